@@ -1,0 +1,45 @@
+# Shared build rules: warnings, sanitizers and the per-folder library and test helpers.
+# Every subsystem folder is one static library whose sources are globbed, so adding a
+# class is adding its two files.
+
+set(PLORIA_WARNINGS -Wall -Wextra -Wpedantic)
+if(PLORIA_WERROR)
+  list(APPEND PLORIA_WARNINGS -Werror)
+endif()
+
+if(PLORIA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# ploria_library(<target> DIR <folder> DEPS <targets...>)
+function(ploria_library target)
+  cmake_parse_arguments(PL "" "DIR" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${PL_DIR}/*.cpp ${PL_DIR}/*.h)
+  file(GLOB cpp_sources CONFIGURE_DEPENDS ${PL_DIR}/*.cpp)
+  if(NOT cpp_sources)
+    # A subsystem not yet written: keep the chain of links intact.
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${PL_DEPS})
+    return()
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PL_DIR})
+  target_compile_options(${target} PRIVATE ${PLORIA_WARNINGS})
+  target_link_libraries(${target} PUBLIC ${PL_DEPS})
+endfunction()
+
+# ploria_tests(<target> DIR <folder> DEPS <targets...>): one GoogleTest executable per folder.
+function(ploria_tests target)
+  cmake_parse_arguments(PL "" "DIR" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${PL_DIR}/*.cpp ${PL_DIR}/*.h)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  target_compile_options(${target} PRIVATE ${PLORIA_WARNINGS})
+  target_link_libraries(${target} PRIVATE ploria_testsupport ${PL_DEPS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${target}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
