@@ -1,0 +1,15 @@
+// Installation and removal of a throw-away preferences model.
+#include "PLScopedPrefs.h"
+
+PLScopedPrefs::PLScopedPrefs()
+    : defaults_(std::make_unique<platform::UserDefaults>(folder_.filePath(QStringLiteral("Ploria.conf"))))
+    , model_(std::make_unique<PLPrefModel>(*defaults_))
+    , previous_(gPrefs)
+{
+    gPrefs = model_.get();
+}
+
+PLScopedPrefs::~PLScopedPrefs()
+{
+    gPrefs = previous_;
+}

@@ -1,0 +1,29 @@
+// A preferences model over a throw-away domain, installed as gPrefs for the lifetime of
+// a test (or a headless tool) and replaced by the previous model afterwards.
+#pragma once
+
+#include "PLPrefModel.h"
+#include "UserDefaults.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+class PLScopedPrefs {
+public:
+    PLScopedPrefs();
+    ~PLScopedPrefs();
+    PLScopedPrefs(const PLScopedPrefs&) = delete;
+    PLScopedPrefs& operator=(const PLScopedPrefs&) = delete;
+
+    PLPrefModel& model() { return *model_; }
+    platform::UserDefaults& defaults() { return *defaults_; }
+    // The file that holds the user values, for tests that reopen the domain.
+    QString filePath() const { return defaults_->filePath(); }
+
+private:
+    QTemporaryDir folder_;
+    std::unique_ptr<platform::UserDefaults> defaults_;
+    std::unique_ptr<PLPrefModel> model_;
+    PLPrefModel* previous_;
+};
