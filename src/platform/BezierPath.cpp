@@ -1,0 +1,342 @@
+// Path building, queries and painting with the path's own stroke state.
+#include "BezierPath.h"
+
+#include "AffineTransform.h"
+#include "DrawingContext.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+// Cubic approximation of a quarter ellipse.
+constexpr double kKappa = 0.5522847498307936;
+
+BezierPath::Element makeElement(BezierPath::ElementType type, Point a = {}, Point b = {}, Point c = {})
+{
+    return { type, { a, b, c } };
+}
+} // namespace
+
+BezierPath BezierPath::pathWithRect(const Rect& r)
+{
+    BezierPath p;
+    p.appendRect(r);
+    return p;
+}
+
+BezierPath BezierPath::pathWithOvalInRect(const Rect& r)
+{
+    BezierPath p;
+    p.appendOvalInRect(r);
+    return p;
+}
+
+BezierPath BezierPath::pathWithRoundedRect(const Rect& r, double xRadius, double yRadius)
+{
+    BezierPath p;
+    p.appendRoundedRect(r, xRadius, yRadius);
+    return p;
+}
+
+void BezierPath::moveTo(Point p)
+{
+    elements_.push_back(makeElement(ElementType::MoveTo, p));
+}
+
+void BezierPath::lineTo(Point p)
+{
+    if (elements_.empty())
+        moveTo({});
+    elements_.push_back(makeElement(ElementType::LineTo, p));
+}
+
+void BezierPath::curveTo(Point end, Point control1, Point control2)
+{
+    if (elements_.empty())
+        moveTo({});
+    elements_.push_back(makeElement(ElementType::CurveTo, control1, control2, end));
+}
+
+void BezierPath::closePath()
+{
+    if (elements_.empty() || elements_.back().type == ElementType::ClosePath)
+        return;
+    elements_.push_back(makeElement(ElementType::ClosePath));
+}
+
+void BezierPath::appendPath(const BezierPath& other)
+{
+    elements_.insert(elements_.end(), other.elements_.begin(), other.elements_.end());
+}
+
+void BezierPath::appendRect(const Rect& rect)
+{
+    const Rect r = rect.standardized();
+    moveTo({ r.minX(), r.minY() });
+    lineTo({ r.maxX(), r.minY() });
+    lineTo({ r.maxX(), r.maxY() });
+    lineTo({ r.minX(), r.maxY() });
+    closePath();
+}
+
+void BezierPath::appendOvalInRect(const Rect& rect)
+{
+    const Rect r = rect.standardized();
+    if (r.isEmpty())
+        return;
+    const double cx = r.midX(), cy = r.midY();
+    const double kx = r.width() * 0.5 * kKappa, ky = r.height() * 0.5 * kKappa;
+    moveTo({ r.maxX(), cy });
+    curveTo({ cx, r.maxY() }, { r.maxX(), cy + ky }, { cx + kx, r.maxY() });
+    curveTo({ r.minX(), cy }, { cx - kx, r.maxY() }, { r.minX(), cy + ky });
+    curveTo({ cx, r.minY() }, { r.minX(), cy - ky }, { cx - kx, r.minY() });
+    curveTo({ r.maxX(), cy }, { cx + kx, r.minY() }, { r.maxX(), cy - ky });
+    closePath();
+}
+
+void BezierPath::appendRoundedRect(const Rect& rect, double xRadius, double yRadius)
+{
+    const Rect r = rect.standardized();
+    const double rx = std::clamp(xRadius, 0.0, r.width() * 0.5);
+    const double ry = std::clamp(yRadius, 0.0, r.height() * 0.5);
+    if (!(rx > 0.0) || !(ry > 0.0)) {
+        appendRect(r);
+        return;
+    }
+    const double kx = rx * (1.0 - kKappa), ky = ry * (1.0 - kKappa);
+    const double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    moveTo({ x0 + rx, y0 });
+    lineTo({ x1 - rx, y0 });
+    curveTo({ x1, y0 + ry }, { x1 - kx, y0 }, { x1, y0 + ky });
+    lineTo({ x1, y1 - ry });
+    curveTo({ x1 - rx, y1 }, { x1, y1 - ky }, { x1 - kx, y1 });
+    lineTo({ x0 + rx, y1 });
+    curveTo({ x0, y1 - ry }, { x0 + kx, y1 }, { x0, y1 - ky });
+    lineTo({ x0, y0 + ry });
+    curveTo({ x0 + rx, y0 }, { x0, y0 + ky }, { x0 + kx, y0 });
+    closePath();
+}
+
+void BezierPath::removeAllPoints()
+{
+    elements_.clear();
+}
+
+Point BezierPath::subpathStart() const
+{
+    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
+        if (it->type == ElementType::MoveTo)
+            return it->points[0];
+    return {};
+}
+
+Point BezierPath::currentPoint() const
+{
+    if (elements_.empty())
+        return {};
+    const Element& e = elements_.back();
+    switch (e.type) {
+    case ElementType::MoveTo:
+    case ElementType::LineTo:
+        return e.points[0];
+    case ElementType::CurveTo:
+        return e.points[2];
+    case ElementType::ClosePath:
+        return subpathStart();
+    }
+    return {};
+}
+
+Rect BezierPath::bounds() const
+{
+    if (elements_.empty())
+        return {};
+    return Rect(toQPainterPath().boundingRect());
+}
+
+Rect BezierPath::controlPointBounds() const
+{
+    if (elements_.empty())
+        return {};
+    return Rect(toQPainterPath().controlPointRect());
+}
+
+bool BezierPath::containsPoint(Point p) const
+{
+    return toQPainterPath().contains(p.toQPointF());
+}
+
+void BezierPath::transformUsingAffineTransform(const AffineTransform& t)
+{
+    for (Element& e : elements_) {
+        const int n = e.type == ElementType::CurveTo ? 3 : (e.type == ElementType::ClosePath ? 0 : 1);
+        for (int i = 0; i < n; ++i)
+            e.points[static_cast<std::size_t>(i)] = t.transformPoint(e.points[static_cast<std::size_t>(i)]);
+    }
+}
+
+QPainterPath BezierPath::toQPainterPath() const
+{
+    QPainterPath q;
+    q.setFillRule(winding_ == WindingRule::NonZero ? Qt::WindingFill : Qt::OddEvenFill);
+    for (const Element& e : elements_) {
+        switch (e.type) {
+        case ElementType::MoveTo:
+            q.moveTo(e.points[0].toQPointF());
+            break;
+        case ElementType::LineTo:
+            q.lineTo(e.points[0].toQPointF());
+            break;
+        case ElementType::CurveTo:
+            q.cubicTo(e.points[0].toQPointF(), e.points[1].toQPointF(), e.points[2].toQPointF());
+            break;
+        case ElementType::ClosePath:
+            q.closeSubpath();
+            break;
+        }
+    }
+    return q;
+}
+
+BezierPath BezierPath::fromQPainterPath(const QPainterPath& qpath)
+{
+    BezierPath p;
+    p.winding_ = qpath.fillRule() == Qt::WindingFill ? WindingRule::NonZero : WindingRule::EvenOdd;
+    Point start;
+    auto closeIfReturned = [&] {
+        if (!p.elements_.empty() && p.elements_.back().type != ElementType::MoveTo
+            && p.elements_.back().type != ElementType::ClosePath && p.currentPoint() == start)
+            p.closePath();
+    };
+    const int n = qpath.elementCount();
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = qpath.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            closeIfReturned();
+            start = Point(e.x, e.y);
+            p.moveTo(start);
+            break;
+        case QPainterPath::LineToElement:
+            p.lineTo(Point(e.x, e.y));
+            break;
+        case QPainterPath::CurveToElement:
+            if (i + 2 < n) {
+                const QPainterPath::Element c2 = qpath.elementAt(i + 1);
+                const QPainterPath::Element end = qpath.elementAt(i + 2);
+                p.curveTo(Point(end.x, end.y), Point(e.x, e.y), Point(c2.x, c2.y));
+                i += 2;
+            }
+            break;
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    closeIfReturned();
+    return p;
+}
+
+void BezierPath::setLineWidth(double width)
+{
+    lineWidth_ = std::isfinite(width) && width > 0.0 ? width : 0.0;
+}
+
+void BezierPath::setMiterLimit(double limit)
+{
+    miterLimit_ = std::isfinite(limit) && limit >= 1.0 ? limit : kDefaultMiterLimit;
+}
+
+void BezierPath::setLineDash(const std::vector<double>& pattern, double phase)
+{
+    setLineDash(pattern.data(), static_cast<int>(pattern.size()), phase);
+}
+
+void BezierPath::setLineDash(const double* pattern, int count, double phase)
+{
+    dash_.clear();
+    dashPhase_ = 0.0;
+    if (!pattern || count <= 0)
+        return;
+    double total = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const double v = pattern[i];
+        if (!std::isfinite(v) || v < 0.0) {
+            dash_.clear();
+            return;
+        }
+        dash_.push_back(v);
+        total += v;
+    }
+    // A pattern of zero total length would never advance: draw solid.
+    if (!(total > 0.0)) {
+        dash_.clear();
+        return;
+    }
+    dashPhase_ = std::isfinite(phase) ? phase : 0.0;
+}
+
+void BezierPath::copyStrokeStateFrom(const BezierPath& other)
+{
+    lineWidth_ = other.lineWidth_;
+    cap_ = other.cap_;
+    join_ = other.join_;
+    miterLimit_ = other.miterLimit_;
+    winding_ = other.winding_;
+    dash_ = other.dash_;
+    dashPhase_ = other.dashPhase_;
+}
+
+QPen BezierPath::pen(const QColor& color, const QPaintEngine* engine) const
+{
+    const bool pdf = engine && engine->type() == QPaintEngine::Pdf;
+    QPen pen(color);
+    // Width 0 is Qt's cosmetic pen: the thinnest line the device can show, as wanted.
+    pen.setWidthF(lineWidth_);
+    pen.setCapStyle(cap_ == LineCap::Butt ? Qt::FlatCap
+            : cap_ == LineCap::Round      ? Qt::RoundCap
+                                          : Qt::SquareCap);
+    // SvgMiterJoin bevels a join whose miter exceeds the limit, where MiterJoin would
+    // clip it. The raster stroker measures the limit from the join point (half the
+    // miter length); the PDF engine passes it on as a ratio of miter length to width.
+    pen.setJoinStyle(join_ == LineJoin::Miter ? Qt::SvgMiterJoin
+            : join_ == LineJoin::Round        ? Qt::RoundJoin
+                                              : Qt::BevelJoin);
+    pen.setMiterLimit(pdf ? miterLimit_ : miterLimit_ * 0.5);
+    if (dash_.empty()) {
+        pen.setStyle(Qt::SolidLine);
+    } else {
+        // Qt takes dashes in units of the pen width; the raster engine never uses a
+        // unit below 1, the PDF engine uses the width itself (1 for a hairline).
+        const double unit = pdf ? (lineWidth_ < 0.001 ? 1.0 : lineWidth_) : std::max(lineWidth_, 1.0);
+        QList<qreal> pattern;
+        for (double d : dash_)
+            pattern << d / unit;
+        // Qt wants an even count; repeating an odd pattern once keeps its meaning.
+        if (pattern.size() % 2 == 1)
+            pattern += QList<qreal>(pattern);
+        pen.setDashPattern(pattern);
+        pen.setDashOffset(dashPhase_ / unit);
+    }
+    return pen;
+}
+
+void BezierPath::stroke(DrawingContext& ctx) const
+{
+    if (elements_.empty())
+        return;
+    ctx.strokePath(*this);
+}
+
+void BezierPath::fill(DrawingContext& ctx) const
+{
+    if (elements_.empty())
+        return;
+    ctx.fillPath(*this);
+}
+
+} // namespace platform

@@ -1,0 +1,126 @@
+// A vector path as the canvas objects store and archive it: a list of move, line, curve
+// and close elements plus the path's own stroke state (width, cap, join, miter limit,
+// winding rule, dash), which travels with the path and decides how it strokes and fills.
+#pragma once
+
+#include "Geometry.h"
+
+#include <QList>
+#include <QPainterPath>
+#include <QPen>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+class QPaintEngine;
+
+namespace platform {
+
+class AffineTransform;
+class DrawingContext;
+
+class BezierPath {
+public:
+    enum class ElementType { MoveTo = 0, LineTo = 1, CurveTo = 2, ClosePath = 3 };
+    enum class LineCap { Butt = 0, Round = 1, Square = 2 };
+    enum class LineJoin { Miter = 0, Round = 1, Bevel = 2 };
+    enum class WindingRule { NonZero = 0, EvenOdd = 1 };
+
+    // A curve holds its two control points, then its end point; a move or line holds its
+    // point in points[0]; a close holds nothing.
+    struct Element {
+        ElementType type = ElementType::MoveTo;
+        std::array<Point, 3> points {};
+        friend bool operator==(const Element&, const Element&) = default;
+    };
+
+    static constexpr double kDefaultLineWidth = 1.0;
+    static constexpr double kDefaultMiterLimit = 10.0;
+
+    BezierPath() = default;
+
+    static BezierPath pathWithRect(const Rect& r);
+    static BezierPath pathWithOvalInRect(const Rect& r);
+    static BezierPath pathWithRoundedRect(const Rect& r, double xRadius, double yRadius);
+
+    // Building. lineTo and curveTo without a current point start the subpath at (0, 0).
+    void moveTo(Point p);
+    void lineTo(Point p);
+    void curveTo(Point end, Point control1, Point control2);
+    void closePath();
+    void appendPath(const BezierPath& other);
+    // A closed subpath: min corner, along the top edge (flipped canvas), down, back.
+    void appendRect(const Rect& r);
+    // Four curves from (maxX, midY), closed; an empty rectangle adds nothing.
+    void appendOvalInRect(const Rect& r);
+    // Radii are clamped to half the width and height; zero radii give a plain rectangle.
+    void appendRoundedRect(const Rect& r, double xRadius, double yRadius);
+    void removeAllPoints();
+
+    // Queries.
+    bool isEmpty() const { return elements_.empty(); }
+    int elementCount() const { return static_cast<int>(elements_.size()); }
+    const Element& elementAt(int index) const { return elements_.at(static_cast<std::size_t>(index)); }
+    const std::vector<Element>& elements() const { return elements_; }
+    bool hasCurrentPoint() const { return !elements_.empty(); }
+    // The end of the last element (a close returns to its subpath's start); (0, 0) for
+    // an empty path.
+    Point currentPoint() const;
+    // The smallest rectangle holding every point of the curves; the zero rectangle for an
+    // empty path.
+    Rect bounds() const;
+    // The smallest rectangle holding every element point, control points included.
+    Rect controlPointBounds() const;
+    // Inside the filled area under the path's winding rule (open subpaths count as closed).
+    bool containsPoint(Point p) const;
+
+    void transformUsingAffineTransform(const AffineTransform& t);
+    QPainterPath toQPainterPath() const;
+    // Closes a subpath explicitly where the Qt path returns to its start point.
+    static BezierPath fromQPainterPath(const QPainterPath& qpath);
+
+    // Stroke state.
+    double lineWidth() const { return lineWidth_; }
+    void setLineWidth(double width);
+    LineCap lineCapStyle() const { return cap_; }
+    void setLineCapStyle(LineCap cap) { cap_ = cap; }
+    LineJoin lineJoinStyle() const { return join_; }
+    void setLineJoinStyle(LineJoin join) { join_ = join; }
+    // The longest miter, as a multiple of the line width, before a join is bevelled.
+    double miterLimit() const { return miterLimit_; }
+    void setMiterLimit(double limit);
+    WindingRule windingRule() const { return winding_; }
+    void setWindingRule(WindingRule rule) { winding_ = rule; }
+    // Dash lengths in points, alternately drawn and left out; empty for a solid line.
+    const std::vector<double>& lineDash() const { return dash_; }
+    double lineDashPhase() const { return dashPhase_; }
+    void setLineDash(const std::vector<double>& pattern, double phase);
+    void setLineDash(const double* pattern, int count, double phase);
+    void copyStrokeStateFrom(const BezierPath& other);
+
+    // The pen that strokes this path with `color` on `engine` (null: a raster device).
+    // Every attribute is set explicitly, since Qt's pen defaults differ; dash and miter
+    // limit are converted to the units each kind of Qt paint engine expects.
+    QPen pen(const QColor& color, const QPaintEngine* engine = nullptr) const;
+
+    // Paint with the context's stroke or fill colour.
+    void stroke(DrawingContext& ctx) const;
+    void fill(DrawingContext& ctx) const;
+
+    friend bool operator==(const BezierPath&, const BezierPath&) = default;
+
+private:
+    Point subpathStart() const;
+
+    std::vector<Element> elements_;
+    double lineWidth_ = kDefaultLineWidth;
+    LineCap cap_ = LineCap::Butt;
+    LineJoin join_ = LineJoin::Miter;
+    double miterLimit_ = kDefaultMiterLimit;
+    WindingRule winding_ = WindingRule::NonZero;
+    std::vector<double> dash_;
+    double dashPhase_ = 0.0;
+};
+
+} // namespace platform

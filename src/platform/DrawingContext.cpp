@@ -1,0 +1,167 @@
+// DrawingContext over QPainter.
+#include "DrawingContext.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+// 72 dots per inch, as QImage stores it.
+constexpr int kDotsPerMeter72 = 2835;
+} // namespace
+
+DrawingContext::DrawingContext(QPainter& painter, bool drawingToScreen)
+    : painter_(painter)
+    , toScreen_(drawingToScreen)
+{
+}
+
+DrawingContext::~DrawingContext()
+{
+    while (!stack_.empty())
+        restoreGraphicsState();
+}
+
+void DrawingContext::saveGraphicsState()
+{
+    stack_.push_back(state_);
+    painter_.save();
+}
+
+void DrawingContext::restoreGraphicsState()
+{
+    if (stack_.empty())
+        return;
+    state_ = stack_.back();
+    stack_.pop_back();
+    painter_.restore();
+}
+
+void DrawingContext::concat(const AffineTransform& t)
+{
+    painter_.setWorldTransform(t.toQTransform(), true);
+}
+
+AffineTransform DrawingContext::currentTransform() const
+{
+    return AffineTransform(painter_.worldTransform());
+}
+
+void DrawingContext::clipToRect(const Rect& r)
+{
+    record(DrawingRecord::Kind::ClipRect, nullptr, &r, Color());
+    painter_.setClipRect(r.standardized().toQRectF(), Qt::IntersectClip);
+}
+
+void DrawingContext::clipToPath(const BezierPath& path)
+{
+    record(DrawingRecord::Kind::ClipPath, &path, nullptr, Color());
+    painter_.setClipPath(path.toQPainterPath(), Qt::IntersectClip);
+}
+
+void DrawingContext::setColor(const Color& c)
+{
+    state_.fill = c;
+    state_.stroke = c;
+}
+
+void DrawingContext::setFillColor(const Color& c)
+{
+    state_.fill = c;
+}
+
+void DrawingContext::setStrokeColor(const Color& c)
+{
+    state_.stroke = c;
+}
+
+void DrawingContext::setShouldAntialias(bool on)
+{
+    painter_.setRenderHint(QPainter::Antialiasing, on);
+}
+
+void DrawingContext::strokePath(const BezierPath& path)
+{
+    record(DrawingRecord::Kind::StrokePath, &path, nullptr, state_.stroke);
+    painter_.strokePath(path.toQPainterPath(), path.pen(state_.stroke.toQColor(), painter_.paintEngine()));
+}
+
+void DrawingContext::fillPath(const BezierPath& path)
+{
+    record(DrawingRecord::Kind::FillPath, &path, nullptr, state_.fill);
+    painter_.fillPath(path.toQPainterPath(), state_.fill.toQColor());
+}
+
+void DrawingContext::fillRect(const Rect& r)
+{
+    record(DrawingRecord::Kind::FillRect, nullptr, &r, state_.fill);
+    painter_.fillRect(r.standardized().toQRectF(), state_.fill.toQColor());
+}
+
+void DrawingContext::drawImage(const QImage& image, const Rect& r)
+{
+    record(DrawingRecord::Kind::Image, nullptr, &r, Color());
+    if (image.isNull() || r.isEmpty())
+        return;
+    painter_.drawImage(r.standardized().toQRectF(), image);
+}
+
+void DrawingContext::recordText(const QString& text, Point at, const Color& color)
+{
+    if (!recorder_)
+        return;
+    DrawingRecord rec;
+    rec.kind = DrawingRecord::Kind::Text;
+    rec.text = text;
+    rec.rect = Rect(at, Size());
+    rec.color = color;
+    rec.transform = currentTransform();
+    recorder_->records.push_back(std::move(rec));
+}
+
+void DrawingContext::record(
+    DrawingRecord::Kind kind, const BezierPath* path, const Rect* rect, const Color& color)
+{
+    if (!recorder_)
+        return;
+    DrawingRecord rec;
+    rec.kind = kind;
+    if (path)
+        rec.path = *path;
+    if (rect)
+        rec.rect = *rect;
+    rec.color = color;
+    rec.transform = currentTransform();
+    recorder_->records.push_back(std::move(rec));
+}
+
+QImage DrawingContext::makeImage(Size size, double scale, const QColor& background)
+{
+    const double s = std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
+    auto pixels = [s](double points) {
+        const double v = std::ceil(points * s);
+        return std::isfinite(v) ? static_cast<int>(std::clamp(v, 1.0, 32768.0)) : 1;
+    };
+    QImage image(pixels(size.width), pixels(size.height), QImage::Format_ARGB32_Premultiplied);
+    const int dpm = static_cast<int>(std::lround(kDotsPerMeter72 * s));
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    image.fill(background);
+    return image;
+}
+
+void DrawingContext::preparePdfWriter(QPdfWriter& writer, Size size)
+{
+    writer.setResolution(72);
+    const QSizeF points(std::max(size.width, 1.0), std::max(size.height, 1.0));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(points, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+}
+
+} // namespace platform
