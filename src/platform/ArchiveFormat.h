@@ -1,0 +1,60 @@
+// What the keyed and positional archives share: their CBOR tags, their limits, and the
+// bounded parser through which every archive is read, so damaged or hostile bytes are
+// refused before anything is built from them.
+#pragma once
+
+#include <QByteArray>
+#include <QCborValue>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace platform::archive {
+
+// Tags of the values the archives add to plain CBOR.
+inline constexpr quint64 SelfDescribeTag = 55799; // marks the file as CBOR (magic d9 d9 f7)
+inline constexpr quint64 ObjectReferenceTag = 20556; // unsigned index into the object table
+inline constexpr quint64 RangeTag = 20557; // [location, length]
+inline constexpr quint64 DateTag = 20558; // seconds since 1970-01-01 UTC, a double
+inline constexpr quint64 TypedValueTag = 20559; // [type name, payload] of a registered value type
+inline constexpr quint64 PositionalObjectTag = 20560; // [class name, values in order...]
+
+inline constexpr const char* KeyedFormatName = "ploria.keyed";
+inline constexpr const char* PositionalFormatName = "ploria.positional";
+inline constexpr qint64 FormatVersion = 1;
+
+// Bounds of what an archive may hold. Each element costs at least one byte, so counts are
+// also bounded by the input size; the container bound caps the memory a flood of tiny
+// containers could take.
+inline constexpr int MaxNestingDepth = 64;
+inline constexpr qsizetype MaxArchiveBytes = qsizetype(256) * 1024 * 1024;
+inline constexpr qint64 MaxContainers = 8 * 1024 * 1024;
+// Depth of objects decoded inside objects (an object's decoder asking for another).
+inline constexpr int MaxObjectDepth = 256;
+
+// Parses one CBOR item filling all of `data` after checking that it is well formed, has
+// only definite-length strings that fit in the input, nests no deeper than
+// MaxNestingDepth, and declares no count larger than the bytes left. Returns an invalid
+// value (and the reason in `error`) when refused.
+QCborValue parseBounded(const QByteArray& data, QString* error);
+
+// Appends a CBOR head (major type 0..7 and its argument) to `out`.
+void appendHead(QByteArray& out, int majorType, quint64 argument);
+void appendText(QByteArray& out, const QString& text);
+
+// Value types without a fixed archive form of their own (colours, fonts... held in a
+// QVariant inside a dictionary) register a pair of functions here, under a stable name,
+// to travel inside variants as [name, payload].
+struct VariantCodec {
+    QString name;
+    std::function<QCborValue(const QVariant&)> encode;
+    std::function<QVariant(const QCborValue&)> decode; // an invalid QVariant refuses
+};
+void registerVariantCodec(QMetaType type, VariantCodec codec);
+std::shared_ptr<const VariantCodec> variantCodecForType(QMetaType type);
+std::shared_ptr<const VariantCodec> variantCodecForName(const QString& name);
+
+} // namespace platform::archive

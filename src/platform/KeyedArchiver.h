@@ -1,0 +1,131 @@
+// The keyed archiver: writes values and objects by key into one self-described CBOR
+// file, archiving every object once so shared references survive the round trip.
+#pragma once
+
+#include "Codable.h"
+#include "Range.h"
+
+#include <QByteArray>
+#include <QCborValue>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCborStreamWriter;
+
+namespace platform {
+
+// The file is a CBOR map behind the self-describe tag (bytes d9 d9 f7):
+//   { "$archive": "ploria.keyed", "$version": 1,
+//     "$objects": [ object 0, object 1, ... ],
+//     "$top": { key: value, ... } }
+// Each archived object is one map { "$class": className, key: value, ... } in the table,
+// written the first time the object is met; every further occurrence, in any map, array
+// or dictionary, is a reference: the object-reference tag around its index. Keys keep the
+// order they were written in. Values are plain CBOR: integers, doubles, booleans, texts,
+// byte strings, arrays, maps (dictionaries, nested maps), null for nil, and tagged ranges,
+// dates and registered value types (see ArchiveFormat.h).
+//
+// Usage: make an archiver, encode the top-level keys (objects encode their own keys from
+// encodeWithCoder), then take encodedData(). Encoding the same key twice in one map keeps
+// the later value. One archiver makes one archive; it is not reused.
+class KeyedArchiver {
+public:
+    // The key under which archivedDataWithRootObject stores its object.
+    static inline const QString RootKey = QStringLiteral("root");
+
+    KeyedArchiver();
+    ~KeyedArchiver();
+    KeyedArchiver(const KeyedArchiver&) = delete;
+    KeyedArchiver& operator=(const KeyedArchiver&) = delete;
+
+    // Scalars. "Integer" is 64 bits; int and int32 read back with decodeInt32ForKey.
+    void encodeInt(int value, const QString& forKey) { encodeInt64(value, forKey); }
+    void encodeInt32(qint32 value, const QString& forKey) { encodeInt64(value, forKey); }
+    void encodeInt64(qint64 value, const QString& forKey);
+    void encodeInteger(qint64 value, const QString& forKey) { encodeInt64(value, forKey); }
+    void encodeDouble(double value, const QString& forKey);
+    void encodeBool(bool value, const QString& forKey);
+
+    // Texts and data: a null QString / QByteArray is written as nil and reads back null;
+    // an empty one reads back empty.
+    void encodeString(const QString& value, const QString& forKey);
+    void encodeData(const QByteArray& value, const QString& forKey);
+    void encodeRange(Range value, const QString& forKey);
+    // A date to the millisecond, in UTC; an invalid QDateTime is nil.
+    void encodeDate(const QDateTime& value, const QString& forKey);
+
+    // Arrays and dictionaries of mixed values, element by element as encodeVariant does.
+    void encodeArray(const QVariantList& value, const QString& forKey);
+    void encodeDictionary(const QVariantMap& value, const QString& forKey);
+
+    // One value of any supported kind: invalid QVariant (nil), bool, the integer types,
+    // float and double, QString, QByteArray, QStringList, QVariantList, QVariantMap,
+    // QVariantHash, platform::Range, QDateTime, QCborValue (written as it is), a
+    // platform::CodablePtr (the object by reference, like encodeObject), and any type given
+    // a codec with archive::registerVariantCodec. Anything else is written as nil.
+    void encodeVariant(const QVariant& value, const QString& forKey);
+
+    // The object, archived once per archive: the first occurrence writes it into the
+    // table (calling its encodeWithCoder, inside which this archiver writes the object's
+    // own keys), every occurrence writes a reference. A null pointer is nil.
+    void encodeObject(const std::shared_ptr<const Codable>& object, const QString& forKey);
+
+    // A reference that does not by itself archive the object: it decodes as the object
+    // when the object is archived unconditionally (encodeObject, or inside an array or
+    // variant) anywhere in this archive, before or after; otherwise it decodes as nil.
+    void encodeConditionalObject(const std::shared_ptr<const Codable>& object, const QString& forKey);
+
+    // An array of objects, each archived as encodeObject does (nulls stay nil).
+    template <class T>
+    void encodeObjectArray(const std::vector<std::shared_ptr<T>>& objects, const QString& forKey)
+    {
+        std::vector<std::shared_ptr<const Codable>> all(objects.begin(), objects.end());
+        encodeObjects(all, forKey);
+    }
+    void encodeObjects(const std::vector<std::shared_ptr<const Codable>>& objects, const QString& forKey);
+
+    // For value codecs (rectangles, points, colours, paths...): a nested CBOR value
+    // written as it is, read back with KeyedUnarchiver::decodeValueForKey. Codecs are free
+    // functions on top, e.g. encodeRect(KeyedArchiver&, const QString& key, const QRectF&).
+    void encodeValue(const QCborValue& value, const QString& forKey);
+
+    // A nested map under `forKey`: every encode made by `body` on this archiver goes into
+    // it, objects included (they still go to the shared table, by reference). Read back
+    // with KeyedUnarchiver::decodeNested.
+    void encodeNested(const QString& forKey, const std::function<void(KeyedArchiver&)>& body);
+
+    // Finishes the archive and answers its bytes; later calls answer the same bytes and
+    // later encodes are ignored. Conditional references to objects never archived become
+    // nil entries of the table.
+    QByteArray encodedData();
+
+    // Convenience: an archive whose only top-level key is RootKey.
+    static QByteArray archivedDataWithRootObject(const std::shared_ptr<const Codable>& object);
+
+private:
+    struct Frame;
+    Frame& current();
+    void writeKey(const QString& key);
+    void writeVariant(const QVariant& value);
+    void writeReference(const std::shared_ptr<const Codable>& object, bool conditional);
+    void writeObjectArray(const std::vector<std::shared_ptr<const Codable>>& objects);
+
+    struct TableEntry {
+        std::shared_ptr<const Codable> object; // keeps the address unique while archiving
+        QByteArray encoded; // the object's map; empty until archived
+        bool archived = false;
+    };
+    std::vector<std::unique_ptr<Frame>> frames_; // frames_[0] is the top map
+    std::vector<TableEntry> table_;
+    QHash<const Codable*, qsizetype> indexOfObject_;
+    QByteArray result_;
+    bool finished_ = false;
+};
+
+} // namespace platform
