@@ -1,0 +1,308 @@
+// The source model: lifecycle, header container, identification and the readers through
+// which graphs, the worksheet and the expression source take the parsed table.
+#include "PLDataSource.h"
+
+#include "NotificationCenter.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+PLDataSource::Clock& identificationClock()
+{
+    static PLDataSource::Clock clock;
+    return clock;
+}
+
+bool isValidRow(qint64 row, qsizetype count)
+{
+    return row >= 0 && row < count;
+}
+
+} // namespace
+
+PLDataSource::PLDataSource()
+    : fDateAndTimeFormatItem_(dateFormatItemFromPrefs())
+{
+    observePreferences();
+}
+
+PLDataSource::PLDataSource(const QString& dataString)
+    : PLDataSource()
+{
+    setFDataBlockStrWithTerm(dataString);
+}
+
+PLDataSource::~PLDataSource()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void PLDataSource::clearDSContents()
+{
+    if (!fIdentification_.isEmpty())
+        clearedIdentification_ = fIdentification_;
+    fDataStatus_ = 0;
+    fFilePath_.clear();
+    fIdentification_.clear();
+    fDataBlockStr_ = QString(kEndMark);
+    fDataStartIndex_ = 0;
+    fSyntaxStatus_ = 0;
+    fRevisedCount_ = -1;
+    fNPlotData_ = 0;
+    fXDataType_ = 0;
+    fDtValue_ = 0.0;
+    fDateAndTimeFormatItem_ = dateFormatItemFromPrefs();
+    fCustomDateAndTimeFormat_ = QString();
+    fHeaderContainer_.clear();
+    fRangeDictionary_.clear();
+    fAxisLabelDictionary_.clear();
+    fErrRange_ = {};
+    fTBlockCount_ = 0;
+    fSegmentBlockArray_.clear();
+    fTBlockDataArray_.clear();
+    fTextDataArray_.clear();
+    fErrorBarsArray_.clear();
+    fSyncronizedDate_ = QDateTime();
+}
+
+void PLDataSource::setFDataBlockStrWithTerm(const QString& text)
+{
+    fDataBlockStr_ = text + QChar(kEndMark);
+}
+
+QString PLDataSource::fDataBlockStrWithoutTerm() const
+{
+    return fDataBlockStr_.left(fDataBlockStr_.size() - 1);
+}
+
+// --- header container ---------------------------------------------------------------------
+
+void PLDataSource::resetFHeaderContainer()
+{
+    fHeaderContainer_ = QList<QVariantMap> { QVariantMap() };
+}
+
+void PLDataSource::resetRangeAxisLabelDictionary()
+{
+    fRangeDictionary_ = QVariantMap();
+    fAxisLabelDictionary_ = QVariantMap();
+}
+
+void PLDataSource::expandFHeaderContainerToNRow(qint64 n)
+{
+    if (fHeaderContainer_.isEmpty())
+        return;
+    while (fHeaderContainer_.size() < n)
+        fHeaderContainer_.append(QVariantMap());
+}
+
+void PLDataSource::reduceFHeaderContainerToNRow(qint64 n)
+{
+    const qsizetype keep = static_cast<qsizetype>(std::max<qint64>(n, 0));
+    if (fHeaderContainer_.size() > keep)
+        fHeaderContainer_.resize(keep);
+}
+
+void PLDataSource::setFHeaderContainerElement(
+    const QVariant& value, qint64 atRow, const QString& withIndexKey)
+{
+    if (isValidRow(atRow, fHeaderContainer_.size()))
+        fHeaderContainer_[atRow].insert(withIndexKey, value);
+}
+
+QVariant PLDataSource::fHeaderContainerElementAtRow(qint64 row, const QString& withIndexKey) const
+{
+    if (!isValidRow(row, fHeaderContainer_.size()))
+        return {};
+    return fHeaderContainer_.at(row).value(withIndexKey);
+}
+
+qint64 PLDataSource::containerElementCountOfIndexKey(const QString& key) const
+{
+    return std::count_if(fHeaderContainer_.cbegin(), fHeaderContainer_.cend(),
+        [&](const QVariantMap& row) { return row.contains(key); });
+}
+
+bool PLDataSource::allDataDisabled() const
+{
+    const qint64 rows = std::min<qint64>(fNPlotData_, fHeaderContainer_.size());
+    for (qint64 r = 0; r < rows; ++r) {
+        if (fHeaderContainer_.at(r).value(sDataEnableIndex).toBool())
+            return false;
+    }
+    return true;
+}
+
+qint64 PLDataSource::maxErrorBarsColumnNo() const
+{
+    qint64 result = -1;
+    const qint64 rows = std::min<qint64>(fNPlotData_, fHeaderContainer_.size());
+    for (qint64 r = 0; r < rows; ++r) {
+        const QVariant value = fHeaderContainer_.at(r).value(sErrorBarIndex);
+        if (value.isValid())
+            result = std::max(result, value.toLongLong());
+    }
+    return result;
+}
+
+QString PLDataSource::segmentKey(const QString& key, qint64 segment)
+{
+    if (segment == 0)
+        return key;
+    return key + QLatin1Char('_') + QString::number(segment);
+}
+
+// --- identification and errors ---------------------------------------------------------------
+
+void PLDataSource::setIdentificationClock(Clock clock)
+{
+    identificationClock() = std::move(clock);
+}
+
+QString PLDataSource::newIdentification(qint64 index) const
+{
+    const char16_t letter = index == 3 ? u'E' : char16_t(u'A' + index);
+    const Clock& clock = identificationClock();
+    QDateTime when = clock ? clock() : QDateTime::currentDateTime();
+    // Identifications have one-second resolution; one made in the second of the one just
+    // cleared would let a graph take the new data for the old, so move to the next second.
+    for (;;) {
+        const QDate d = when.date();
+        const QTime t = when.time();
+        const QString id = QStringLiteral("%1-%2-%3-%4-%5-%6-%7")
+                               .arg(QChar(letter))
+                               .arg(d.year())
+                               .arg(d.month())
+                               .arg(d.day())
+                               .arg(t.hour())
+                               .arg(t.minute())
+                               .arg(t.second());
+        if (id != clearedIdentification_)
+            return id;
+        when = when.addSecs(1);
+    }
+}
+
+void PLDataSource::createIdentificationIfNeededOfIndex(qint64 index)
+{
+    if (fSyntaxStatus_ != 1 || index < 0 || index > 3)
+        return;
+    ++fRevisedCount_;
+    if (fIdentification_.isEmpty())
+        fIdentification_ = newIdentification(index);
+}
+
+void PLDataSource::noteErrorToWorkSheet()
+{
+    platform::NotificationCenter::defaultCenter().postNotification(PLErrorSelectionNotification, this);
+}
+
+// --- reading the model ------------------------------------------------------------------------
+
+qint64 PLDataSource::rowWidth() const
+{
+    return fXDataType_ == 1 ? fNPlotData_ : fNPlotData_ + 1;
+}
+
+qint64 PLDataSource::fdata(double* buffer, qint64& index) const
+{
+    const qint64 width = rowWidth();
+    const qint64 size = fTBlockDataArray_.size();
+    if (width <= 0 || fNPlotData_ < 0 || index < 0 || index > size - width)
+        return 0;
+    qint64 written = 0;
+    if (fXDataType_ == 1) {
+        buffer[written++] = double(index / fNPlotData_) * fDtValue_;
+    } else {
+        buffer[written++] = fTBlockDataArray_.at(index++);
+    }
+    for (qint64 c = 0; c < fNPlotData_; ++c)
+        buffer[written++] = fTBlockDataArray_.at(index++);
+    return written;
+}
+
+qint64 PLDataSource::eBdata(double* buffer, qint64& index) const
+{
+    const qint64 count = 2 * fNPlotData_;
+    if (count <= 0 || index < 0 || index > fErrorBarsArray_.size() - count)
+        return 0;
+    for (qint64 k = 0; k < count; ++k)
+        buffer[k] = fErrorBarsArray_.at(index++);
+    return count;
+}
+
+bool PLDataSource::fColumnDataMax(double& dataMax, double& dataMin, qint64 atColumnNo) const
+{
+    const qint64 width = rowWidth();
+    const qint64 rows = fTBlockCount_;
+    if (rows <= 0 || width <= 0 || atColumnNo < 0 || atColumnNo >= width
+        || rows > fTBlockDataArray_.size() / width)
+        return false;
+    double hi = fTBlockDataArray_.at(atColumnNo);
+    double lo = hi;
+    for (qint64 r = 1; r < rows; ++r) {
+        const double v = fTBlockDataArray_.at(r * width + atColumnNo);
+        hi = std::max(hi, v);
+        lo = std::min(lo, v);
+    }
+    const qint64 curve = fXDataType_ == 1 ? atColumnNo : atColumnNo - 1;
+    if (curve >= 0) {
+        const QVariant pair = fHeaderContainerElementAtRow(curve, sErrorBarIndex);
+        const qint64 e = pair.isValid() ? pair.toLongLong() : -1;
+        const qint64 maxPair = maxErrorBarsColumnNo();
+        const qint64 ebWidth = maxPair >= 0 && maxPair < fErrorBarsArray_.size() ? 2 * (maxPair + 1) : 0;
+        if (e >= 0 && e <= maxPair && ebWidth > 0 && rows <= fErrorBarsArray_.size() / ebWidth) {
+            for (qint64 r = 0; r < rows; ++r) {
+                for (qint64 k = 0; k < 2; ++k) {
+                    const double v = fErrorBarsArray_.at(r * ebWidth + 2 * e + k);
+                    hi = std::max(hi, v);
+                    lo = std::min(lo, v);
+                }
+            }
+        }
+    }
+    dataMax = hi;
+    dataMin = lo;
+    return true;
+}
+
+void PLDataSource::xYData(QList<double>& buffer, qint64& rowN, qint64& colN) const
+{
+    QList<platform::Range> segments;
+    buffer = xYDataWithRowN(rowN, colN, segments);
+}
+
+QList<double> PLDataSource::xYDataWithRowN(
+    qint64& rowN, qint64& colN, QList<platform::Range>& segBlockArray) const
+{
+    rowN = fTBlockCount_;
+    segBlockArray = fSegmentBlockArray_;
+    // The width is written with or without rows, so no caller reads an unset value, and a
+    // row count the table cannot back is answered as no rows.
+    colN = rowWidth();
+    if (rowN < 1 || colN < 1 || rowN > fTBlockDataArray_.size() / colN) {
+        rowN = 0;
+        return {};
+    }
+    return fTBlockDataArray_.mid(0, rowN * colN);
+}
+
+int PLDataSource::numWithString(const QString& string, double& num, platform::Range& errorRange)
+{
+    PLDataSource source(string);
+    const int code = source.singleNumData(num);
+    if (code != 0)
+        errorRange = source.fErrRange();
+    return code;
+}
+
+// --- conversion of old documents ------------------------------------------------------------
+
+void PLDataSource::convertDataSourcesToV1_7ones()
+{
+    const qint64 rows = std::min<qint64>(fNPlotData_, fHeaderContainer_.size());
+    for (qint64 r = 0; r < rows; ++r)
+        fHeaderContainer_[r].insert(sErrorBarIndex, qint64(-1));
+}

@@ -1,0 +1,300 @@
+// The lexical layer under the source parsers: numbers, integers, integer lists, strings
+// and string lists read from a source's text, the single-number field check, and the
+// normalisation of text before it becomes a source's text.
+#include "PLDataSource.h"
+
+#include "NumberText.h"
+#include "PLPrefModel.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kMalformed = -136;
+constexpr int kOutOfRange = -133;
+constexpr int kNotOneNumber = -137;
+
+constexpr char16_t kTab = u'\t';
+constexpr char16_t kLF = u'\n';
+constexpr char16_t kCR = u'\r';
+constexpr char16_t kQuote = u'"';
+
+// ASCII only: a code unit above 127 is never a digit or a blank here.
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool isCSpace(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// Reads `text` (ASCII number characters only) as a double without consulting the locale.
+double convertDouble(QStringView text)
+{
+    char small[64];
+    QByteArray large;
+    char* chars = small;
+    if (text.size() > qsizetype(sizeof small)) {
+        large.resize(text.size());
+        chars = large.data();
+    }
+    for (qsizetype i = 0; i < text.size(); ++i)
+        chars[i] = static_cast<char>(text[i].unicode());
+    double value = 0.0;
+    platform::parseDoublePrefix(chars, chars + text.size(), value);
+    return value;
+}
+
+// Decimal digits with an optional sign, saturating at the 64-bit limits.
+qint64 convertSaturatingInteger(QStringView text)
+{
+    bool negative = false;
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    constexpr qint64 maxValue = std::numeric_limits<qint64>::max();
+    constexpr qint64 minValue = std::numeric_limits<qint64>::min();
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const int digit = text[i].unicode() - u'0';
+        if (negative) {
+            if (value < (minValue + digit) / 10)
+                return minValue;
+            value = value * 10 - digit;
+        } else {
+            if (value > (maxValue - digit) / 10)
+                return maxValue;
+            value = value * 10 + digit;
+        }
+    }
+    return value;
+}
+
+} // namespace
+
+int PLDataSource::numAtIndex(
+    qsizetype& index, char16_t c, bool onlyCheck, double& numConst, bool allowStartFromPeriod) const
+{
+    const qsizetype start = index - 1;
+    qsizetype i = index; // one past `c`
+    auto next = [&] { return charAt(i++); };
+    // On failure the position is left on the character that broke the number.
+    auto fail = [&] {
+        index = i - 1;
+        return kMalformed;
+    };
+
+    if (c == u'+' || c == u'-')
+        c = next();
+    bool fraction = false;
+    if (c == u'0') {
+        c = next();
+        fraction = c == u'.';
+    } else if (isDigit(c)) {
+        do
+            c = next();
+        while (isDigit(c));
+        fraction = c == u'.';
+    } else if (allowStartFromPeriod && c == u'.') {
+        fraction = true;
+    } else {
+        return fail();
+    }
+    if (fraction) {
+        c = next();
+        if (!isDigit(c))
+            return fail();
+        do
+            c = next();
+        while (isDigit(c));
+    }
+    if (c == u'e' || c == u'E') {
+        c = next();
+        if (c == u'+' || c == u'-')
+            c = next();
+        if (!isDigit(c))
+            return fail();
+        do
+            c = next();
+        while (isDigit(c));
+    }
+    index = i - 1;
+    if (onlyCheck)
+        return 0;
+    numConst = convertDouble(QStringView(fDataBlockStr_).mid(start, index - start));
+    return std::fabs(numConst) >= std::numeric_limits<double>::max() ? kOutOfRange : 0;
+}
+
+int PLDataSource::intNumAtIndex(qsizetype& index, char16_t c, bool onlyCheck, qint64& intConst) const
+{
+    const qsizetype start = index - 1;
+    qsizetype i = index;
+    if (c == u'+' || c == u'-')
+        c = charAt(i++);
+    if (c == u'0') {
+        // A leading zero is the whole integer; what follows is not examined.
+    } else if (isDigit(c)) {
+        while (isDigit(charAt(i)))
+            ++i;
+    } else {
+        index = i - 1;
+        return kMalformed;
+    }
+    index = i;
+    if (onlyCheck)
+        return 0;
+    intConst = convertSaturatingInteger(QStringView(fDataBlockStr_).mid(start, index - start));
+    const bool saturated
+        = intConst == std::numeric_limits<qint64>::max() || intConst == std::numeric_limits<qint64>::min();
+    return saturated ? kOutOfRange : 0;
+}
+
+int PLDataSource::intNumArrayAtIndex(qsizetype& index, char16_t c, QList<qint64>& intConstArray) const
+{
+    intConstArray = QList<qint64>();
+    for (;;) {
+        qint64 value = 0;
+        const int code = intNumAtIndex(index, c, false, value);
+        if (code != 0)
+            return code;
+        intConstArray.append(value);
+        if (charAt(index) != u':')
+            return 0;
+        c = charAt(index + 1);
+        index += 2;
+    }
+}
+
+int PLDataSource::strAtIndex(qsizetype& index, QString& str) const
+{
+    const qsizetype first = index - 1;
+    const char16_t c = charAt(first);
+    if (c == kEndMark) {
+        // Never run past the end mark, even when a caller hands it over as the first character.
+        index = first;
+        str = QString();
+        return 0;
+    }
+    if (c != kQuote) {
+        qsizetype i = index;
+        for (char16_t d = charAt(i); d != kEndMark && d != kTab && d != kLF && d != u' ' && d != u',';
+             d = charAt(i))
+            ++i;
+        str = fDataBlockStr_.mid(first, i - first);
+        index = i;
+        return 0;
+    }
+    qsizetype i = index;
+    for (char16_t d = charAt(i); d != kEndMark && d != kTab && d != kLF && d != kQuote; d = charAt(i))
+        ++i;
+    str = fDataBlockStr_.mid(index, i - index);
+    index = charAt(i) == kQuote ? i + 1 : i;
+    return 0;
+}
+
+int PLDataSource::strArrayAtIndex(qsizetype& index, QStringList& strArray) const
+{
+    strArray = QStringList();
+    if (charAt(index - 1) != kQuote) {
+        QString element;
+        strAtIndex(index, element);
+        strArray.append(element);
+        return 0;
+    }
+    qsizetype i = index; // just after an opening quote
+    for (;;) {
+        const qsizetype begin = i;
+        char16_t d = charAt(i);
+        while (d != kQuote && d != kTab && d != kLF && d != kEndMark)
+            d = charAt(++i);
+        if (d != kQuote) {
+            index = i; // an element left open is dropped
+            return 0;
+        }
+        strArray.append(fDataBlockStr_.mid(begin, i - begin));
+        ++i; // past the closing quote
+        if (charAt(i) == u':' && charAt(i + 1) == kQuote) {
+            i += 2;
+            continue;
+        }
+        index = i; // on the ":" not followed by a quote, or right after the closing quote
+        return 0;
+    }
+}
+
+int PLDataSource::singleNumData(double& num)
+{
+    qsizetype i = 0;
+    bool haveNumber = false;
+    platform::Range numberRange;
+    for (;;) {
+        const char16_t c = charAt(i);
+        if (c == kEndMark) {
+            if (!haveNumber) {
+                fErrRange_ = { 0, std::max<qsizetype>(fDataBlockStr_.size() - 1, 0) };
+                return kNotOneNumber;
+            }
+            fErrRange_ = numberRange;
+            return 0;
+        }
+        if (isCSpace(c)) {
+            ++i;
+            continue;
+        }
+        if (haveNumber || !(c == u'+' || c == u'-' || isDigit(c))) {
+            fErrRange_ = { i, 1 };
+            return kNotOneNumber;
+        }
+        qsizetype position = i + 1;
+        const int code = numAtIndex(position, c, false, num, false);
+        if (code != 0) {
+            fErrRange_ = { i, position - i };
+            return code;
+        }
+        numberRange = { i, position - i };
+        haveNumber = true;
+        i = position;
+    }
+}
+
+QString PLDataSource::returnProcessForStr(
+    const QString& str, bool tabToSpace, bool nbspToSpace, bool removeComma)
+{
+    QString result;
+    result.reserve(str.size() + 1);
+    bool pendingCR = false;
+    for (const QChar ch : str) {
+        char16_t c = ch.unicode();
+        if (c == u',' && removeComma)
+            continue;
+        if (pendingCR) {
+            pendingCR = false;
+            if (c != kLF)
+                result.append(QChar(kLF));
+        }
+        if (c == kCR) {
+            pendingCR = true;
+            continue;
+        }
+        if (c == kTab && tabToSpace)
+            c = u' ';
+        else if (c == u'\u00A0' && nbspToSpace)
+            c = u' ';
+        result.append(QChar(c));
+    }
+    if (pendingCR)
+        result.append(QChar(kLF));
+    return result;
+}
+
+QString PLDataSource::returnProcessForStr(const QString& str)
+{
+    if (!gPrefs)
+        return returnProcessForStr(str, false, false, false);
+    return returnProcessForStr(str, gPrefs->prefsBoolForKey(PLSourceTabConversionKey),
+        gPrefs->prefsBoolForKey(PLSourceNBSPConversionKey), gPrefs->prefsBoolForKey(PLSourceRemoveComma));
+}
