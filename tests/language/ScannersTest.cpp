@@ -1,6 +1,7 @@
 // The source text scanners: exact codes, values and the position each leaves behind,
 // the single-number field check and the normalisation of pasted text.
 #include "PLDataSource.h"
+#include "PLScopedPrefs.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -275,4 +276,16 @@ TEST(Scanners, TextNormalisation)
         SCOPED_TRACE(c.input.toStdString());
         EXPECT_EQ(PLDataSource::returnProcessForStr(c.input, c.tab, c.nbsp, c.comma), c.output);
     }
+}
+
+TEST(Scanners, TextNormalisationReadsThePreferences)
+{
+    PLScopedPrefs prefs;
+    const QString input = QStringLiteral("a\tb\u00A0c,d\r");
+    EXPECT_EQ(PLDataSource::returnProcessForStr(input), QStringLiteral("a b\u00A0c,d\n"))
+        << "registered defaults";
+    prefs.model().setPrefsBool(false, PLSourceTabConversionKey);
+    prefs.model().setPrefsBool(true, PLSourceNBSPConversionKey);
+    prefs.model().setPrefsBool(true, PLSourceRemoveComma);
+    EXPECT_EQ(PLDataSource::returnProcessForStr(input), QStringLiteral("a\tb cd\n"));
 }
