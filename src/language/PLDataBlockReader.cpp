@@ -1,0 +1,427 @@
+// Data rows and histogram numbers read in one pass over UTF-16 code units. Numbers are
+// recognised here by the data-row grammar and converted from a small ASCII copy with the
+// locale-free platform conversion, so no per-character locale call is made.
+#include "PLDataBlockReader.h"
+
+#include "NumberText.h"
+#include "PLDateFieldReader.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr char16_t kEnd = u'\x04';
+
+inline bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+inline bool isNumberStart(char16_t c)
+{
+    return isDigit(c) || c == u'+' || c == u'-' || c == u'.';
+}
+
+// The slow, always exact path: the number's ASCII text through the platform conversion.
+int convertText(const char16_t* s, std::int64_t start, std::int64_t end, double& value)
+{
+    const std::int64_t length = end - start;
+    char buffer[64];
+    if (length <= std::int64_t(sizeof buffer)) {
+        for (std::int64_t k = 0; k < length; ++k)
+            buffer[k] = static_cast<char>(s[start + k]);
+        platform::parseDoublePrefix(buffer, buffer + length, value);
+    } else {
+        std::string text(static_cast<std::size_t>(length), '\0');
+        for (std::int64_t k = 0; k < length; ++k)
+            text[static_cast<std::size_t>(k)] = static_cast<char>(s[start + k]);
+        platform::parseDoublePrefix(text.data(), text.data() + text.size(), value);
+    }
+    return std::fabs(value) >= DBL_MAX ? -133 : 0;
+}
+
+// The data-row number grammar. Digits are gathered while scanning, so the common short
+// number is converted exactly at once: a mantissa of at most 19 digits and 2^53 times an
+// exact power of ten up to 10^22 is correctly rounded (one rounding of exact operands).
+[[gnu::always_inline]] inline int scanDecimal(
+    const char16_t* s, std::int64_t& position, double& value, bool allowStartFromPeriod)
+{
+    const char16_t* const start = s + position;
+    const char16_t* p = start;
+    auto malformed = [&]() {
+        // As the source's own scanners do, the position stays on the offending character.
+        position = p - s;
+        return -136;
+    };
+    std::uint64_t mantissa = 0;
+    std::int64_t digits = 0;
+    const bool negative = *p == u'-';
+    if (*p == u'+' || *p == u'-')
+        ++p;
+    if (*p == u'0') {
+        ++p;
+    } else if (isDigit(*p)) {
+        const char16_t* first = p;
+        while (isDigit(*p))
+            mantissa = mantissa * 10 + (*p++ - u'0');
+        digits = p - first;
+    } else if (!(allowStartFromPeriod && *p == u'.')) {
+        return malformed();
+    }
+    std::int64_t exponent10 = 0;
+    if (*p == u'.') {
+        ++p;
+        if (!isDigit(*p))
+            return malformed();
+        const char16_t* first = p;
+        while (isDigit(*p))
+            mantissa = mantissa * 10 + (*p++ - u'0');
+        digits += p - first;
+        exponent10 = -(p - first);
+    }
+    if (*p == u'e' || *p == u'E') {
+        ++p;
+        bool negativeExponent = false;
+        if (*p == u'+' || *p == u'-')
+            negativeExponent = *p++ == u'-';
+        if (!isDigit(*p))
+            return malformed();
+        std::int64_t e = 0;
+        while (isDigit(*p)) {
+            if (e < 1000000)
+                e = e * 10 + (*p - u'0');
+            ++p;
+        }
+        exponent10 += negativeExponent ? -e : e;
+    }
+    position = p - s;
+    static constexpr double kPowers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+        1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+    if (digits <= 19 && mantissa <= (std::uint64_t(1) << 53) && exponent10 >= -22 && exponent10 <= 22) {
+        const double m = double(mantissa);
+        value = exponent10 < 0 ? m / kPowers[-exponent10] : m * kPowers[exponent10];
+        if (negative)
+            value = -value;
+        return 0;
+    }
+    return convertText(s, start - s, position, value);
+}
+
+} // namespace
+
+PLDataBlockReader::PLDataBlockReader(const QString& text)
+    : storage_(text)
+{
+    // Shares the caller's text; only an unterminated text is copied.
+    if (text.isEmpty() || text.back() != QChar(kEnd))
+        storage_.append(QChar(kEnd));
+    text_ = reinterpret_cast<const char16_t*>(storage_.constData());
+    length_ = storage_.size();
+}
+
+void PLDataBlockReader::setScatterColumns(std::int64_t label, std::int64_t x, std::int64_t y, std::int64_t y2)
+{
+    scatter_[0] = label;
+    scatter_[1] = x;
+    scatter_[2] = y;
+    scatter_[3] = y2;
+}
+
+int PLDataBlockReader::scanNumber(
+    const char16_t* s, std::int64_t& position, double& value, bool allowStartFromPeriod)
+{
+    return scanDecimal(s, position, value, allowStartFromPeriod);
+}
+
+int PLDataBlockReader::fail(Result& result, int code, std::int64_t location, std::int64_t length)
+{
+    result = Result {};
+    result.errorLocation = location;
+    result.errorLength = length;
+    return code;
+}
+
+std::int64_t PLDataBlockReader::scanLabel(std::int64_t i, QString* label) const
+{
+    const char16_t* s = text_;
+    if (s[i] == u'"') {
+        const std::int64_t from = ++i;
+        while (s[i] != kEnd && s[i] != u'\t' && s[i] != u'\n' && s[i] != u'"')
+            ++i;
+        if (label)
+            *label = QString(reinterpret_cast<const QChar*>(s + from), i - from);
+        return s[i] == u'"' ? i + 1 : i;
+    }
+    const std::int64_t from = i;
+    while (s[i] != kEnd && s[i] != u'\t' && s[i] != u'\n' && s[i] != u' ' && s[i] != u',')
+        ++i;
+    if (label)
+        *label = QString(reinterpret_cast<const QChar*>(s + from), i - from);
+    return i;
+}
+
+int PLDataBlockReader::readRows(Kind kind, std::int64_t start, Result& result)
+{
+    result = Result {};
+    const char16_t* s = text_;
+    std::int64_t i = std::clamp<std::int64_t>(start, 0, length_ - 1);
+    std::vector<double>& values = result.values;
+    values.reserve(static_cast<std::size_t>((length_ - i) / 6 + 4));
+
+    const std::int64_t labelColumn = scatter_[0];
+    std::int64_t minimumFields = 1;
+    if (kind == Kind::Labels || kind == Kind::Dates)
+        minimumFields = 2;
+    else if (kind == Kind::Scatter)
+        minimumFields = *std::max_element(scatter_, scatter_ + 4) + 1;
+    const bool hasY2 = scatter_[3] >= 0;
+    if (kind == Kind::Dates && !dateReader_)
+        return fail(result, -135, i, 0);
+
+    std::int64_t rows = 0, expected = -1, fieldsInRow = 0;
+    std::int64_t rowFirst = 0, rowEnd = 0;
+    std::int64_t pendingComma = -1;
+    std::int64_t segmentFirstRow = 0;
+    bool afterField = false;
+    std::vector<std::int64_t> ends; // last row of each segment
+    double scatterRow[3] = { 0.0, 0.0, 0.0 };
+    QString rowLabel;
+
+    auto recordSegmentEnd = [&]() {
+        const std::int64_t floor = ends.empty() ? 0 : ends.back() + 1;
+        if (rows > floor)
+            ends.push_back(rows - 1);
+    };
+
+    for (;;) {
+        const char16_t c = s[i];
+        if (c == u' ' || c == u'\t') {
+            afterField = false;
+            ++i;
+            continue;
+        }
+        if (c == u',') {
+            if (!afterField)
+                return fail(result, -134, i, 1);
+            afterField = false;
+            pendingComma = i;
+            ++i;
+            continue;
+        }
+        if (c == u'!') {
+            while (s[i] != u'\n' && s[i] != kEnd)
+                ++i;
+            afterField = false;
+            continue;
+        }
+        if (c == u'\n' || c == kEnd) {
+            if (fieldsInRow > 0) {
+                if (pendingComma >= 0)
+                    return fail(result, -134, pendingComma, 1);
+                if (rows == 0) {
+                    if (fieldsInRow < minimumFields)
+                        return fail(result, -122, i, at(i));
+                    expected = fieldsInRow;
+                } else if (fieldsInRow != expected) {
+                    return fail(result, -125, rowFirst, rowEnd - rowFirst);
+                }
+                if (kind == Kind::Scatter) {
+                    values.insert(values.end(), scatterRow, scatterRow + (hasY2 ? 3 : 2));
+                    if (labelColumn >= 0)
+                        result.labels.append(rowLabel);
+                }
+                ++rows;
+                fieldsInRow = 0;
+            }
+            afterField = false;
+            pendingComma = -1;
+            if (c == kEnd)
+                break;
+            ++i;
+            continue;
+        }
+        if (afterField)
+            return fail(result, -134, i, 1);
+        if (c == u'#' && i >= 2 && s[i - 1] == u'\n') {
+            std::int64_t j = i;
+            while (s[j] != u'\t' && s[j] != u'\n' && s[j] != u' ' && s[j] != u'!' && s[j] != kEnd)
+                ++j;
+            static constexpr char16_t kBreak[] = u"#break";
+            if (j - i != 6 || !std::equal(s + i, s + j, kBreak))
+                return fail(result, -138, i, j - i);
+            while (s[j] == u' ' || s[j] == u'\t')
+                ++j;
+            if (s[j] != u'\n' && s[j] != u'!' && s[j] != kEnd)
+                return fail(result, -134, j, 1);
+            recordSegmentEnd();
+            segmentFirstRow = rows;
+            i = j;
+            continue;
+        }
+
+        // A field starts here.
+        if (fieldsInRow == 0)
+            rowFirst = i;
+        const std::int64_t column = fieldsInRow;
+        const std::int64_t fieldStart = i;
+        int code = 0;
+        double v = 0.0;
+        switch (kind) {
+        case Kind::Numbers:
+            if (!isNumberStart(c))
+                return fail(result, -134, i, 1);
+            code = scanDecimal(s, i, v, true);
+            if (code)
+                return fail(result, code, fieldStart, i - fieldStart);
+            values.push_back(v);
+            break;
+        case Kind::Labels:
+            if (column == 0) {
+                QString label;
+                i = scanLabel(i, &label);
+                result.labels.append(label);
+                values.push_back(double(rows - segmentFirstRow));
+            } else {
+                code = scanDecimal(s, i, v, true);
+                if (code)
+                    return fail(result, code, fieldStart, i - fieldStart);
+                values.push_back(v);
+            }
+            break;
+        case Kind::Dates:
+            if (column == 0) {
+                std::int64_t fieldEnd = i;
+                if (dateReader_->formatChoice() == 0) {
+                    while (s[fieldEnd] != kEnd && s[fieldEnd] != u'\t' && s[fieldEnd] != u'\n'
+                        && s[fieldEnd] != u' ' && s[fieldEnd] != u',')
+                        ++fieldEnd;
+                } else {
+                    while (s[fieldEnd] != kEnd && s[fieldEnd] != u'\n')
+                        ++fieldEnd;
+                }
+                const std::int64_t used = dateReader_->readDate(s + i, fieldEnd - i, v);
+                if (used <= 0)
+                    return fail(result, -135, i, fieldEnd - i);
+                i += used;
+            } else {
+                code = scanDecimal(s, i, v, true);
+                if (code)
+                    return fail(result, code, fieldStart, i - fieldStart);
+            }
+            values.push_back(v);
+            break;
+        case Kind::Scatter: {
+            const bool isX = column == scatter_[1], isY = column == scatter_[2];
+            const bool isY2 = hasY2 && column == scatter_[3];
+            if (isX || isY || isY2) {
+                code = scanDecimal(s, i, v, true);
+                if (code)
+                    return fail(result, code, fieldStart, i - fieldStart);
+                if (isX)
+                    scatterRow[0] = v;
+                if (isY)
+                    scatterRow[1] = v;
+                if (isY2)
+                    scatterRow[2] = v;
+                if (column == labelColumn)
+                    rowLabel = formatter_ ? formatter_(v) : QString::number(v);
+            } else {
+                i = scanLabel(i, column == labelColumn ? &rowLabel : nullptr);
+            }
+            break;
+        }
+        }
+        ++fieldsInRow;
+        afterField = true;
+        pendingComma = -1;
+        rowEnd = i;
+    }
+
+    if (rows == 0)
+        return fail(result, -132, i, 0);
+    recordSegmentEnd();
+    std::int64_t first = 0;
+    for (const std::int64_t end : ends) {
+        result.segments.emplace_back(first, end - first + 1);
+        first = end + 1;
+    }
+    result.rows = rows;
+    result.fields = expected;
+    result.valuesPerRow = kind == Kind::Scatter ? (hasY2 ? 3 : 2) : expected;
+    return 0;
+}
+
+int PLDataBlockReader::readHistogram(
+    std::int64_t start, double minimum, double maximum, double classes, Result& result)
+{
+    result = Result {};
+    const std::int64_t k = std::max<std::int64_t>(1, std::llround(classes));
+    const double width = (maximum - minimum) / double(k);
+    // Class i is [bounds[i], bounds[i + 1]); the last bound is width past the last start.
+    std::vector<double> bounds(static_cast<std::size_t>(k) + 1);
+    for (std::int64_t c = 0; c < k; ++c)
+        bounds[static_cast<std::size_t>(c)] = double(c) * width + minimum;
+    bounds[static_cast<std::size_t>(k)] = width + bounds[static_cast<std::size_t>(k - 1)];
+    std::vector<std::int64_t> counts(static_cast<std::size_t>(k), 0);
+
+    const char16_t* s = text_;
+    std::int64_t i = std::clamp<std::int64_t>(start, 0, length_ - 1);
+    std::int64_t numbers = 0;
+    bool afterNumber = false;
+    for (;;) {
+        const char16_t c = s[i];
+        if (c == u' ' || c == u'\t' || c == u'\n') {
+            afterNumber = false;
+            ++i;
+            continue;
+        }
+        if (c == u',') {
+            if (!afterNumber)
+                return fail(result, -134, i, 1);
+            afterNumber = false;
+            ++i;
+            continue;
+        }
+        if (c == u'!') {
+            while (s[i] != u'\n' && s[i] != kEnd)
+                ++i;
+            afterNumber = false;
+            continue;
+        }
+        if (c == kEnd)
+            break;
+        if (afterNumber || !isNumberStart(c))
+            return fail(result, -134, i, 1);
+        const std::int64_t from = i;
+        double v = 0.0;
+        if (const int code = scanDecimal(s, i, v, true))
+            return fail(result, code, from, i - from);
+        ++numbers;
+        afterNumber = true;
+        if (!(v >= bounds.front() && v < bounds.back()))
+            continue;
+        // Rounding in the division can miss by one class; the bounds decide.
+        auto c0 = static_cast<std::int64_t>((v - minimum) / width);
+        c0 = std::clamp<std::int64_t>(c0, 0, k - 1);
+        while (c0 > 0 && v < bounds[static_cast<std::size_t>(c0)])
+            --c0;
+        while (c0 < k - 1 && v >= bounds[static_cast<std::size_t>(c0 + 1)])
+            ++c0;
+        ++counts[static_cast<std::size_t>(c0)];
+    }
+    if (numbers == 0)
+        return fail(result, -132, i, 0);
+    result.values.reserve(static_cast<std::size_t>(2 * k));
+    for (std::int64_t c = 0; c < k; ++c) {
+        const double lo = bounds[static_cast<std::size_t>(c)], hi = bounds[static_cast<std::size_t>(c + 1)];
+        result.values.push_back(lo + (hi - lo) * 0.5);
+        result.values.push_back(double(counts[static_cast<std::size_t>(c)]));
+    }
+    result.rows = k;
+    result.numbers = numbers;
+    result.fields = 2;
+    result.valuesPerRow = 2;
+    return 0;
+}
