@@ -148,6 +148,13 @@ bool compareRealValues(double a, double b)
     return fa >= fb / kSlack && fb * kSlack >= fa;
 }
 
+platform::Rect rectFromPoints(double x1, double y1, double x2, double y2)
+{
+    const double x = std::min(x1, x2);
+    const double y = std::min(y1, y2);
+    return { x, y, std::max(x1, x2) - x, std::max(y1, y2) - y };
+}
+
 QString stringWithNumberFormat(const QString& format, double value)
 {
     return platform::formatDouble(format.toLatin1().constData(), value);

@@ -1,6 +1,9 @@
 // Stateless number-to-text helpers shared by every subsystem and the preview: decimal
-// exponents, fixed/exponent format choice, SI prefixes, tolerant magnitude comparison.
+// exponents, fixed/exponent format choice, SI prefixes, tolerant magnitude comparison, and the rectangle of
+// two points.
 #pragma once
+
+#include "Geometry.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -23,6 +26,9 @@ char16_t getAppendingCharForEngineering(const QString& t, qint64 e);
 
 // Whether the magnitudes of a and b agree within a factor 1.0001.
 bool compareRealValues(double a, double b);
+
+// The rectangle spanned by two corner points, with a non-negative size.
+platform::Rect rectFromPoints(double x1, double y1, double x2, double y2);
 
 // Applies a format made by the functions above to a number, whatever the locale.
 QString stringWithNumberFormat(const QString& format, double value);

@@ -177,4 +177,13 @@ TEST(PLNumberFormat, CompareRealValuesToleratesOneTenThousandth)
         EXPECT_EQ(compareRealValues(c.a, c.b), c.same) << c.a << " " << c.b;
 }
 
+TEST(PLNumberFormat, RectFromPointsSpansEitherCornerOrder)
+{
+    const platform::Rect expected(2, 1, 3, 3);
+    EXPECT_EQ(rectFromPoints(5, 1, 2, 4), expected);
+    EXPECT_EQ(rectFromPoints(2, 4, 5, 1), expected);
+    EXPECT_EQ(rectFromPoints(2, 1, 5, 4), expected);
+    EXPECT_EQ(rectFromPoints(-1, -1, -1, -1), platform::Rect(-1, -1, 0, 0));
+}
+
 } // namespace
