@@ -3,9 +3,11 @@
 
 #include "AffineTransform.h"
 #include "DrawingContext.h"
+#include "Font.h"
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -120,6 +122,63 @@ void BezierPath::appendRoundedRect(const Rect& rect, double xRadius, double yRad
     lineTo({ x0, y0 + ry });
     curveTo({ x0 + rx, y0 }, { x0, y0 + ky }, { x0 + kx, y0 });
     closePath();
+}
+
+void BezierPath::appendMirrored(const QPainterPath& outline, Point origin)
+{
+    QTransform mirror;
+    mirror.translate(origin.x, origin.y);
+    mirror.scale(Font::kPointsPerLayoutUnit, -Font::kPointsPerLayoutUnit);
+    BezierPath glyphPath = fromQPainterPath(mirror.map(outline));
+    elements_.insert(elements_.end(), glyphPath.elements_.begin(), glyphPath.elements_.end());
+}
+
+void BezierPath::appendGlyph(quint32 glyph, const Font& font)
+{
+    appendGlyphs(QList<quint32> { glyph }, font);
+}
+
+void BezierPath::appendGlyphs(const QList<quint32>& glyphs, const Font& font)
+{
+    const QRawFont raw = font.rawFont();
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    Point pen = currentPoint();
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        appendMirrored(raw.pathForGlyph(glyphs[i]), pen);
+        if (i < advances.size())
+            pen.x += advances[i].x() * Font::kPointsPerLayoutUnit;
+    }
+}
+
+void BezierPath::appendText(const QString& text, const Font& font)
+{
+    if (text.isEmpty())
+        return;
+    const Point origin = currentPoint();
+    QTextLayout layout(text, font.qfont());
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return;
+    }
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const double baseline = line.ascent();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
+            QTransform shift;
+            shift.translate(positions[i].x(), positions[i].y() - baseline);
+            appendMirrored(shift.map(raw.pathForGlyph(indexes[i])), origin);
+        }
+    }
 }
 
 void BezierPath::removeAllPoints()

@@ -19,6 +19,7 @@ namespace platform {
 
 class AffineTransform;
 class DrawingContext;
+class Font;
 
 class BezierPath {
 public:
@@ -56,6 +57,15 @@ public:
     void appendOvalInRect(const Rect& r);
     // Radii are clamped to half the width and height; zero radii give a plain rectangle.
     void appendRoundedRect(const Rect& r, double xRadius, double yRadius);
+    // Glyph outlines with their origin at the current point ((0, 0) when there is none),
+    // in glyph orientation: the outline grows towards +y, so on the flipped canvas it
+    // reads upside down until mirrored. Each glyph is a closed subpath; successive glyphs
+    // advance along +x.
+    void appendGlyph(quint32 glyph, const Font& font);
+    void appendGlyphs(const QList<quint32>& glyphs, const Font& font);
+    // The glyphs of one line of `text` laid out in `font` (with fallback fonts for
+    // characters the font lacks), placed as appendGlyphs places them.
+    void appendText(const QString& text, const Font& font);
     void removeAllPoints();
 
     // Queries.
@@ -112,6 +122,8 @@ public:
 
 private:
     Point subpathStart() const;
+    // Appends a y-down Qt outline mirrored to y-up at `origin`.
+    void appendMirrored(const QPainterPath& outline, Point origin);
 
     std::vector<Element> elements_;
     double lineWidth_ = kDefaultLineWidth;
