@@ -2,11 +2,13 @@
 // archives, and the registry of variant value codecs.
 #include "ArchiveFormat.h"
 
+#include <QCborArray>
 #include <QCborStreamReader>
 #include <QHash>
 #include <QMutex>
 
-#include <vector>
+#include <cmath>
+#include <limits>
 
 namespace platform::archive {
 
@@ -126,7 +128,116 @@ CodecRegistry& codecs()
     return registry;
 }
 
+// A double that names an integer of the type, truncated, or nothing.
+template <class Int> bool integerFromDouble(double d, Int& out)
+{
+    if (!std::isfinite(d))
+        return false;
+    const double t = std::trunc(d);
+    // The bounds are powers of two, so the comparisons are exact.
+    if (t < double(std::numeric_limits<Int>::min()) || t >= -double(std::numeric_limits<Int>::min()))
+        return false;
+    out = Int(t);
+    return true;
+}
+
+constexpr double MaxDateSeconds = 1e13;
+
 } // namespace
+
+qint64 readInt64(const QCborValue& value)
+{
+    if (value.isInteger())
+        return value.toInteger();
+    if (value.isBool())
+        return value.toBool() ? 1 : 0;
+    qint64 result = 0;
+    if (value.isDouble() && integerFromDouble(value.toDouble(), result))
+        return result;
+    return 0;
+}
+
+qint32 readInt32(const QCborValue& value)
+{
+    if (value.isInteger()) {
+        const qint64 v = value.toInteger();
+        return v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max() ? 0
+                                                                                                : qint32(v);
+    }
+    if (value.isBool())
+        return value.toBool() ? 1 : 0;
+    qint32 result = 0;
+    if (value.isDouble() && integerFromDouble(value.toDouble(), result))
+        return result;
+    return 0;
+}
+
+double readDouble(const QCborValue& value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    if (value.isInteger())
+        return double(value.toInteger());
+    if (value.isBool())
+        return value.toBool() ? 1.0 : 0.0;
+    return 0.0;
+}
+
+bool readBool(const QCborValue& value)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isInteger())
+        return value.toInteger() != 0;
+    if (value.isDouble())
+        return value.toDouble() != 0.0;
+    return false;
+}
+
+QString readText(const QCborValue& value)
+{
+    if (!value.isString())
+        return {};
+    const QString text = value.toString();
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+QByteArray readData(const QCborValue& value)
+{
+    if (!value.isByteArray())
+        return {};
+    const QByteArray data = value.toByteArray();
+    return data.isNull() ? QByteArray("") : data;
+}
+
+bool readRange(const QCborValue& value, Range& out)
+{
+    if (!value.isTag() || value.tag() != QCborTag(RangeTag))
+        return false;
+    const QCborArray parts = value.taggedValue().toArray();
+    if (parts.size() != 2 || !parts.at(0).isInteger() || !parts.at(1).isInteger())
+        return false;
+    const qint64 location = parts.at(0).toInteger();
+    const qint64 length = parts.at(1).toInteger();
+    if (location < 0 || length < 0)
+        return false;
+    out = Range { qsizetype(location), qsizetype(length) };
+    return true;
+}
+
+bool readDate(const QCborValue& value, QDateTime& out)
+{
+    if (!value.isTag() || value.tag() != QCborTag(DateTag))
+        return false;
+    const QCborValue seconds = value.taggedValue();
+    if (!seconds.isDouble() && !seconds.isInteger())
+        return false;
+    const double s = seconds.toDouble();
+    if (!std::isfinite(s) || std::fabs(s) > MaxDateSeconds)
+        return false;
+    out = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(s * 1000.0)), Qt::UTC);
+    return true;
+}
 
 QCborValue parseBounded(const QByteArray& data, QString* error)
 {

@@ -3,8 +3,11 @@
 // refused before anything is built from them.
 #pragma once
 
+#include "Range.h"
+
 #include <QByteArray>
 #include <QCborValue>
+#include <QDateTime>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -40,6 +43,22 @@ inline constexpr int MaxObjectDepth = 256;
 // MaxNestingDepth, and declares no count larger than the bytes left. Returns an invalid
 // value (and the reason in `error`) when refused.
 QCborValue parseBounded(const QByteArray& data, QString* error);
+
+// Reading one value as a given kind, the same way for both archives: numbers convert
+// between integer and double (a double read as an integer is truncated; one out of the
+// type's range, or not finite, reads as 0), booleans read as 0 and 1 and numbers as
+// booleans; anything else reads as the kind's default. An empty text or data reads back
+// empty, not null, so it stays distinct from nil.
+qint64 readInt64(const QCborValue& value);
+qint32 readInt32(const QCborValue& value);
+double readDouble(const QCborValue& value);
+bool readBool(const QCborValue& value);
+QString readText(const QCborValue& value);
+QByteArray readData(const QCborValue& value);
+// A range with a negative part, and a date more than 1e13 seconds from 1970, are damage:
+// they answer false.
+bool readRange(const QCborValue& value, Range& out);
+bool readDate(const QCborValue& value, QDateTime& out);
 
 // Appends a CBOR head (major type 0..7 and its argument) to `out`.
 void appendHead(QByteArray& out, int majorType, quint64 argument);

@@ -7,9 +7,6 @@
 
 #include <QMutex>
 
-#include <cmath>
-#include <limits>
-
 namespace platform {
 
 namespace {
@@ -25,50 +22,6 @@ DecoderRegistry& registry()
 {
     static DecoderRegistry instance;
     return instance;
-}
-
-// A double that names an integer of the type, truncated, or nothing.
-template <class Int> bool integerFromDouble(double d, Int& out)
-{
-    if (!std::isfinite(d))
-        return false;
-    const double t = std::trunc(d);
-    // The bounds are powers of two, so the comparisons are exact.
-    if (t < double(std::numeric_limits<Int>::min()) || t >= -double(std::numeric_limits<Int>::min()))
-        return false;
-    out = Int(t);
-    return true;
-}
-
-// Dates beyond this many seconds from 1970 are damage, not dates.
-constexpr double MaxDateSeconds = 1e13;
-
-QDateTime dateFromValue(const QCborValue& value)
-{
-    if (!value.isTag() || value.tag() != QCborTag(archive::DateTag))
-        return {};
-    const QCborValue seconds = value.taggedValue();
-    if (!seconds.isDouble() && !seconds.isInteger())
-        return {};
-    const double s = seconds.toDouble();
-    if (!std::isfinite(s) || std::fabs(s) > MaxDateSeconds)
-        return {};
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(s * 1000.0)), Qt::UTC);
-}
-
-bool rangeFromValue(const QCborValue& value, Range& out)
-{
-    if (!value.isTag() || value.tag() != QCborTag(archive::RangeTag))
-        return false;
-    const QCborArray parts = value.taggedValue().toArray();
-    if (parts.size() != 2 || !parts.at(0).isInteger() || !parts.at(1).isInteger())
-        return false;
-    const qint64 location = parts.at(0).toInteger();
-    const qint64 length = parts.at(1).toInteger();
-    if (location < 0 || length < 0)
-        return false;
-    out = Range { qsizetype(location), qsizetype(length) };
-    return true;
 }
 
 } // namespace
@@ -190,96 +143,55 @@ QStringList KeyedUnarchiver::allKeys() const
 qint64 KeyedUnarchiver::decodeInt64ForKey(const QString& key) const
 {
     const QCborValue* value = find(key);
-    if (!value)
-        return 0;
-    if (value->isInteger())
-        return value->toInteger();
-    if (value->isBool())
-        return value->toBool() ? 1 : 0;
-    qint64 result = 0;
-    if (value->isDouble() && integerFromDouble(value->toDouble(), result))
-        return result;
-    return 0;
+    return value ? archive::readInt64(*value) : 0;
 }
 
 qint32 KeyedUnarchiver::decodeInt32ForKey(const QString& key) const
 {
     const QCborValue* value = find(key);
-    if (!value)
-        return 0;
-    if (value->isInteger()) {
-        const qint64 v = value->toInteger();
-        return v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max() ? 0
-                                                                                                : qint32(v);
-    }
-    if (value->isBool())
-        return value->toBool() ? 1 : 0;
-    qint32 result = 0;
-    if (value->isDouble() && integerFromDouble(value->toDouble(), result))
-        return result;
-    return 0;
+    return value ? archive::readInt32(*value) : 0;
 }
 
 double KeyedUnarchiver::decodeDoubleForKey(const QString& key) const
 {
     const QCborValue* value = find(key);
-    if (!value)
-        return 0.0;
-    if (value->isDouble())
-        return value->toDouble();
-    if (value->isInteger())
-        return double(value->toInteger());
-    if (value->isBool())
-        return value->toBool() ? 1.0 : 0.0;
-    return 0.0;
+    return value ? archive::readDouble(*value) : 0.0;
 }
 
 bool KeyedUnarchiver::decodeBoolForKey(const QString& key) const
 {
     const QCborValue* value = find(key);
-    if (!value)
-        return false;
-    if (value->isBool())
-        return value->toBool();
-    if (value->isInteger())
-        return value->toInteger() != 0;
-    if (value->isDouble())
-        return value->toDouble() != 0.0;
-    return false;
+    return value && archive::readBool(*value);
 }
 
 QString KeyedUnarchiver::decodeStringForKey(const QString& key) const
 {
     const QCborValue* value = find(key);
-    if (!value || !value->isString())
-        return {};
-    // An empty text read back must still differ from nil.
-    const QString text = value->toString();
-    return text.isNull() ? QString(QLatin1String("")) : text;
+    return value ? archive::readText(*value) : QString();
 }
 
 QByteArray KeyedUnarchiver::decodeDataForKey(const QString& key) const
 {
     const QCborValue* value = find(key);
-    if (!value || !value->isByteArray())
-        return {};
-    const QByteArray data = value->toByteArray();
-    return data.isNull() ? QByteArray("") : data;
+    return value ? archive::readData(*value) : QByteArray();
 }
 
 Range KeyedUnarchiver::decodeRangeForKey(const QString& key) const
 {
     Range range;
     const QCborValue* value = find(key);
-    if (value && rangeFromValue(*value, range))
+    if (value && archive::readRange(*value, range))
         return range;
     return {};
 }
 
 QDateTime KeyedUnarchiver::decodeDateForKey(const QString& key) const
 {
+    QDateTime date;
     const QCborValue* value = find(key);
-    return value ? dateFromValue(*value) : QDateTime();
+    if (value && archive::readDate(*value, date))
+        return date;
+    return {};
 }
 
 QVariantList KeyedUnarchiver::decodeArrayForKey(const QString& key)
@@ -354,11 +266,11 @@ QVariant KeyedUnarchiver::toVariant(const QCborValue& value)
     }
     if (tag == QCborTag(archive::RangeTag)) {
         Range range;
-        return rangeFromValue(value, range) ? QVariant::fromValue(range) : QVariant();
+        return archive::readRange(value, range) ? QVariant::fromValue(range) : QVariant();
     }
     if (tag == QCborTag(archive::DateTag)) {
-        const QDateTime date = dateFromValue(value);
-        return date.isValid() ? QVariant(date) : QVariant();
+        QDateTime date;
+        return archive::readDate(value, date) ? QVariant(date) : QVariant();
     }
     if (tag == QCborTag(archive::TypedValueTag)) {
         const QCborArray parts = value.taggedValue().toArray();
