@@ -1,0 +1,70 @@
+// Text machinery for measuring and drawing label strings without a view: a text, the
+// container it is laid out in and its own layout. Every graph, series and exponent part
+// owns one, so no layout is shared between objects or threads.
+#pragma once
+
+#include "AttributedString.h"
+#include "Geometry.h"
+#include "Range.h"
+
+#include <memory>
+
+class QThread;
+
+namespace platform {
+class DrawingContext;
+}
+
+// The area text is laid out in: lines wrap at its width less the padding at both ends
+// and only the lines that fit its height are laid out.
+struct PLTextContainer {
+    // The size a container has unless its user sets one.
+    static constexpr double kDefaultExtent = 1.0e7;
+    static constexpr double kDefaultLineFragmentPadding = 5.0;
+
+    platform::Size size { kDefaultExtent, kDefaultExtent };
+    double lineFragmentPadding = kDefaultLineFragmentPadding;
+};
+
+class PLDrawingTextBuffer {
+public:
+    // An empty text in a container of the default size. The buffer belongs to the thread
+    // that makes it.
+    PLDrawingTextBuffer();
+    // A copy lays out the same text anew and belongs to the copying thread.
+    PLDrawingTextBuffer(const PLDrawingTextBuffer& other);
+    PLDrawingTextBuffer& operator=(const PLDrawingTextBuffer& other);
+    ~PLDrawingTextBuffer();
+
+    const platform::AttributedString& fTextStorage() const { return fTextStorage_; }
+    const platform::TextLayout& fLayoutManager() const { return *fLayoutManager_; }
+    const PLTextContainer& fTextContainer() const { return fTextContainer_; }
+
+    // Each change lays the text out again at once, so the queries below only read.
+    void setTextStorage(const platform::AttributedString& text);
+    void setContainerSize(const platform::Size& size);
+    void setTextStorageAndContainerSize(const platform::AttributedString& text, const platform::Size& size);
+
+    // The characters laid out in the container (all, unless lines fall below its height).
+    platform::Range glyphRangeForTextContainer() const;
+    bool hasGlyphs() const { return glyphRangeForTextContainer().length > 0; }
+    // From the container's origin: the widest laid-out line with both paddings, and the
+    // height of the laid-out lines; the zero rectangle when nothing is laid out.
+    platform::Rect usedRectForTextContainer() const;
+    // Where a glyph sits: x from the container's left (padding included), y its baseline
+    // from the top of its line.
+    platform::Point locationForGlyphAtIndex(qsizetype index) const;
+
+    // Draws the laid-out glyphs with the container's top-left corner at `point`. Answers
+    // false, drawing nothing, on a thread other than the buffer's own.
+    bool drawGlyphsForGlyphRangeAtPoint(platform::DrawingContext& ctx, const platform::Point& point) const;
+
+private:
+    void relayout();
+
+    platform::AttributedString fTextStorage_;
+    PLTextContainer fTextContainer_;
+    std::unique_ptr<platform::TextLayout> fLayoutManager_;
+    std::size_t linesInContainer_ = 0;
+    QThread* ownerThread_ = nullptr;
+};
