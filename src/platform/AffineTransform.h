@@ -5,6 +5,7 @@
 
 #include "Geometry.h"
 
+#include <QMetaType>
 #include <QTransform>
 
 namespace platform {
@@ -61,3 +62,5 @@ private:
 };
 
 } // namespace platform
+
+Q_DECLARE_METATYPE(platform::AffineTransform)

@@ -6,6 +6,7 @@
 #include "Font.h"
 #include "Geometry.h"
 
+#include <QMetaType>
 #include <QString>
 
 #include <memory>
@@ -112,3 +113,5 @@ private:
 };
 
 } // namespace platform
+
+Q_DECLARE_METATYPE(platform::AttributedString)

@@ -6,6 +6,7 @@
 #include "Geometry.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QPainterPath>
 #include <QPen>
 #include <QString>
@@ -136,3 +137,5 @@ private:
 };
 
 } // namespace platform
+
+Q_DECLARE_METATYPE(platform::BezierPath)

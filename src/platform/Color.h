@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMetaType>
 
 namespace platform {
 
@@ -56,3 +57,5 @@ private:
 };
 
 } // namespace platform
+
+Q_DECLARE_METATYPE(platform::Color)

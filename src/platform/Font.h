@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QList>
+#include <QMetaType>
 #include <QRawFont>
 #include <QString>
 
@@ -69,3 +70,5 @@ private:
 };
 
 } // namespace platform
+
+Q_DECLARE_METATYPE(platform::Font)

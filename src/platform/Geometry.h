@@ -3,6 +3,7 @@
 // unions and intersections treat rectangles of zero or negative size as empty.
 #pragma once
 
+#include <QMetaType>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -121,3 +122,7 @@ inline bool pointInRect(Point p, const Rect& r)
 }
 
 } // namespace platform
+
+Q_DECLARE_METATYPE(platform::Point)
+Q_DECLARE_METATYPE(platform::Size)
+Q_DECLARE_METATYPE(platform::Rect)

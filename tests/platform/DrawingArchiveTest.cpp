@@ -1,0 +1,278 @@
+// Archive forms of the drawing values: round trips through a keyed archive (by key and
+// inside dictionaries) and damaged values that must read as defaults.
+#include "DrawingArchive.h"
+#include "KeyedArchiver.h"
+#include "KeyedUnarchiver.h"
+
+#include <QBuffer>
+#include <QCborArray>
+#include <QCborMap>
+#include <QImageWriter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace platform;
+
+namespace {
+BezierPath samplePath()
+{
+    BezierPath p = BezierPath::pathWithOvalInRect(Rect(1, 2, 3, 4));
+    p.moveTo({ -5, 0.25 });
+    p.lineTo({ 7, 8 });
+    p.setLineWidth(2.5);
+    p.setLineCapStyle(BezierPath::LineCap::Round);
+    p.setLineJoinStyle(BezierPath::LineJoin::Bevel);
+    p.setMiterLimit(4);
+    p.setWindingRule(BezierPath::WindingRule::EvenOdd);
+    p.setLineDash({ 8, 2, 3, 2 }, 1.5);
+    return p;
+}
+
+AttributedString sampleText()
+{
+    AttributedString s("x10", Font("Times-Roman", 12), Color::darkGrayColor());
+    s.append("-3", { Font("Times-Roman", 9), Color::calibratedRGB(0.6, 0, 0.6, 0.5) });
+    return s;
+}
+
+QByteArray pngBytes()
+{
+    QImage img(3, 2, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(img);
+    return bytes;
+}
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(static_cast<char>(v));
+    return out;
+}
+
+QCborMap pathMap(const QByteArray& types, const QCborArray& points)
+{
+    QCborMap m = toCbor(BezierPath()).toMap();
+    m.insert(QStringLiteral("types"), types);
+    m.insert(QStringLiteral("points"), points);
+    return m;
+}
+} // namespace
+
+TEST(DrawingArchive, EveryValueRoundTripsByKey)
+{
+    AffineTransform t;
+    t.translate(3, 4);
+    t.rotateByDegrees(30);
+    const Image image = Image::fromData(pngBytes());
+
+    KeyedArchiver archiver;
+    encodePoint(archiver, { 1.5, -2 }, "point");
+    encodeSize(archiver, { 3, 4 }, "size");
+    encodeRect(archiver, Rect(10, 20, -30, 40), "rect");
+    encodeAffineTransform(archiver, t, "xform");
+    encodeColor(archiver, Color::deviceRGB(0.1, 0.2, 0.3, 0.4), "rgb");
+    encodeColor(archiver, Color::calibratedWhite(1.0 / 3.0), "grey");
+    encodeColor(archiver, std::nullopt, "noColor");
+    encodeFont(archiver, Font("Helvetica-Bold", 7.5), "font");
+    encodeBezierPath(archiver, samplePath(), "path");
+    encodeBezierPath(archiver, BezierPath(), "emptyPath");
+    encodeAttributedString(archiver, sampleText(), "text");
+    encodeImage(archiver, image, "image");
+
+    KeyedUnarchiver u(archiver.encodedData());
+    ASSERT_TRUE(u.isValid());
+    EXPECT_EQ(decodePointForKey(u, "point"), Point(1.5, -2));
+    EXPECT_EQ(decodeSizeForKey(u, "size"), Size(3, 4));
+    EXPECT_EQ(decodeRectForKey(u, "rect"), Rect(10, 20, -30, 40)) << "negative sizes survive";
+    EXPECT_EQ(decodeAffineTransformForKey(u, "xform"), t);
+    EXPECT_EQ(decodeColorForKey(u, "rgb"), Color::deviceRGB(0.1, 0.2, 0.3, 0.4));
+    EXPECT_EQ(decodeColorForKey(u, "grey"), Color::calibratedWhite(1.0 / 3.0));
+    EXPECT_TRUE(u.containsValueForKey("noColor"));
+    EXPECT_EQ(decodeColorForKey(u, "noColor"), std::nullopt) << "nil means no fill";
+    const std::optional<Font> font = decodeFontForKey(u, "font");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->fontName(), "Helvetica-Bold");
+    EXPECT_EQ(font->pointSize(), 7.5);
+    EXPECT_EQ(decodeBezierPathForKey(u, "path"), samplePath()) << "elements and stroke state";
+    EXPECT_EQ(decodeBezierPathForKey(u, "emptyPath"), BezierPath());
+    EXPECT_EQ(decodeAttributedStringForKey(u, "text"), sampleText());
+    const std::optional<Image> decodedImage = decodeImageForKey(u, "image");
+    ASSERT_TRUE(decodedImage);
+    EXPECT_EQ(decodedImage->data(), image.data());
+    EXPECT_TRUE(decodedImage->isValid());
+
+    // Missing keys read as the defaults.
+    EXPECT_EQ(decodeRectForKey(u, "missing"), Rect());
+    EXPECT_TRUE(decodeAffineTransformForKey(u, "missing").isIdentity());
+    EXPECT_EQ(decodeBezierPathForKey(u, "missing"), std::nullopt);
+    EXPECT_EQ(decodeFontForKey(u, "missing"), std::nullopt);
+    EXPECT_FALSE(u.hasDecodingFailures());
+}
+
+TEST(DrawingArchive, ValuesTravelInsideDictionaries)
+{
+    registerDrawingValueCodecs();
+    registerDrawingValueCodecs();
+    const QVariantMap label { { "sPosition", QVariant::fromValue(Point(4, 5)) },
+        { "sLabelAttString", QVariant::fromValue(sampleText()) },
+        { "sLabelSize", QVariant::fromValue(Size(10, 12)) },
+        { "sFrame", QVariant::fromValue(Rect(1, 2, 3, 4)) },
+        { "sColor", QVariant::fromValue(Color::orangeColor()) },
+        { "sPath", QVariant::fromValue(samplePath()) },
+        { "sXform", QVariant::fromValue(AffineTransform(2, 0, 0, 2, 1, 1)) },
+        { "sFont", QVariant::fromValue(Font("Courier", 10)) } };
+    KeyedArchiver archiver;
+    archiver.encodeDictionary(label, "label");
+    KeyedUnarchiver u(archiver.encodedData());
+    const QVariantMap back = u.decodeDictionaryForKey("label");
+    EXPECT_EQ(back.value("sPosition").value<Point>(), Point(4, 5));
+    EXPECT_EQ(back.value("sLabelAttString").value<AttributedString>(), sampleText());
+    EXPECT_EQ(back.value("sLabelSize").value<Size>(), Size(10, 12));
+    EXPECT_EQ(back.value("sFrame").value<Rect>(), Rect(1, 2, 3, 4));
+    EXPECT_EQ(back.value("sColor").value<Color>(), Color::orangeColor());
+    EXPECT_EQ(back.value("sPath").value<BezierPath>(), samplePath());
+    EXPECT_EQ(back.value("sXform").value<AffineTransform>(), AffineTransform(2, 0, 0, 2, 1, 1));
+    EXPECT_EQ(back.value("sFont").value<Font>(), Font("Courier", 10));
+}
+
+TEST(DrawingArchive, DamagedGeometryReadsAsDefaults)
+{
+    const double nan = std::nan("");
+    const QCborValue bad[] = {
+        QCborValue(),
+        QCborValue(5),
+        QCborValue("text"),
+        QCborArray { 1, 2, 3 },
+        QCborArray { 1, 2, 3, 4, 5 },
+        QCborArray { 1, nan, 3, 4 },
+        QCborArray { 1, std::numeric_limits<double>::infinity(), 3, 4 },
+        QCborArray { 1, "2", 3, 4 },
+    };
+    for (const QCborValue& v : bad) {
+        EXPECT_EQ(rectFromCbor(v, Rect(9, 9, 9, 9)), Rect(9, 9, 9, 9));
+        EXPECT_EQ(pointFromCbor(v), Point());
+        EXPECT_TRUE(transformFromCbor(v).isIdentity());
+    }
+    EXPECT_EQ(pointFromCbor(QCborArray { 1, nan }), Point());
+    EXPECT_EQ(sizeFromCbor(QCborArray { 1 }), Size());
+}
+
+TEST(DrawingArchive, DamagedColoursAndFontsReadAsNothing)
+{
+    const QCborValue badColours[] = {
+        QCborValue(),
+        QCborArray { 0, 1, 1, 1 },
+        QCborArray { 9, 1, 1, 1, 1 },
+        QCborArray { -1, 1, 1, 1, 1 },
+        QCborArray { 0.5, 1, 1, 1, 1 },
+        QCborArray { 0, 1, std::nan(""), 1, 1 },
+    };
+    for (const QCborValue& v : badColours)
+        EXPECT_EQ(colorFromCbor(v), std::nullopt);
+    // Components out of range are clamped, not refused.
+    EXPECT_EQ(colorFromCbor(QCborArray { 0, 2, -1, 0.5, 1 }), Color::calibratedRGB(1, 0, 0.5));
+
+    EXPECT_EQ(fontFromCbor(QCborArray { 12, "Helvetica" }), std::nullopt);
+    EXPECT_EQ(fontFromCbor(QCborArray { "Helvetica" }), std::nullopt);
+    EXPECT_EQ(fontFromCbor(QCborArray { "Helvetica", std::nan("") }), std::nullopt);
+    const std::optional<Font> zero = fontFromCbor(QCborArray { "", 0 });
+    ASSERT_TRUE(zero);
+    EXPECT_EQ(zero->fontName(), "Helvetica");
+    EXPECT_EQ(zero->pointSize(), 12.0);
+    EXPECT_EQ(imageFromCbor(QCborValue("not bytes")), std::nullopt);
+}
+
+TEST(DrawingArchive, DamagedPathsAreRefusedWhole)
+{
+    const int move = 0, line = 1, curve = 2, close = 3;
+    struct Case {
+        const char* name;
+        QCborValue value;
+    };
+    QCborMap hugeDash = toCbor(samplePath()).toMap();
+    QCborArray dash;
+    for (int i = 0; i < 65; ++i)
+        dash.append(1.0);
+    hugeDash.insert(QStringLiteral("dash"), dash);
+    const Case refused[] = {
+        { "not a map", QCborArray { 1, 2 } },
+        { "no types", QCborMap { { QStringLiteral("points"), QCborArray {} } } },
+        { "too few points", pathMap(bytes({ move, line }), QCborArray { 0, 0, 1 }) },
+        { "too many points", pathMap(bytes({ move }), QCborArray { 0, 0, 1, 1 }) },
+        { "curve short", pathMap(bytes({ move, curve }), QCborArray { 0, 0, 1, 1, 2, 2 }) },
+        { "unknown type", pathMap(bytes({ move, 7 }), QCborArray { 0, 0 }) },
+        { "negative type", pathMap(bytes({ move, -1 }), QCborArray { 0, 0 }) },
+        { "no first move", pathMap(bytes({ line }), QCborArray { 0, 0 }) },
+        { "not finite", pathMap(bytes({ move }), QCborArray { 0, std::nan("") }) },
+        { "text point", pathMap(bytes({ move }), QCborArray { 0, "1" }) },
+    };
+    for (const Case& c : refused)
+        EXPECT_EQ(pathFromCbor(c.value), std::nullopt) << c.name;
+
+    // Damaged stroke attributes fall back one by one; the geometry stays.
+    QCborMap m = pathMap(bytes({ move, line, close }), QCborArray { 0, 0, 3, 4 });
+    m.insert(QStringLiteral("width"), std::nan(""));
+    m.insert(QStringLiteral("cap"), 9);
+    m.insert(QStringLiteral("join"), -1);
+    m.insert(QStringLiteral("winding"), "x");
+    m.insert(QStringLiteral("miter"), 0.0);
+    m.insert(QStringLiteral("dash"), QCborArray { 4, -4 });
+    const std::optional<BezierPath> p = pathFromCbor(m);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->elementCount(), 3);
+    EXPECT_EQ(p->currentPoint(), Point(0, 0));
+    EXPECT_EQ(p->lineWidth(), 1.0);
+    EXPECT_EQ(p->lineCapStyle(), BezierPath::LineCap::Butt);
+    EXPECT_EQ(p->lineJoinStyle(), BezierPath::LineJoin::Miter);
+    EXPECT_EQ(p->windingRule(), BezierPath::WindingRule::NonZero);
+    EXPECT_EQ(p->miterLimit(), 10.0);
+    EXPECT_TRUE(p->lineDash().empty());
+    const std::optional<BezierPath> longDash = pathFromCbor(hugeDash);
+    ASSERT_TRUE(longDash);
+    EXPECT_TRUE(longDash->lineDash().empty());
+}
+
+TEST(DrawingArchive, DamagedRunsAreRepairedToCoverTheText)
+{
+    const Font times("Times-Roman", 12);
+    const QCborValue timesRun = toCbor(times);
+    const QCborValue red = toCbor(Color::calibratedRGB(1, 0, 0));
+    struct Case {
+        const char* name;
+        QCborArray runs;
+        std::vector<qsizetype> lengths;
+    };
+    const Case cases[] = {
+        { "too long", { QCborArray { 100, timesRun, red } }, { 5 } },
+        { "too short", { QCborArray { 2, timesRun, red } }, { 5 } },
+        { "zero and negative skipped", { QCborArray { 0, timesRun, red }, QCborArray { -3, timesRun, red } },
+            { 5 } },
+        { "wrong shape skipped", { QCborArray { 2, timesRun }, QCborValue(7) }, { 5 } },
+        { "none", {}, { 5 } },
+    };
+    for (const Case& c : cases) {
+        QCborMap m;
+        m.insert(QStringLiteral("text"), QStringLiteral("abcde"));
+        m.insert(QStringLiteral("runs"), c.runs);
+        const std::optional<AttributedString> s = attributedStringFromCbor(m);
+        ASSERT_TRUE(s) << c.name;
+        EXPECT_EQ(s->string(), "abcde");
+        ASSERT_EQ(s->runs().size(), c.lengths.size()) << c.name;
+        for (std::size_t i = 0; i < c.lengths.size(); ++i)
+            EXPECT_EQ(s->runs()[i].length, c.lengths[i]) << c.name;
+    }
+    QCborMap damagedAttributes;
+    damagedAttributes.insert(QStringLiteral("text"), QStringLiteral("ab"));
+    damagedAttributes.insert(QStringLiteral("runs"),
+        QCborArray { QCborArray { 1, timesRun, red }, QCborArray { 1, QCborValue(3), QCborValue("x") } });
+    const std::optional<AttributedString> s = attributedStringFromCbor(damagedAttributes);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->attributesAtIndex(1).font, times) << "unreadable attributes keep the previous run's";
+    EXPECT_EQ(attributedStringFromCbor(QCborMap {}), std::nullopt);
+}
