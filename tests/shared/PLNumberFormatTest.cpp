@@ -2,7 +2,11 @@
 // digit walk, and defined, prompt answers for infinite, NaN and extreme values.
 #include "PLNumberFormat.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
 
 #include <cfloat>
 #include <cmath>
@@ -175,6 +179,22 @@ TEST(PLNumberFormat, CompareRealValuesToleratesOneTenThousandth)
     };
     for (const auto& c : cases)
         EXPECT_EQ(compareRealValues(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
+TEST(PLNumberFormat, DigitWalkIgnoresACommaLocale)
+{
+    // The format choice reads the decimals after the point of its own number text, which
+    // a German locale would write with a comma.
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    ASSERT_TRUE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"));
+    QLocale::setDefault(QLocale(QLocale::German));
+    qint64 n = 0;
+    EXPECT_EQ(getProperFormat(12.05, n), "%.2f");
+    EXPECT_EQ(convertNumToStr(1.2034), "1.203");
+    EXPECT_EQ(convertNumToStr(12345.0), "1.23e+04");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST(PLNumberFormat, RectFromPointsSpansEitherCornerOrder)
