@@ -2,7 +2,10 @@
 // following a mother graph, version conversions and the base archive keys.
 #include "PLObject.h"
 
+#include "DrawingArchive.h"
 #include "DrawingContext.h"
+#include "KeyedArchiver.h"
+#include "KeyedUnarchiver.h"
 #include "PLDrawAreaProvider.h"
 #include "PLRotatableObject.h"
 
@@ -37,6 +40,37 @@ PLObject::PLObject(qint64 sign, qint64 objectId, qint64 motherId, qint64 option,
     , fServiceCode_(service)
     , fBackGroundColor_(std::move(bGColor))
 {
+}
+
+PLObject::PLObject(platform::KeyedUnarchiver& coder)
+    : fSign_(coder.decodeInt64ForKey(kSignKey))
+    , fSelectState_(coder.decodeInt64ForKey(kSelectStateKey))
+    , fObjectRect_(platform::decodeRectForKey(coder, kObjectRectKey))
+    , fObjectId_(coder.decodeInt64ForKey(kObjectIdKey))
+    , fMotherObjectId_(coder.decodeInt64ForKey(kMotherObjectIdKey))
+    , fOptionCode_(coder.decodeInt64ForKey(kOptionCodeKey))
+    , fServiceCode_(coder.decodeInt64ForKey(kServiceCodeKey))
+    , fChildPosPortion_(platform::decodePointForKey(coder, kChildPosPortionKey))
+    , fBackGroundColor_(platform::decodeColorForKey(coder, kBackGroundColorKey))
+{
+}
+
+QString PLObject::className() const
+{
+    return QStringLiteral("PLObject");
+}
+
+void PLObject::encodeWithCoder(platform::KeyedArchiver& coder) const
+{
+    coder.encodeInt64(fSign_, kSignKey);
+    coder.encodeInt64(fSelectState_, kSelectStateKey);
+    platform::encodeRect(coder, fObjectRect_, kObjectRectKey);
+    coder.encodeInt64(fObjectId_, kObjectIdKey);
+    coder.encodeInt64(fMotherObjectId_, kMotherObjectIdKey);
+    coder.encodeInt64(fOptionCode_, kOptionCodeKey);
+    coder.encodeInt64(fServiceCode_, kServiceCodeKey);
+    platform::encodePoint(coder, fChildPosPortion_, kChildPosPortionKey);
+    platform::encodeColor(coder, fBackGroundColor_, kBackGroundColorKey);
 }
 
 void PLObject::convertObjectsToV1_3ones(const PLDrawAreaProvider& doc)
@@ -306,6 +340,11 @@ void PLObject::setForeColor(const platform::Color&) { }
 platform::Color PLObject::currentForeColor() const
 {
     return platform::Color::blackColor();
+}
+void PLObject::setCurrentFont(const std::optional<platform::Font>&) { }
+platform::Font PLObject::currentFont() const
+{
+    return platform::Font();
 }
 double PLObject::fLineWidth() const
 {

@@ -4,7 +4,9 @@
 
 #include "AffineTransform.h"
 #include "BezierPath.h"
+#include "Codable.h"
 #include "Color.h"
+#include "Font.h"
 #include "Geometry.h"
 
 #include <QString>
@@ -94,13 +96,21 @@ inline constexpr int kPLRotationHandle = 4;
 inline constexpr double kPLHandleSize = 6.0;
 using PLHandleRects = std::array<platform::Rect, kPLHandleCount>;
 
-class PLObject {
+class PLObject : public platform::Codable {
 public:
     PLObject(qint64 sign, qint64 objectId, qint64 motherId, qint64 option, qint64 service,
         std::optional<platform::Color> bGColor, const platform::Rect& frame);
+    // Reads the base keys without testing for them: a missing integer reads 0, a missing
+    // rectangle or point zero and a missing colour none.
+    explicit PLObject(platform::KeyedUnarchiver& coder);
     PLObject(const PLObject&) = default;
     PLObject& operator=(const PLObject&) = default;
-    virtual ~PLObject() = default;
+    ~PLObject() override = default;
+
+    // The class name under which the object is archived.
+    QString className() const override;
+    // Writes the base keys; each kind appends its own after them.
+    void encodeWithCoder(platform::KeyedArchiver& coder) const override;
 
     qint64 fSign() const { return fSign_; }
     void setFSign(qint64 sign) { fSign_ = sign; }
@@ -189,6 +199,9 @@ public:
     // no such attribute, so its setters change nothing and its getters answer neutral values.
     virtual void setForeColor(const platform::Color& color);
     virtual platform::Color currentForeColor() const;
+    // A text object given no font keeps its characters' fonts and only fits its frame.
+    virtual void setCurrentFont(const std::optional<platform::Font>& font);
+    virtual platform::Font currentFont() const;
     virtual double fLineWidth() const;
     virtual void setFLineWidth(double width);
     virtual qint64 fLineType() const;

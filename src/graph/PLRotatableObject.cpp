@@ -2,6 +2,10 @@
 // multiple of 90 degrees, and the turned handles, hit test and resize.
 #include "PLRotatableObject.h"
 
+#include "DrawingArchive.h"
+#include "KeyedArchiver.h"
+#include "KeyedUnarchiver.h"
+
 using platform::AffineTransform;
 using platform::Point;
 using platform::Rect;
@@ -10,6 +14,29 @@ PLRotatableObject::PLRotatableObject(qint64 sign, qint64 objectId, qint64 mother
     qint64 service, std::optional<platform::Color> bGColor, const Rect& frame)
     : PLObject(sign, objectId, motherId, option, service, std::move(bGColor), frame)
 {
+}
+
+PLRotatableObject::PLRotatableObject(platform::KeyedUnarchiver& coder)
+    : PLObject(coder)
+{
+    if (!coder.containsValueForKey(kDirectionKey))
+        return;
+    fDirection_ = coder.decodeInt64ForKey(kDirectionKey);
+    fAngleByDeg_ = coder.decodeInt64ForKey(kAngleByDegKey);
+    fXform_ = platform::decodeAffineTransformForKey(coder, kXformKey);
+}
+
+QString PLRotatableObject::className() const
+{
+    return QStringLiteral("PLRotatableObject");
+}
+
+void PLRotatableObject::encodeWithCoder(platform::KeyedArchiver& coder) const
+{
+    PLObject::encodeWithCoder(coder);
+    coder.encodeInt64(fDirection_, kDirectionKey);
+    coder.encodeInt64(fAngleByDeg_, kAngleByDegKey);
+    platform::encodeAffineTransform(coder, fXform_, kXformKey);
 }
 
 void PLRotatableObject::changeAngle(qint64 degrees)

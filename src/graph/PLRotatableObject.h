@@ -9,6 +9,13 @@ class PLRotatableObject : public PLObject {
 public:
     PLRotatableObject(qint64 sign, qint64 objectId, qint64 motherId, qint64 option, qint64 service,
         std::optional<platform::Color> bGColor, const platform::Rect& frame);
+    // Reads the base keys, then the three turning keys when "sDirection" is present;
+    // without it the object is not turned.
+    explicit PLRotatableObject(platform::KeyedUnarchiver& coder);
+
+    QString className() const override;
+    // The base keys, then "sDirection", "sAngleByDeg" and "sXform".
+    void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     // 0 not turned, 1 turned by a non-zero multiple of 90 degrees, -1 any other angle.
     qint64 fDirection() const { return fDirection_; }
     void setFDirection(qint64 direction) { fDirection_ = direction; }

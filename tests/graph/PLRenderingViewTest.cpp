@@ -5,6 +5,7 @@
 #include "DrawingContext.h"
 #include "TestSupport.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -160,6 +161,26 @@ TEST(PLRenderingView, PdfPageHasTheFrameSizeAndTheSamePixels)
     const QImage raster = page->renderToImage(72.0, 72.0);
     ASSERT_EQ(raster.size(), QSize(100, 50));
     expectProbes(raster.convertToFormat(QImage::Format_RGB32), kUnscaledProbes);
+}
+
+TEST(PLRenderingView, HighResolutionDeviceGetsTheSameDrawingInPoints)
+{
+    // A printer-like device at 1200 units per inch: the view scales points to its units.
+    const PLRenderingView view(Rect(0, 0, 100, 50), 1.0, Point(), sampleObjects());
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        QPdfWriter writer(&buffer);
+        DrawingContext::preparePdfWriter(writer, Size(100, 50));
+        writer.setResolution(1200);
+        ASSERT_TRUE(view.drawOnDevice(writer));
+    }
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
+    ASSERT_TRUE(doc);
+    std::unique_ptr<Poppler::Page> page = doc->page(0);
+    ASSERT_TRUE(page);
+    expectProbes(page->renderToImage(72.0, 72.0).convertToFormat(QImage::Format_RGB32), kUnscaledProbes);
 }
 
 TEST(PLRenderingView, RefusesToDrawOnAThreadThatDoesNotOwnTheObjects)
