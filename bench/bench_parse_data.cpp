@@ -1,6 +1,6 @@
 // Parsing speed of a numeric data source: 1,000,000 rows of two columns, read from the text
 // file named on the command line or generated. Reports rows and bytes per second.
-#include "PLDataBlockReader.h"
+#include "PLDataSource.h"
 
 #include <QFile>
 #include <QString>
@@ -41,18 +41,17 @@ QString generatedText(int rows)
 
 void BM_ParseNumericRows(benchmark::State& state)
 {
-    const QString& text = sourceText();
+    PLDataSource source;
+    source.setFDataBlockStrWithTerm(sourceText());
     std::int64_t rows = 0;
     for (auto _ : state) {
-        PLDataBlockReader reader(text);
-        PLDataBlockReader::Result result;
-        const int code = reader.readRows(PLDataBlockReader::Kind::Numbers, 0, result);
-        if (code != 0) {
+        bool useFread = false;
+        if (source.textToDoubleUseFread(useFread, true) != 0) {
             state.SkipWithError("the data source did not parse");
             break;
         }
-        rows = result.rows;
-        benchmark::DoNotOptimize(result.values.data());
+        rows = source.fTBlockCount();
+        benchmark::DoNotOptimize(source.fTBlockDataArray().constData());
     }
     state.counters["rows/s"]
         = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);

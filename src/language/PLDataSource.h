@@ -8,12 +8,17 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
+#include <unicode/datefmt.h>
+
+#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -21,6 +26,9 @@ class KeyedArchiver;
 class KeyedUnarchiver;
 struct Notification;
 } // namespace platform
+
+// The header's error-bar columns: a curve's table column to its one or two error columns.
+using PLErrorBarsParam = QMap<qint64, QList<qint64>>;
 
 class PLDataSource : public platform::Codable {
 public:
@@ -200,7 +208,36 @@ public:
     int checkXDateHeaderIndex(qsizetype& index, qint64& paramType, qint64& fmtType, QString& customFormat);
     int checkRangeHeaderIndex(qsizetype& index, qint64 scaleType);
     int checkAxisLabelHeaderIndex(qsizetype& index);
+    // Checks that the line is empty from `index` on (TABs, spaces and a "!" comment) and
+    // leaves `index` on its LF or end mark; else errCode at the first other character.
     int checkOddCharIndex(qsizetype& index, int errCode);
+    int checkScatterHeaderIndex(qsizetype& index, std::array<qint64, 4>& sctPm);
+    int checkErrbarsHeaderIndex(qsizetype& index, PLErrorBarsParam& errorBarsPm);
+    int checkHstHeaderIndex(qsizetype& index, std::array<double, 3>& histPm);
+    // Reads every header line. Hands back the XDATE unit (0 none), the scatter columns
+    // (label, X, Y, Y2), the histogram bounds and class count, the INDEX flag and the
+    // error-bar columns; sets fDataStartIndex, or answers a code with fErrRange set.
+    int checkHeaderXDateParamType(qint64& paramType, std::array<qint64, 4>& scrPm,
+        std::array<double, 3>& histPm, bool& useIndexed, PLErrorBarsParam& errorBarsPm);
+    // Completes the container for `pParamCount` curves and `sParamCount` segments with the
+    // defaults the header left open; `errorBarsParam` maps a curve to its error-bar pair.
+    void presetFHeaderContainerErrorBarsParam(
+        const PLErrorBarsParam* errorBarsParam, qint64 pParamCount, qint64 sParamCount);
+
+    // --- data block and post-processing (PLDataSourceDataBlock.cpp) ---------------------------
+    // Parses the text into the model; 0 or a negative code with fErrRange set. Unless
+    // `suspendError`, a fault posts the error selection and shows its alert.
+    virtual int textToDoubleUseFread(bool& useFread, bool suspendError);
+    // A new formatter for the source's date format item.
+    std::unique_ptr<icu::DateFormat> dateFormatterOfCurrentFormatItem() const;
+    int checkNumDataNOfRow(qint64& nOfRow, qint64& nOfColumn);
+    int checkStrAndNumDataOfRow(qint64& nOfRow, qint64& nOfColumn);
+    int checkScatterDataOfRow(
+        qint64& nOfRow, qint64& nOfColumn, const std::array<qint64, 4>& sctPm, qint64& nOfRealColumn);
+    int checkDateAndNumDataOfRow(qint64& nOfRow, qint64& nOfColumn, qint64 type);
+    int checkHistgramDataN(qint64& n, const std::array<double, 3>& hstPm);
+    int preparationForErrorBars(PLErrorBarsParam& errorBarsParam, qint64& eDataCount);
+    void applyIndexationToData();
 
 protected:
     // Makes a decoded model safe to read; answers false when it had to be dropped.

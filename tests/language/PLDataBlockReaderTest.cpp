@@ -248,6 +248,19 @@ TEST_F(DateFields, UnitsCountFromTheFirstRowOfEachParse)
     }
 }
 
+TEST_F(DateFields, DaysAreCalendarDaysOfTheLocalZone)
+{
+    // Across the change to summer time a local calendar day has 23 hours.
+    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("America/New_York"));
+    PLDateFieldReader dates(5, QString(), PLDateFieldReader::Day);
+    PLDataBlockReader reader(withEnd("2020/03/07 1\n2020/03/09 2"));
+    reader.setDateReader(&dates);
+    PLDataBlockReader::Result r;
+    ASSERT_EQ(reader.readRows(Kind::Dates, 0, r), 0);
+    EXPECT_NEAR(r.values[2], 47.0 / 24, 1e-12);
+    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("UTC"));
+}
+
 TEST_F(DateFields, EachReaderHasItsOwnBase)
 {
     PLDateFieldReader first(5, QString(), PLDateFieldReader::Day);
