@@ -16,6 +16,12 @@
 
 namespace platform {
 
+struct Image::RenderCache {
+    std::mutex mutex;
+    double scale = 0.0;
+    QImage image;
+};
+
 namespace {
 constexpr double kMaxRenderSide = 4096.0;
 // A picture larger than this many points a side is treated as damaged.
@@ -51,6 +57,7 @@ Image Image::fromData(const QByteArray& data)
             || points.height() > kMaxPoints)
             return img;
         img.size_ = Size(points);
+        img.rendered_ = std::make_shared<RenderCache>();
         img.valid_ = true;
         return img;
     }
@@ -98,13 +105,18 @@ QImage Image::toQImage(double scale) const
     const double s = std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
     const double longest = std::max(size_.width, size_.height) * s;
     const double fitted = longest > kMaxRenderSide ? s * kMaxRenderSide / longest : s;
+    const std::lock_guard<std::mutex> lock(rendered_->mutex);
+    if (rendered_->scale == fitted && !rendered_->image.isNull())
+        return rendered_->image;
     const std::unique_ptr<Poppler::Document> doc = loadPdf(data_);
     if (!doc)
         return {};
     const std::unique_ptr<Poppler::Page> page = doc->page(0);
     if (!page)
         return {};
-    return page->renderToImage(72.0 * fitted, 72.0 * fitted);
+    rendered_->image = page->renderToImage(72.0 * fitted, 72.0 * fitted);
+    rendered_->scale = fitted;
+    return rendered_->image;
 }
 
 void Image::drawInRect(DrawingContext& ctx, const Rect& rect) const

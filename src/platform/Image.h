@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
 namespace platform {
 
@@ -47,6 +48,10 @@ private:
     bool valid_ = false;
     Size size_;
     std::shared_ptr<const QImage> pixels_; // raster formats, decoded once
+    // A PDF's last rendering, shared by copies (and so guarded), since repainting a
+    // canvas asks for the same resolution again and again.
+    struct RenderCache;
+    std::shared_ptr<RenderCache> rendered_;
 };
 
 } // namespace platform

@@ -85,6 +85,8 @@ TEST(Image, KeepsBytesAndSizesInPoints)
     EXPECT_TRUE(pdf.isPdf());
     EXPECT_EQ(pdf.size(), Size(100, 50));
     EXPECT_EQ(pdf.toQImage(2.0).size(), QSize(200, 100));
+    EXPECT_EQ(pdf.toQImage(2.0).cacheKey(), pdf.toQImage(2.0).cacheKey()) << "rendered once per resolution";
+    EXPECT_EQ(pdf.toQImage(1.0).size(), QSize(100, 50));
 }
 
 TEST(Image, DamagedDataIsKeptButNotDrawn)

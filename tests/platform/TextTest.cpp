@@ -8,9 +8,12 @@
 
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QFontInfo>
 #include <QPainter>
+#include <QPdfWriter>
 #include <gtest/gtest.h>
+#include <poppler-qt6.h>
 
 using namespace platform;
 
@@ -59,7 +62,8 @@ TEST(Font, MetricsAreInPointsAtSeventyTwoDpi)
     // Fractional sizes scale the measurements, they are not rounded to whole pixels.
     const Font small("Helvetica", 7.5);
     EXPECT_NEAR(small.widthOfString("0123456789") / f.widthOfString("0123456789"), 7.5 / 12, 0.002)
-        << small.widthOfString("0123456789") << " " << f.widthOfString("0123456789") << " " << small.qfont().pixelSize();
+        << small.widthOfString("0123456789") << " " << f.widthOfString("0123456789") << " "
+        << small.qfont().pixelSize();
     EXPECT_NEAR(Font("Helvetica", 24).widthOfString("Hello"), 2 * f.widthOfString("Hello"), 0.05);
     EXPECT_TRUE(Font::userFixedPitchFontOfSize(9).isFixedPitch());
     EXPECT_EQ(Font::userFixedPitchFontOfSize(9).pointSize(), 9.0);
@@ -216,4 +220,37 @@ TEST(TextLayout, DrawsInColourAndIsRecorded)
                 ++red;
         }
     EXPECT_GT(red, 50);
+}
+
+TEST(TextLayout, PdfKeepsTextAsTextAtItsSize)
+{
+    const QString path = testsupport::outputPath("text.pdf");
+    const Font f("Helvetica", 20);
+    {
+        QPdfWriter writer(path);
+        DrawingContext::preparePdfWriter(writer, { 200, 100 });
+        QPainter painter(&writer);
+        DrawingContext ctx(painter, false);
+        AttributedString("Sine", f).drawAtPoint(ctx, { 30, 40 });
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(file.readAll());
+    ASSERT_TRUE(doc);
+    const std::unique_ptr<Poppler::Page> page = doc->page(0);
+    ASSERT_TRUE(page);
+    const auto boxes = page->textList();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->text(), "Sine");
+    const QRectF box = boxes[0]->boundingBox();
+    EXPECT_NEAR(box.left(), 30, 0.5);
+    EXPECT_NEAR(box.width(), f.widthOfString("Sine"), 0.5);
+    // The baseline lies one ascent below the top-left point.
+    const QImage pixels = page->renderToImage(72, 72);
+    int bottom = -1;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            if (qGray(pixels.pixel(x, y)) < 128)
+                bottom = y;
+    EXPECT_NEAR(bottom + 1, 40 + f.ascender(), 1.0);
 }
