@@ -402,9 +402,10 @@ int PLDataBlockReader::readHistogram(
         afterNumber = true;
         if (!(v >= bounds.front() && v < bounds.back()))
             continue;
-        // Rounding in the division can miss by one class; the bounds decide.
-        auto c0 = static_cast<std::int64_t>((v - minimum) / width);
-        c0 = std::clamp<std::int64_t>(c0, 0, k - 1);
+        // Rounding in the division can miss by one class; the bounds decide. The quotient
+        // is tested before it becomes an integer, as it is not finite for huge bounds.
+        const double q = (v - minimum) / width;
+        std::int64_t c0 = q >= 1.0 ? (q < double(k) ? static_cast<std::int64_t>(q) : k - 1) : 0;
         while (c0 > 0 && v < bounds[static_cast<std::size_t>(c0)])
             --c0;
         while (c0 < k - 1 && v >= bounds[static_cast<std::size_t>(c0 + 1)])

@@ -1,6 +1,8 @@
 // The data-row grammar, histogram classes and date fields, read straight from text: codes,
 // exact error ranges, values, labels and segments.
 #include "PLDataBlockReader.h"
+#include "NumberText.h"
+#include "PLDataSource.h"
 #include "PLDateFieldReader.h"
 
 #include <unicode/locid.h>
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -195,6 +198,67 @@ TEST(Histogram, Faults)
         EXPECT_EQ(r.errorLocation, c.location) << c.text;
         EXPECT_EQ(r.errorLength, c.length) << c.text;
     }
+}
+
+TEST(DataRowNumbers, AgreeWithTheSourceScanner)
+{
+    // The row reader has its own fast number scanner; it must end, fail and convert
+    // exactly as the source's scanner does.
+    const char* texts[] = { "0", "-0", "+.5", ".25e-3", "012", "1.", "1e", "1e+", "-", "+x", "7E7x", "1.5.2",
+        "1e400", "-1e400", "4e-400", "123456789012345678901234", "0.1", "9007199254740993",
+        "1.7976931348623157e308", "2.5e-308", "00", ".e1" };
+    for (const char* text : texts) {
+        const QString withMark = withEnd(text);
+        PLDataSource source(QString::fromUtf8(text));
+        qsizetype expectedEnd = 1;
+        double expected = -99.0;
+        const int expectedCode = source.numAtIndex(expectedEnd, source.charAt(0), false, expected, true);
+        std::int64_t end = 0;
+        double value = -99.0;
+        const int code = PLDataBlockReader::scanNumber(
+            reinterpret_cast<const char16_t*>(withMark.constData()), end, value, true);
+        EXPECT_EQ(code, expectedCode) << text;
+        EXPECT_EQ(end, expectedEnd) << text;
+        if (code != -136) {
+            EXPECT_EQ(value, expected) << text;
+        }
+    }
+}
+
+TEST(DataRowNumbers, ShortNumbersAreCorrectlyRounded)
+{
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int> digit(0, 9), length(1, 19), exponent(-30, 30);
+    for (int n = 0; n < 20000; ++n) {
+        std::string text = std::to_string(1 + digit(random) % 9);
+        const int digits = length(random);
+        const int point = std::uniform_int_distribution<int>(1, digits)(random);
+        for (int d = 1; d < digits; ++d) {
+            if (d == point)
+                text += '.';
+            text += char('0' + digit(random));
+        }
+        if (n % 3 == 0)
+            text += "e" + std::to_string(exponent(random));
+        double expected = 0.0;
+        platform::parseDoublePrefix(text.data(), text.data() + text.size(), expected);
+        const QString withMark = withEnd(text.c_str());
+        std::int64_t end = 0;
+        double value = 0.0;
+        ASSERT_EQ(PLDataBlockReader::scanNumber(
+                      reinterpret_cast<const char16_t*>(withMark.constData()), end, value, true),
+            0)
+            << text;
+        ASSERT_EQ(value, expected) << text;
+    }
+}
+
+TEST(Histogram, HugeBoundsDoNotBreakTheCount)
+{
+    PLDataBlockReader reader(withEnd("1e308 -1e308 0"));
+    PLDataBlockReader::Result r;
+    ASSERT_EQ(reader.readHistogram(0, -1.5e308, 1.5e308, 3, r), 0);
+    EXPECT_EQ(r.rows, 3);
 }
 
 class DateFields : public ::testing::Test {
