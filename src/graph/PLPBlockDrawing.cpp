@@ -1,0 +1,215 @@
+// The two drawing passes a graph runs over each series, painting only the geometry stored
+// in the series: the bar pass (under everything) and the series pass (lines, areas, error
+// bars, symbols and per-point texts).
+#include "PLPBlock.h"
+
+#include "DrawingContext.h"
+#include "PLColorTable.h"
+#include "PLDrawingTextBuffer.h"
+
+namespace {
+
+platform::Color colorAtIndex(qint64 index)
+{
+    return PLColorTable::rgbColorAtIndex(index);
+}
+
+// The stored path painted with the stroke state a pass gives it; the series keeps its
+// archived paths unchanged.
+platform::BezierPath withWidth(const platform::BezierPath& path, double width)
+{
+    platform::BezierPath copy = path;
+    copy.setLineWidth(width);
+    return copy;
+}
+
+// The discs of an error bar without the segment that joins them. Filling makes a segment
+// vanish on screen, but PDF rasterizers paint zero-area fills as hairlines.
+platform::BezierPath withoutBareSegments(const platform::BezierPath& path)
+{
+    using Type = platform::BezierPath::ElementType;
+    platform::BezierPath kept;
+    kept.copyStrokeStateFrom(path);
+    const auto& elements = path.elements();
+    std::size_t start = 0;
+    while (start < elements.size()) {
+        std::size_t end = start + 1;
+        while (end < elements.size() && elements[end].type != Type::MoveTo)
+            ++end;
+        const bool bareSegment = end - start == 2 && elements[start + 1].type == Type::LineTo;
+        if (!bareSegment) {
+            for (std::size_t i = start; i < end; ++i) {
+                const auto& e = elements[i];
+                switch (e.type) {
+                case Type::MoveTo:
+                    kept.moveTo(e.points[0]);
+                    break;
+                case Type::LineTo:
+                    kept.lineTo(e.points[0]);
+                    break;
+                case Type::CurveTo:
+                    kept.curveTo(e.points[2], e.points[0], e.points[1]);
+                    break;
+                case Type::ClosePath:
+                    kept.closePath();
+                    break;
+                }
+            }
+        }
+        start = end;
+    }
+    return kept;
+}
+
+class GraphicsStateGuard {
+public:
+    explicit GraphicsStateGuard(platform::DrawingContext& context)
+        : context_(context)
+    {
+        context_.saveGraphicsState();
+    }
+    ~GraphicsStateGuard() { context_.restoreGraphicsState(); }
+    GraphicsStateGuard(const GraphicsStateGuard&) = delete;
+    GraphicsStateGuard& operator=(const GraphicsStateGuard&) = delete;
+
+private:
+    platform::DrawingContext& context_;
+};
+
+} // namespace
+
+void PLPBlock::drawPBlockDataForBarInRect(platform::DrawingContext& context, const platform::Rect& rect,
+    const platform::Color& backGroundColor) const
+{
+    const GraphicsStateGuard guard(context);
+    context.clipToRect(rect);
+    if (fSymbolArray_.empty() || !PLSymbolCode::isBar(fSymbol_))
+        return;
+    const platform::Color color = colorAtIndex(fColorSymbol_);
+    context.setColor(color);
+    for (const PLSymbolElement& element : fSymbolArray_) {
+        const auto* path = std::get_if<platform::BezierPath>(&element);
+        if (!path)
+            continue;
+        switch (fSymbol_) {
+        case PLSymbolCode::kSolidBar:
+            context.fillPath(*path);
+            context.setStrokeColor(platform::Color::darkGrayColor());
+            context.strokePath(withWidth(*path, 1.2));
+            context.setStrokeColor(color);
+            break;
+        case PLSymbolCode::kStickBar:
+            context.strokePath(withWidth(*path, 1.4));
+            break;
+        default: // open and hatched bars
+            context.setFillColor(backGroundColor);
+            context.fillPath(*path);
+            context.strokePath(withWidth(*path, 1.2));
+            break;
+        }
+    }
+}
+
+void PLPBlock::drawPBlockDataInRect(platform::DrawingContext& context, const platform::Rect& rect,
+    const platform::Rect& objectRect, const platform::Color& backGroundColor, bool rotate) const
+{
+    const double strokeWidth = PLSymbolSizeCode::metrics(fSymbolSize_).strokeWidth;
+    {
+        const GraphicsStateGuard guard(context);
+        context.clipToRect(rect);
+        if (!fLinePath_.isEmpty()) {
+            context.setColor(colorAtIndex(fColorLine_));
+            qint64 n = fLine_ < 0 ? -fLine_ : fLine_;
+            if (fPlaneAppearance_) {
+                context.fillPath(fLinePath_);
+                // The outline of an area is always solid and thin, whatever the line code.
+                n = 1;
+            }
+            double penSize = 1.0;
+            std::array<double, 6> dash {};
+            qint64 count = 0;
+            double phase = 0.0;
+            fLineConstOfLine(n, penSize, dash, count, phase);
+            platform::BezierPath line = fLinePath_;
+            line.setLineJoinStyle(platform::BezierPath::LineJoin::Round);
+            line.setLineWidth(penSize);
+            if (count >= 2)
+                line.setLineDash(dash.data(), int(count), 0.0);
+            context.strokePath(line);
+        }
+    }
+    {
+        // Error bars may stand beside the plot area but not above or below it.
+        const GraphicsStateGuard guard(context);
+        context.clipToRect(platform::Rect(objectRect.x(), rect.y(), objectRect.width(), rect.height()));
+        if (!fEBarsPathArray_.empty() && PLErrorBarsType::isDrawn(fErrorBarsType_)) {
+            context.setColor(colorAtIndex(fColorErrorBars_));
+            for (const platform::BezierPath& path : fEBarsPathArray_) {
+                if (fErrorBarsType_ == PLErrorBarsType::kDiscs)
+                    context.fillPath(withoutBareSegments(path));
+                else
+                    context.strokePath(withWidth(path, strokeWidth));
+            }
+        }
+    }
+    const GraphicsStateGuard guard(context);
+    context.clipToRect(objectRect);
+    if (fSymbolArray_.empty())
+        return;
+    if (fSymbol_ >= PLSymbolCode::kOpenCircle && fSymbol_ <= PLSymbolCode::kDigitLast) {
+        const platform::Color color = colorAtIndex(fColorSymbol_);
+        context.setColor(color);
+        const bool open = needFillPaintOnBack(fSymbol_);
+        const bool digit = PLSymbolCode::isDigit(fSymbol_);
+        if (open)
+            context.setFillColor(backGroundColor);
+        else if (digit)
+            context.setStrokeColor(backGroundColor);
+        const bool solid = fSymbol_ == PLSymbolCode::kSolidCircle || fSymbol_ == PLSymbolCode::kSolidTriangle
+            || fSymbol_ == PLSymbolCode::kSolidSquare;
+        for (const PLSymbolElement& element : fSymbolArray_) {
+            const auto* path = std::get_if<platform::BezierPath>(&element);
+            if (!path)
+                continue;
+            if (solid) {
+                context.fillPath(*path);
+            } else if (digit) {
+                context.strokePath(withWidth(*path, strokeWidth));
+                context.fillPath(*path);
+            } else {
+                if (open)
+                    context.fillPath(*path);
+                context.strokePath(withWidth(*path, strokeWidth));
+            }
+        }
+        return;
+    }
+    if (!PLSymbolCode::isPointText(fSymbol_) || !fTextBuff_)
+        return;
+    for (const PLSymbolElement& element : fSymbolArray_) {
+        const auto* entry = std::get_if<PLPointTextEntry>(&element);
+        if (!entry)
+            continue;
+        const double x = entry->positionX;
+        const double y = entry->positionY;
+        const double width = entry->labelStrWidth;
+        const double ascent = entry->labelAscent;
+        const GraphicsStateGuard entryGuard(context);
+        if (rotate) {
+            // The text's centre is its data point.
+            const double cx = x + width / 2.0;
+            const double cy = y - ascent / 2.0;
+            platform::AffineTransform turn;
+            turn.translate(cx, cy);
+            turn.rotateByDegrees(-90.0);
+            turn.translate(-cx, -cy);
+            context.concat(turn);
+        }
+        context.setFillColor(backGroundColor);
+        context.fillRect(platform::Rect(x, y - ascent, width, ascent));
+        // The first glyph's baseline origin falls on (x, y).
+        fTextBuff_->setTextStorage(entry->labelAttString);
+        fTextBuff_->drawGlyphsForGlyphRangeAtPoint(context,
+            platform::Point(x - entry->labelXOffset.value_or(0.0), y - entry->labelYOffset.value_or(0.0)));
+    }
+}
