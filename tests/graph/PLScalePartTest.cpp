@@ -211,6 +211,8 @@ TEST(PLScalePart, DateLabelLayoutForEveryStepType)
         { 2010.1, 2010.35, 4, 2010, 2, 1, 2010, 5, 15, 7 },
         { 2010.05, 2010.15, 5, 2010, 1, 15, 2010, 2, 25, 8 },
         { 2010.95, 2010.999, 5, 2010, 12, 10, 2011, 1, 1, 4 },
+        // Year numbers far outside any calendar are held to a range that cannot overflow.
+        { -1e300, 1e300, -7, -1000000000000000, 1, 1, 1000000000000000, 1, 1, 10000000000000 },
     };
     for (const auto& c : cases) {
         qint64 type = 99, sy = 0, sm = 0, sd = 0, ey = 0, em = 0, ed = 0, div = 0;
