@@ -7,6 +7,7 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QtEndian>
 
 #include <cmath>
 #include <mutex>
@@ -14,6 +15,8 @@
 namespace platform {
 
 namespace {
+constexpr qsizetype kCoordinateBytes = 8;
+
 // Reads `count` finite numbers from an array of exactly that size.
 bool finiteNumbers(const QCborValue& v, qsizetype count, double* out)
 {
@@ -101,12 +104,18 @@ QCborValue toCbor(const BezierPath& p)
 {
     QByteArray types;
     types.reserve(p.elementCount());
-    QCborArray points;
+    QByteArray points;
+    points.reserve(p.elementCount() * 2 * kCoordinateBytes);
+    auto put = [&points](double v) {
+        char bytes[kCoordinateBytes];
+        qToLittleEndian(v, bytes);
+        points.append(bytes, kCoordinateBytes);
+    };
     for (const BezierPath::Element& e : p.elements()) {
         types.append(static_cast<char>(e.type));
         for (int i = 0; i < pointCount(e.type); ++i) {
-            points.append(e.points[static_cast<std::size_t>(i)].x);
-            points.append(e.points[static_cast<std::size_t>(i)].y);
+            put(e.points[static_cast<std::size_t>(i)].x);
+            put(e.points[static_cast<std::size_t>(i)].y);
         }
     }
     QCborArray dash;
@@ -206,10 +215,10 @@ std::optional<BezierPath> pathFromCbor(const QCborValue& v)
     const QCborMap m = v.toMap();
     const QCborValue typesValue = m.value(QStringLiteral("types"));
     const QCborValue pointsValue = m.value(QStringLiteral("points"));
-    if (!typesValue.isByteArray() || !pointsValue.isArray())
+    if (!typesValue.isByteArray() || !pointsValue.isByteArray())
         return std::nullopt;
     const QByteArray types = typesValue.toByteArray();
-    const QCborArray points = pointsValue.toArray();
+    const QByteArray points = pointsValue.toByteArray();
     if (types.size() > kMaxArchivedPathElements)
         return std::nullopt;
     // Every element's points must be there, and nothing beyond them.
@@ -219,7 +228,7 @@ std::optional<BezierPath> pathFromCbor(const QCborValue& v)
             return std::nullopt;
         needed += 2 * pointCount(static_cast<BezierPath::ElementType>(t));
     }
-    if (needed != points.size())
+    if (needed * kCoordinateBytes != points.size())
         return std::nullopt;
     if (!types.isEmpty() && types.front() != static_cast<char>(BezierPath::ElementType::MoveTo))
         return std::nullopt;
@@ -227,9 +236,10 @@ std::optional<BezierPath> pathFromCbor(const QCborValue& v)
     BezierPath path;
     qsizetype at = 0;
     auto next = [&](Point& p) {
-        const QCborValue x = points.at(at), y = points.at(at + 1);
-        at += 2;
-        return finiteNumber(x, p.x) && finiteNumber(y, p.y);
+        p.x = qFromLittleEndian<double>(points.constData() + at);
+        p.y = qFromLittleEndian<double>(points.constData() + at + kCoordinateBytes);
+        at += 2 * kCoordinateBytes;
+        return std::isfinite(p.x) && std::isfinite(p.y);
     };
     for (char t : types) {
         Point a, b, c;

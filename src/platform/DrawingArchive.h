@@ -31,9 +31,10 @@ inline constexpr qsizetype kMaxArchivedDashCount = 64;
 //   point [x, y]; size [width, height]; rectangle [x, y, width, height];
 //   transform [m11, m12, m21, m22, dx, dy]; colour [space, red, green, blue, alpha];
 //   font [name, size]; image: its bytes;
-//   path { "types": bytes, one element type each, "points": [x, y, ...] (one pair per
-//          move or line, three per curve, none per close), "width", "cap", "join",
-//          "miter", "winding", "dash": [...], "phase" };
+//   path { "types": bytes, one element type each, "points": bytes, x and y of every
+//          point as little-endian IEEE doubles (one point per move or line, three per
+//          curve, none per close), "width", "cap", "join", "miter", "winding",
+//          "dash": [...], "phase" };
 //   attributed string { "text": text, "runs": [[length, font, colour], ...] }.
 QCborValue toCbor(const Point& p);
 QCborValue toCbor(const Size& s);

@@ -8,6 +8,7 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QImageWriter>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,7 +56,19 @@ QByteArray bytes(std::initializer_list<int> values)
     return out;
 }
 
-QCborMap pathMap(const QByteArray& types, const QCborArray& points)
+// Coordinates packed as the path form stores them.
+QByteArray coordinates(std::initializer_list<double> values)
+{
+    QByteArray out;
+    for (double v : values) {
+        char b[8];
+        qToLittleEndian(v, b);
+        out.append(b, 8);
+    }
+    return out;
+}
+
+QCborMap pathMap(const QByteArray& types, const QCborValue& points)
 {
     QCborMap m = toCbor(BezierPath()).toMap();
     m.insert(QStringLiteral("types"), types);
@@ -203,20 +216,22 @@ TEST(DrawingArchive, DamagedPathsAreRefusedWhole)
     const Case refused[] = {
         { "not a map", QCborArray { 1, 2 } },
         { "no types", QCborMap { { QStringLiteral("points"), QCborArray {} } } },
-        { "too few points", pathMap(bytes({ move, line }), QCborArray { 0, 0, 1 }) },
-        { "too many points", pathMap(bytes({ move }), QCborArray { 0, 0, 1, 1 }) },
-        { "curve short", pathMap(bytes({ move, curve }), QCborArray { 0, 0, 1, 1, 2, 2 }) },
-        { "unknown type", pathMap(bytes({ move, 7 }), QCborArray { 0, 0 }) },
-        { "negative type", pathMap(bytes({ move, -1 }), QCborArray { 0, 0 }) },
-        { "no first move", pathMap(bytes({ line }), QCborArray { 0, 0 }) },
-        { "not finite", pathMap(bytes({ move }), QCborArray { 0, std::nan("") }) },
-        { "text point", pathMap(bytes({ move }), QCborArray { 0, "1" }) },
+        { "too few points", pathMap(bytes({ move, line }), coordinates({ 0, 0, 1 })) },
+        { "too many points", pathMap(bytes({ move }), coordinates({ 0, 0, 1, 1 })) },
+        { "curve short", pathMap(bytes({ move, curve }), coordinates({ 0, 0, 1, 1, 2, 2 })) },
+        { "ragged bytes", pathMap(bytes({ move }), coordinates({ 0, 0 }).left(15)) },
+        { "unknown type", pathMap(bytes({ move, 7 }), coordinates({ 0, 0 })) },
+        { "negative type", pathMap(bytes({ move, -1 }), coordinates({ 0, 0 })) },
+        { "no first move", pathMap(bytes({ line }), coordinates({ 0, 0 })) },
+        { "not finite", pathMap(bytes({ move }), coordinates({ 0, std::nan("") })) },
+        { "infinite", pathMap(bytes({ move, line }), coordinates({ 0, 0, 1e308 * 10, 1 })) },
+        { "points as numbers", pathMap(bytes({ move }), QCborArray { 0, 1 }) },
     };
     for (const Case& c : refused)
         EXPECT_EQ(pathFromCbor(c.value), std::nullopt) << c.name;
 
     // Damaged stroke attributes fall back one by one; the geometry stays.
-    QCborMap m = pathMap(bytes({ move, line, close }), QCborArray { 0, 0, 3, 4 });
+    QCborMap m = pathMap(bytes({ move, line, close }), coordinates({ 0, 0, 3, 4 }));
     m.insert(QStringLiteral("width"), std::nan(""));
     m.insert(QStringLiteral("cap"), 9);
     m.insert(QStringLiteral("join"), -1);
