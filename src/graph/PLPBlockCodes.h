@@ -99,6 +99,15 @@ constexpr bool isSteps(qint64 code)
 {
     return code < 0;
 }
+// The code's absolute value: its pen and dash. Codes beyond the table, the most negative
+// one included (which has no absolute value), answer "no line".
+constexpr qint64 absoluteCode(qint64 code)
+{
+    if (code < -kLast || code > kLast)
+        return kNone;
+    return code < 0 ? -code : code;
+}
+
 } // namespace PLLineCode
 
 // Error-bar types (`fErrorBarsType`).

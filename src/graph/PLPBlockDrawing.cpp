@@ -119,7 +119,7 @@ void PLPBlock::drawPBlockDataInRect(platform::DrawingContext& context, const pla
         context.clipToRect(rect);
         if (!fLinePath_.isEmpty()) {
             context.setColor(colorAtIndex(fColorLine_));
-            qint64 n = fLine_ < 0 ? -fLine_ : fLine_;
+            qint64 n = PLLineCode::absoluteCode(fLine_);
             if (fPlaneAppearance_) {
                 context.fillPath(fLinePath_);
                 // The outline of an area is always solid and thin, whatever the line code.

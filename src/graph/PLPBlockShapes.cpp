@@ -38,7 +38,9 @@ void appendHatching(platform::BezierPath& path, double left, double right, doubl
     const double w = right - left;
     const double h = bottom - top;
     constexpr double kPitch = 5.0;
-    for (qint64 k = 1; kPitch * double(k) <= w + h; ++k) {
+    // A bar far larger than any page (or of infinite size) would never finish hatching.
+    constexpr qint64 kMaxHatchLines = 100000;
+    for (qint64 k = 1; kPitch * double(k) <= w + h && k <= kMaxHatchLines; ++k) {
         const double d = kPitch * double(k);
         const platform::Point start
             = d <= h ? platform::Point(left, top + d) : platform::Point(left + d - h, bottom);

@@ -132,6 +132,11 @@ TEST(PLPBlockDrawing, LinePenFollowsTheCodeExceptForAreas)
         { 12, false, 3.0, { 8, 2, 3, 2, 3, 2 } },
         { -3, false, 1.0, { 8, 2, 3, 2 } },
         { 9, false, 3.0, {} },
+        // No line code (a regression curve stands in the path) and codes beyond the table,
+        // the most negative one of a damaged archive included: the plain 1.0 pen.
+        { 0, false, 1.0, {} },
+        { 13, false, 1.0, {} },
+        { std::numeric_limits<qint64>::min(), false, 1.0, {} },
         // An area is filled and outlined with a solid 1.0-point line, whatever its code.
         { 7, true, 1.0, {} },
     };

@@ -293,6 +293,16 @@ TEST(PLPBlockShapes, Bars)
     }
 }
 
+TEST(PLPBlockShapes, HatchingOfAbsurdBarsEnds)
+{
+    auto block = PLPBlock::initForClassMethod();
+    for (double top : { -1e300, -std::numeric_limits<double>::infinity(), std::nan("") }) {
+        platform::BezierPath path;
+        block->createBarOnPath(path, { 20, top }, 44, { 20, 50 }, 6, kEnable);
+        EXPECT_LE(path.elementCount(), 6 + 2 * 100000) << top;
+    }
+}
+
 TEST(PLPBlockShapes, ErrorBars)
 {
     struct Case {
