@@ -208,8 +208,9 @@ public:
     int checkXDateHeaderIndex(qsizetype& index, qint64& paramType, qint64& fmtType, QString& customFormat);
     int checkRangeHeaderIndex(qsizetype& index, qint64 scaleType);
     int checkAxisLabelHeaderIndex(qsizetype& index);
-    // Checks that the line is empty from `index` on (TABs, spaces and a "!" comment) and
-    // leaves `index` on its LF or end mark; else errCode at the first other character.
+    // Checks that the rest of the line, from the character before `index` (the one that
+    // ended the keyword) on, holds only TABs, spaces and a "!" comment, and leaves `index`
+    // on its LF or end mark; else errCode at the first other character.
     int checkOddCharIndex(qsizetype& index, int errCode);
     int checkScatterHeaderIndex(qsizetype& index, std::array<qint64, 4>& sctPm);
     int checkErrbarsHeaderIndex(qsizetype& index, PLErrorBarsParam& errorBarsPm);

@@ -89,6 +89,19 @@ int failOver(PLDataSource& s, int code, qsizetype from, qsizetype to)
     return code;
 }
 
+// The rest of a line from `i` on must be TABs, spaces and a "!" comment; `i` is left on
+// its LF or end mark, else errCode is set at the first other character.
+int restOfLineIsEmpty(PLDataSource& s, qsizetype& i, int errCode)
+{
+    qsizetype j = skipBlanks(s, i);
+    if (s.charAt(j) == u'!')
+        j = lineEnd(s, j);
+    if (!isLineEnd(s.charAt(j)))
+        return failAt(s, errCode, j);
+    i = j;
+    return 0;
+}
+
 // A keyword with parameters must be followed by a TAB, a space or ",".
 bool hasParameters(const PLDataSource& s, qsizetype index)
 {
@@ -178,11 +191,10 @@ QString axisName(const QString& word)
 
 int PLDataSource::checkOddCharIndex(qsizetype& index, int errCode)
 {
-    qsizetype i = skipBlanks(*this, index);
-    if (charAt(i) == u'!')
-        i = lineEnd(*this, i);
-    if (!isLineEnd(charAt(i)))
-        return failAt(*this, errCode, i);
+    // As every check, it starts at the character that ended what came before.
+    qsizetype i = index - 1;
+    if (const int code = restOfLineIsEmpty(*this, i, errCode))
+        return code;
     index = i;
     return 0;
 }
@@ -306,7 +318,7 @@ int PLDataSource::checkDtHeaderIndex(qsizetype& index)
     double value = 0.0;
     if (const int code = readDecimal(*this, i, value))
         return code;
-    if (const int code = checkOddCharIndex(i, -130))
+    if (const int code = restOfLineIsEmpty(*this, i, -130))
         return code;
     fXDataType_ = 1;
     fDtValue_ = value;
@@ -377,7 +389,7 @@ int PLDataSource::checkXDateHeaderIndex(
     }
     if (charAt(i) == u',')
         return failAt(*this, -128, i);
-    if (const int code = checkOddCharIndex(i, -128))
+    if (const int code = restOfLineIsEmpty(*this, i, -128))
         return code;
     index = i;
     return 0;
@@ -402,7 +414,7 @@ int PLDataSource::checkXStringsHeaderIndex(qsizetype& index, qint64& xStrLabelOp
             ++i;
         }
     }
-    if (const int code = checkOddCharIndex(i, -65))
+    if (const int code = restOfLineIsEmpty(*this, i, -65))
         return code;
     index = i;
     return 0;
@@ -454,7 +466,7 @@ int PLDataSource::checkRangeHeaderIndex(qsizetype& index, qint64 scaleType)
     }
     const qsizetype closing = i;
     ++i;
-    if (const int code = checkOddCharIndex(i, -59))
+    if (const int code = restOfLineIsEmpty(*this, i, -59))
         return code;
     if (linear) {
         if (!(bounds[0] < bounds[1]) || divisions < 1 || divisions > 100)
@@ -510,7 +522,7 @@ int PLDataSource::checkAxisLabelHeaderIndex(qsizetype& index)
         label = textOf(*this, i, end);
         i = end;
     }
-    if (const int code = checkOddCharIndex(i, -62))
+    if (const int code = restOfLineIsEmpty(*this, i, -62))
         return code;
     fAxisLabelDictionary_.insert(key, label);
     index = i;
@@ -631,7 +643,7 @@ int PLDataSource::checkHstHeaderIndex(qsizetype& index, std::array<double, 3>& h
         }
     }
     const qsizetype last = i;
-    if (const int code = checkOddCharIndex(i, -124))
+    if (const int code = restOfLineIsEmpty(*this, i, -124))
         return code;
     if (!(values[0] < values[1]) || !(values[2] > 1) || values[2] > kMaxHistogramClasses)
         return failOver(*this, -121, first, last);
@@ -661,7 +673,7 @@ int PLDataSource::checkHeaderXDateParamType(qint64& paramType, std::array<qint64
         if (c == u'\t' || c == u' ') {
             const Range kept = fErrRange_;
             qsizetype probe = i;
-            const bool blankLine = checkOddCharIndex(probe, -116) == 0;
+            const bool blankLine = restOfLineIsEmpty(*this, probe, -116) == 0;
             fErrRange_ = kept;
             if (!blankLine)
                 break;
@@ -673,7 +685,7 @@ int PLDataSource::checkHeaderXDateParamType(qint64& paramType, std::array<qint64
             if (textOf(*this, i, end) != QLatin1String("_END_"))
                 return failOver(*this, -126, i, end);
             qsizetype rest = end;
-            if (const int code = checkOddCharIndex(rest, -116))
+            if (const int code = restOfLineIsEmpty(*this, rest, -116))
                 return code;
             if (charAt(rest) == kEnd)
                 return failOver(*this, -132, rest, rest);
@@ -690,7 +702,6 @@ int PLDataSource::checkHeaderXDateParamType(qint64& paramType, std::array<qint64
         if (keyword == QLatin1String("CHOICE")) {
             code = checkChoiceHeaderIndex(index);
         } else if (keyword == QLatin1String("D")) {
-            --index;
             code = checkOddCharIndex(index, -131);
             dSeen = true;
         } else if (keyword == QLatin1String("DT")) {
@@ -705,7 +716,6 @@ int PLDataSource::checkHeaderXDateParamType(qint64& paramType, std::array<qint64
                 paramType = 0;
             }
         } else if (keyword == QLatin1String("INDEX")) {
-            --index;
             code = checkOddCharIndex(index, -120);
             useIndexed = true;
         } else if (keyword == QLatin1String("L") || keyword == QLatin1String("%label")) {
@@ -742,7 +752,6 @@ int PLDataSource::checkHeaderXDateParamType(qint64& paramType, std::array<qint64
                 paramType = 0;
             }
         } else if (keyword == QLatin1String("YS2")) {
-            --index;
             code = checkOddCharIndex(index, -129);
             ys2Seen = true;
         } else if (keyword == QLatin1String("YS") || keyword == QLatin1String("%yscale")) {

@@ -147,6 +147,24 @@ INSTANTIATE_TEST_SUITE_P(Keywords, HeaderFaults,
         FaultCase { "%symboltype 99999999999999999999999\n1", -49, 12, 23 },
         FaultCase { "%linetype 1,\n1", -63, 11, 1 }));
 
+TEST_F(DataSourceParse, RestOfLineCheckStartsAtTheKeywordsTerminator)
+{
+    // As the expression source calls it: the position is one past the terminator.
+    struct Case {
+        const char* text;
+        int code;
+        qsizetype end; // the position left on success, or the error location
+    };
+    const Case cases[] = { { "X\nmore", 0, 1 }, { "X \t! c\nmore", 0, 6 }, { "X ,\n", -99, 2 },
+        { "X,", -99, 1 }, { "X", 0, 1 } };
+    for (const Case& c : cases) {
+        PLDataSource s { QString::fromUtf8(c.text) };
+        qsizetype index = 2;
+        EXPECT_EQ(s.checkOddCharIndex(index, -99), c.code) << c.text;
+        EXPECT_EQ(c.code == 0 ? index : s.fErrRange().location, c.end) << c.text;
+    }
+}
+
 TEST_F(DataSourceParse, DataTypesAndCurves)
 {
     struct Case {
