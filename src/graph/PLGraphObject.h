@@ -1,0 +1,324 @@
+// One graph on the canvas (object kind 0): its axes and their scale records, its list of
+// plotted series, the plot rectangle, the style of axes, grid, bars, labels and legends,
+// and the drawing caches it draws from, which it archives so a decoded graph draws as is.
+//
+// The class's operations are split by concern over several source files:
+//   PLGraphObject.cpp         fields, initialiser, per-axis accessors, series list
+//   PLGraphObjectArchive.cpp  keyed archive with the fallbacks of older documents,
+//                             document-version conversions
+//   PLGraphObjectScale.cpp    axis scale records: label types, exponents, options,
+//                             labelled divisions, grid check, applying a scale dictionary
+//   PLGraphObjectSources.cpp  series construction from the document's sources
+// Further concerns (path building, axis labels, plot data mapping, editing geometry,
+// date and x-string axes) add their own files and their declarations below.
+#pragma once
+
+#include "PLGraphDefaults.h"
+#include "PLPBlock.h"
+#include "PLRotatableObject.h"
+#include "PLScaleDictionary.h"
+#include "PLScaleParameters.h"
+
+#include "BezierPath.h"
+#include "Codable.h"
+#include "Color.h"
+#include "Font.h"
+#include "Geometry.h"
+#include "KeyedUnarchiver.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <QtGlobal>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class PLDataSource;
+class PLDrawingTextBuffer;
+
+// The document's sources, in slot order (three data sources, then the expression source).
+using PLSourceArray = std::vector<std::shared_ptr<PLDataSource>>;
+// A graph's series, in list order.
+using PLPBlockList = std::vector<std::shared_ptr<PLPBlock>>;
+
+// Axis styles (`fAxis`).
+namespace PLAxisStyle {
+inline constexpr qint64 kCrossing = 0; // axes crossing at zero, or at the edge nearer zero
+inline constexpr qint64 kFrame = 1;
+inline constexpr qint64 kFrameWithGrid = 2;
+inline constexpr qint64 kFrameWithFilledGrid = 3;
+} // namespace PLAxisStyle
+
+// Legend and curve-label modes (`fShowRegendDataLabel`): 1 a legend entry per series with
+// its curve label beside it, 2 neither, any other value curve labels at the curves.
+namespace PLRegendMode {
+inline constexpr qint64 kCurveLabelsAtCurves = 0;
+inline constexpr qint64 kLegend = 1;
+inline constexpr qint64 kNone = 2;
+} // namespace PLRegendMode
+
+// Multiple-graph modes (`fMultiGraphMode`).
+namespace PLMultiGraphMode {
+inline constexpr qint64 kOff = 0;
+inline constexpr qint64 kOneSeriesPerGraph = 1;
+inline constexpr qint64 kOneSegmentPerGraph = 2;
+} // namespace PLMultiGraphMode
+
+// Data kinds of a series (`fDistinction`): the data type of the source it came from.
+namespace PLDataKind {
+inline constexpr qint64 kNumeric = 0;
+inline constexpr qint64 kNoXColumn = 1;
+inline constexpr qint64 kScatter = 2;
+inline constexpr qint64 kTextLabels = 3;
+inline constexpr qint64 kHistogram = 4;
+inline constexpr qint64 kDatesInYears = 5;
+inline constexpr qint64 kDatesInOtherUnits = 6;
+} // namespace PLDataKind
+
+class PLGraphObject : public PLRotatableObject {
+public:
+    static inline const QString kClassName = QStringLiteral("PLGraphObject");
+    static constexpr qint64 kDefaultSpacingInMultiGraph = 18;
+    static constexpr double kBarWidthCoeff = 2.0;
+    static constexpr double kBarWidthCoeffOfXStrings = 1.5;
+
+    // A new graph for a plot request. `defaults` supplies the preference values the
+    // graph starts from; the scale dictionary decides double-Y mode and the axes.
+    PLGraphObject(qint64 sign, qint64 objectId, qint64 motherId, qint64 option,
+        std::optional<platform::Color> bGColor, const platform::Rect& frame,
+        std::optional<platform::Font> graphFont, std::optional<platform::Color> graphColor, double lineWidth,
+        const PLScaleDictionary& scaleDic, const PLSourceArray& sourceObjects, bool isMulti,
+        const PLGraphDefaults& defaults = PLGraphDefaults::application());
+    // Decodes a graph; keys older documents lack take the fallbacks, the preference ones
+    // from `defaults`.
+    PLGraphObject(platform::KeyedUnarchiver& coder, const PLGraphDefaults& defaults);
+    ~PLGraphObject() override;
+    PLGraphObject(const PLGraphObject&) = delete;
+    PLGraphObject& operator=(const PLGraphObject&) = delete;
+
+    QString className() const override { return kClassName; }
+    void encodeWithCoder(platform::KeyedArchiver& coder) const override;
+    // Makes keyed archives decode graphs with the given preference values: the
+    // application registers PLGraphDefaults::application(), the preview preview(). The
+    // defaults are referred to, not copied: they must outlive the decoding.
+    static void registerDecoder(const PLGraphDefaults& defaults);
+    static platform::KeyedUnarchiver::Decoder decoder(const PLGraphDefaults& defaults);
+
+    // Conversions from older document formats (the others are the base's).
+    void convertObjectsToV1_3ones(const PLDrawAreaProvider& doc) override;
+    void convertObjectsToV1_4ones(const PLDrawAreaProvider& doc) override;
+    void convertObjectsToV1_7ones(const PLDrawAreaProvider& doc) override;
+    void convertObjectsToV1_8ones(const PLDrawAreaProvider& doc) override;
+
+    // --- Fields -------------------------------------------------------------------------
+    // The series, first to last; the archive keeps them as a chain from "sTopPBlock".
+    const PLPBlockList& pBlocks() const { return fPBlocks_; }
+    // Null entries are left out.
+    void setPBlocks(PLPBlockList list);
+    void appendPBlock(std::shared_ptr<PLPBlock> block);
+    // The first series; null for an empty list.
+    std::shared_ptr<PLPBlock> fTopPBlock() const { return fPBlocks_.empty() ? nullptr : fPBlocks_.front(); }
+
+    qint64 fAxis() const { return fAxis_; }
+    void setFAxis(qint64 v) { fAxis_ = v; }
+    bool fDrawZeroLine() const { return fDrawZeroLine_; }
+    void setFDrawZeroLine(bool v) { fDrawZeroLine_ = v; }
+    bool fSetBackY2() const { return fSetBackY2_; }
+    void setFSetBackY2(bool v) { fSetBackY2_ = v; }
+    qint64 fGridPattern() const { return fGridPattern_; }
+    void setFGridPattern(qint64 v) { fGridPattern_ = v; }
+    double fBarWidthCoeff() const { return fBarWidthCoeff_; }
+    void setFBarWidthCoeff(double v) { fBarWidthCoeff_ = v; }
+    bool fIsDoubleY() const { return fIsDoubleY_; }
+    void setFIsDoubleY(bool v) { fIsDoubleY_ = v; }
+    // No colour or font (an archive without them) means the drawing code's default.
+    const std::optional<platform::Color>& fColorAxis() const { return fColorAxis_; }
+    void setFColorAxis(const std::optional<platform::Color>& v) { fColorAxis_ = v; }
+    const std::optional<platform::Font>& fGraphFont() const { return fGraphFont_; }
+    void setFGraphFont(const std::optional<platform::Font>& v) { fGraphFont_ = v; }
+    double fLineWidth() const override { return fLineWidth_; }
+    void setFLineWidth(double v) override { fLineWidth_ = v; }
+    qint64 fShowPTextAs() const { return fShowPTextAs_; }
+    void setFShowPTextAs(qint64 v) { fShowPTextAs_ = v; }
+    bool fPlotBarLabel() const { return fPlotBarLabel_; }
+    void setFPlotBarLabel(bool v) { fPlotBarLabel_ = v; }
+    bool fBrokenGrid() const { return fBrokenGrid_; }
+    void setFBrokenGrid(bool v) { fBrokenGrid_ = v; }
+    const scaleParameters& fSpX() const { return fSpX_; }
+    void setFSpX(const scaleParameters& v) { fSpX_ = v; }
+    const scaleParameters& fSpY() const { return fSpY_; }
+    void setFSpY(const scaleParameters& v) { fSpY_ = v; }
+    const scaleParameters& fSpY2() const { return fSpY2_; }
+    void setFSpY2(const scaleParameters& v) { fSpY2_ = v; }
+    bool fYearIndependent() const { return fYearIndependent_; }
+    void setFYearIndependent(bool v) { fYearIndependent_ = v; }
+    double fX0() const { return fX0_; }
+    void setFX0(double v) { fX0_ = v; }
+    double fY0() const { return fY0_; }
+    void setFY0(double v) { fY0_ = v; }
+    double fXspan() const { return fXspan_; }
+    void setFXspan(double v) { fXspan_ = v; }
+    double fYspan() const { return fYspan_; }
+    void setFYspan(double v) { fYspan_ = v; }
+    qint64 fShowRegendDataLabel() const { return fShowRegendDataLabel_; }
+    void setFShowRegendDataLabel(qint64 v) { fShowRegendDataLabel_ = v; }
+    bool fUseOnlyFirstSegDataLabel() const { return fUseOnlyFirstSegDataLabel_; }
+    void setFUseOnlyFirstSegDataLabel(bool v) { fUseOnlyFirstSegDataLabel_ = v; }
+    qint64 fBarArrangement() const { return fBarArrangement_; }
+    void setFBarArrangement(qint64 v) { fBarArrangement_ = v; }
+    qint64 fYMaxOffsetRate() const { return fYMaxOffsetRate_; }
+    void setFYMaxOffsetRate(qint64 v) { fYMaxOffsetRate_ = v; }
+    qint64 fY2MinOffsetRate() const { return fY2MinOffsetRate_; }
+    void setFY2MinOffsetRate(qint64 v) { fY2MinOffsetRate_ = v; }
+    qint64 fAxisLabelDateFormat() const { return fAxisLabelDateFormat_; }
+    void setFAxisLabelDateFormat(qint64 v) { fAxisLabelDateFormat_ = v; }
+    qint64 fMultiGraphMode() const { return fMultiGraphMode_; }
+    void setFMultiGraphMode(qint64 v) { fMultiGraphMode_ = v; }
+    qint64 fSpacingInMultiGraph() const { return fSpacingInMultiGraph_; }
+    void setFSpacingInMultiGraph(qint64 v) { fSpacingInMultiGraph_ = v; }
+    // Computed by the path building: where the axis lines stand (0 at the minimum, 1 at
+    // the maximum, 2 inside at zero) and their canvas coordinates.
+    qint64 fKXPos() const { return fKXPos_; }
+    qint64 fKYPos() const { return fKYPos_; }
+    double fXOrigin() const { return fXOrigin_; }
+    double fYOrigin() const { return fYOrigin_; }
+    // Axes and ticks; grid lines or filled grid cells. No path: nothing to draw.
+    const std::optional<platform::BezierPath>& fGraphPath() const { return fGraphPath_; }
+    void setFGraphPath(const std::optional<platform::BezierPath>& v) { fGraphPath_ = v; }
+    const std::optional<platform::BezierPath>& fGridPath() const { return fGridPath_; }
+    void setFGridPath(const std::optional<platform::BezierPath>& v) { fGridPath_ = v; }
+    // The axis-label dictionaries, as the label building makes them.
+    const QList<QVariantMap>& fAxisLabelDicContainer() const { return fAxisLabelDicContainer_; }
+    void setFAxisLabelDicContainer(const QList<QVariantMap>& v) { fAxisLabelDicContainer_ = v; }
+    // Scratch text machinery for measuring and drawing labels; never archived.
+    PLDrawingTextBuffer* fTextBuff() const { return fTextBuff_.get(); }
+
+    // --- Per-axis accessors (axis 0 X, 1 Y, any other value Y2) -------------------------
+    scaleParameters& scaleParametersOfAxis(qint64 axis);
+    const scaleParameters& scaleParametersOfAxis(qint64 axis) const;
+    void setFScale(qint64 v, qint64 axis) { scaleParametersOfAxis(axis).scale = v; }
+    qint64 fScaleOfAxis(qint64 axis) const { return scaleParametersOfAxis(axis).scale; }
+    void setFNumLType(qint64 v, qint64 axis) { scaleParametersOfAxis(axis).numLType = v; }
+    qint64 fNumLTypeOfAxis(qint64 axis) const { return scaleParametersOfAxis(axis).numLType; }
+    void setFOpt(qint64 v, qint64 axis) { scaleParametersOfAxis(axis).opt = v; }
+    qint64 fOptOfAxis(qint64 axis) const { return scaleParametersOfAxis(axis).opt; }
+    void setFDiv(qint64 v, qint64 axis) { scaleParametersOfAxis(axis).div = v; }
+    qint64 fDivOfAxis(qint64 axis) const { return scaleParametersOfAxis(axis).div; }
+    void setFExp(qint64 v, qint64 axis) { scaleParametersOfAxis(axis).exp = v; }
+    qint64 fExpOfAxis(qint64 axis) const { return scaleParametersOfAxis(axis).exp; }
+    void setFNei(qint64 v, qint64 axis) { scaleParametersOfAxis(axis).nei = v; }
+    qint64 fNeiOfAxis(qint64 axis) const { return scaleParametersOfAxis(axis).nei; }
+    void setFDi(qint64 v, qint64 axis) { scaleParametersOfAxis(axis).di = v; }
+    qint64 fDiOfAxis(qint64 axis) const { return scaleParametersOfAxis(axis).di; }
+    void setFDei(double v, qint64 axis) { scaleParametersOfAxis(axis).dei = v; }
+    double fDeiOfAxis(qint64 axis) const { return scaleParametersOfAxis(axis).dei; }
+    void setFNea(qint64 v, qint64 axis) { scaleParametersOfAxis(axis).nea = v; }
+    qint64 fNeaOfAxis(qint64 axis) const { return scaleParametersOfAxis(axis).nea; }
+    void setFDa(qint64 v, qint64 axis) { scaleParametersOfAxis(axis).da = v; }
+    qint64 fDaOfAxis(qint64 axis) const { return scaleParametersOfAxis(axis).da; }
+    void setFDea(double v, qint64 axis) { scaleParametersOfAxis(axis).dea = v; }
+    double fDeaOfAxis(qint64 axis) const { return scaleParametersOfAxis(axis).dea; }
+    void setFClogspn(double v, qint64 axis) { scaleParametersOfAxis(axis).clogspn = v; }
+    double fClogspnOfAxis(qint64 axis) const { return scaleParametersOfAxis(axis).clogspn; }
+
+    // --- Series list ----------------------------------------------------------------------
+    qint64 numOfPBlocks() const { return qint64(fPBlocks_.size()); }
+    // Null when the list is shorter (or the index negative).
+    std::shared_ptr<PLPBlock> pBlockAtIndex(qint64 index) const;
+    void setAllSymbolSizesToSize(qint64 size);
+    // Stores the first series' symbol size (0 for an empty list) and answers whether
+    // every series has it.
+    bool sameSizesInAllPBlocksWithSize(qint64& size) const;
+    // The n-th series (from 0) of that source identification; null when there are fewer.
+    std::shared_ptr<PLPBlock> obtainPBlockWithIdentification(
+        const QString& identification, qint64 atIndex) const;
+    // The first series of that identification and curve number; null when none.
+    std::shared_ptr<PLPBlock> obtainPBlockWithIdentificationCurveNo(
+        const QString& identification, qint64 curveNo) const;
+    // Whether exactly `count` series carry the identification with a data kind
+    // compatible with the source's data type `dType`.
+    bool inculudeDataWithIdentification(const QString& identification, qint64 count, qint64 dType) const;
+    // The number of sub-graphs in the present multiple-graph mode.
+    qint64 countOfMultipleGraphs() const;
+    // The smallest and largest X over the points of all series, seeded by the first
+    // point; (0, 0) when there is no point.
+    void calcXMin(double& xMin, double& xMax) const;
+
+    // --- Axis scale records -------------------------------------------------------------
+    // Fills the record of `axis` from a scale type, the ends and a division count, with
+    // the requested label type and option (negative = automatic). The record's `scale`
+    // must already hold the scale type.
+    void setScaleMemberOnScale(
+        qint64 axis, qint64 scaleType, double min, double max, qint64 div, qint64 axisLType, qint64 axisLOpt);
+    // Settles the label type `type` (and the common exponent) on `axis`; `unKnown` says
+    // the type was chosen automatically.
+    void chooseNumLType(qint64& type, qint64 axis, bool unKnown);
+    // Plain numbers fit the axis's present range.
+    bool decisionOfTypeNormalOnInitOfAxis(qint64 axis) const;
+    // The label type can be used on the axis with its present range.
+    bool decisionOfLType(qint64 type, qint64 axis) const;
+    // For date types: every series holds dates in years (`notAllowed`: some series holds
+    // dates in other units). For x-string types: every series holds x-strings.
+    bool validInAllPBlocksOnDateOrXStrings(qint64 type, bool& notAllowed) const;
+    // Chooses the common exponent of the type and rewrites the record in its units.
+    void setExpPartOfNumLType(qint64 type, qint64 axis);
+    // The range of common exponents allowed on the axis; empty when max < min.
+    void LimitationExpPartOfKindAxis(qint64 axis, qint64& minExp, qint64& maxExp) const;
+    // The same range narrowed to multiples of 3 (SI prefixes).
+    void limitationEngExpPartOfKindAxis(qint64 axis, qint64& minExp, qint64& maxExp) const;
+    // Settles the label-thinning option for the axis kind and division count.
+    static void properLOpt(qint64& opt, bool isLog, qint64 div);
+    // The step between labelled divisions of a linear axis, and the first of them.
+    static qint64 properStepWithStart(qint64& start, qint64 opt, double max, double min, qint64 div);
+    // A grid can be drawn: always with one Y axis; in double-Y mode only when Y and Y2
+    // agree in scale type and division count (linear) or span (logarithmic).
+    bool isGridOnEnable() const;
+    // Applies a plot request's scale dictionary to a new graph or to a renewed one (whose
+    // dictionary holds only the axes that changed).
+    void applyScale(const PLScaleDictionary& dic, bool isNew);
+
+    // --- Concerns built in other files ----------------------------------------------------
+    // Makes the series from the valid sources.
+    void transDataFromSourceObjects(const PLSourceArray& sourceObjects, bool doubleY);
+
+private:
+    PLPBlockList fPBlocks_;
+    qint64 fAxis_ = 0;
+    bool fDrawZeroLine_ = false;
+    bool fSetBackY2_ = false;
+    qint64 fGridPattern_ = 0;
+    double fBarWidthCoeff_ = 0.0;
+    bool fIsDoubleY_ = false;
+    std::optional<platform::Color> fColorAxis_;
+    std::optional<platform::Font> fGraphFont_;
+    double fLineWidth_ = 0.0;
+    qint64 fShowPTextAs_ = 0;
+    bool fPlotBarLabel_ = false;
+    bool fBrokenGrid_ = false;
+    scaleParameters fSpX_;
+    scaleParameters fSpY_;
+    scaleParameters fSpY2_;
+    bool fYearIndependent_ = false;
+    double fX0_ = 0.0;
+    double fY0_ = 0.0;
+    double fXspan_ = 0.0;
+    double fYspan_ = 0.0;
+    qint64 fShowRegendDataLabel_ = 0;
+    bool fUseOnlyFirstSegDataLabel_ = false;
+    qint64 fBarArrangement_ = 0;
+    qint64 fYMaxOffsetRate_ = 0;
+    qint64 fY2MinOffsetRate_ = 0;
+    qint64 fAxisLabelDateFormat_ = 0;
+    qint64 fMultiGraphMode_ = 0;
+    qint64 fSpacingInMultiGraph_ = 0;
+    qint64 fKXPos_ = 0;
+    qint64 fKYPos_ = 0;
+    double fXOrigin_ = 0.0;
+    double fYOrigin_ = 0.0;
+    std::optional<platform::BezierPath> fGraphPath_;
+    std::optional<platform::BezierPath> fGridPath_;
+    QList<QVariantMap> fAxisLabelDicContainer_;
+    std::unique_ptr<PLDrawingTextBuffer> fTextBuff_;
+};
