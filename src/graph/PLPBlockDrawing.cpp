@@ -14,13 +14,17 @@ platform::Color colorAtIndex(qint64 index)
     return PLColorTable::rgbColorAtIndex(index);
 }
 
-// The stored path painted with the stroke state a pass gives it; the series keeps its
-// archived paths unchanged.
-platform::BezierPath withWidth(const platform::BezierPath& path, double width)
+// Strokes a stored path with the width a pass gives it; the series keeps its archived
+// paths unchanged, and a path that has that width already is not copied.
+void strokeWithWidth(platform::DrawingContext& context, const platform::BezierPath& path, double width)
 {
+    if (path.lineWidth() == width) {
+        context.strokePath(path);
+        return;
+    }
     platform::BezierPath copy = path;
     copy.setLineWidth(width);
-    return copy;
+    context.strokePath(copy);
 }
 
 // The discs of an error bar without the segment that joins them. Filling makes a segment
@@ -95,16 +99,16 @@ void PLPBlock::drawPBlockDataForBarInRect(platform::DrawingContext& context, con
         case PLSymbolCode::kSolidBar:
             context.fillPath(*path);
             context.setStrokeColor(platform::Color::darkGrayColor());
-            context.strokePath(withWidth(*path, 1.2));
+            strokeWithWidth(context, *path, 1.2);
             context.setStrokeColor(color);
             break;
         case PLSymbolCode::kStickBar:
-            context.strokePath(withWidth(*path, 1.4));
+            strokeWithWidth(context, *path, 1.4);
             break;
         default: // open and hatched bars
             context.setFillColor(backGroundColor);
             context.fillPath(*path);
-            context.strokePath(withWidth(*path, 1.2));
+            strokeWithWidth(context, *path, 1.2);
             break;
         }
     }
@@ -148,7 +152,7 @@ void PLPBlock::drawPBlockDataInRect(platform::DrawingContext& context, const pla
                 if (fErrorBarsType_ == PLErrorBarsType::kDiscs)
                     context.fillPath(withoutBareSegments(path));
                 else
-                    context.strokePath(withWidth(path, strokeWidth));
+                    strokeWithWidth(context, path, strokeWidth);
             }
         }
     }
@@ -174,12 +178,12 @@ void PLPBlock::drawPBlockDataInRect(platform::DrawingContext& context, const pla
             if (solid) {
                 context.fillPath(*path);
             } else if (digit) {
-                context.strokePath(withWidth(*path, strokeWidth));
+                strokeWithWidth(context, *path, strokeWidth);
                 context.fillPath(*path);
             } else {
                 if (open)
                     context.fillPath(*path);
-                context.strokePath(withWidth(*path, strokeWidth));
+                strokeWithWidth(context, *path, strokeWidth);
             }
         }
         return;
