@@ -384,7 +384,7 @@ int PLDataSource::checkXDateHeaderIndex(
                 fmtType = 20 + 3 * date + time;
         }
         if (fmtType < 0)
-            return failOver(*this, -128, i, end);
+            return end == i ? failAt(*this, -128, i) : failOver(*this, -128, i, end);
         i = end;
     }
     if (charAt(i) == u',')

@@ -119,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Keywords, HeaderFaults,
         FaultCase { "XDATE DAY STD_FMT_XM\n1", -128, 10, 10 }, FaultCase { "XDATE DAY \"yy\n1", -128, 13, 1 },
         FaultCase { "XDATE DAY PLORG_FMT1,\n1", -128, 20, 1 },
         FaultCase { "XDATE DAY PLORG_FMT1 x\n1", -128, 21, 1 }, FaultCase { "XDATE  \n1", -127, 7, 1 },
+        FaultCase { "XDATE DAY , x\n1", -128, 10, 1 },
         // XSTRINGS, %xstrings
         FaultCase { "XSTRINGS V\nA 1", -65, 9, 1 }, FaultCase { "XSTRINGS v x\nA 1", -65, 11, 1 },
         FaultCase { "%xstrings 3\nA 1", -65, 10, 1 },
