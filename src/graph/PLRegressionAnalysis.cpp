@@ -5,6 +5,7 @@
 #include "PLRegressionAnalysis.h"
 
 #include "PLAlerts.h"
+#include "PLGraphObject.h"
 #include "PLNumberFormat.h"
 
 #include <algorithm>
@@ -360,4 +361,12 @@ QString PLRegressionAnalysis::coeffStrOfKind(qint64 kind, const QVariantList& re
         text += stringWithNumberFormat(getProperFormat2(last ? 3 : 6, v), v);
     }
     return text;
+}
+
+QString PLRegressionAnalysis::coeffStrFromTarget(const PLGraphObject& target, qint64 indexOfPBlock)
+{
+    const std::shared_ptr<PLPBlock> block = target.pBlockAtIndex(indexOfPBlock);
+    if (!block)
+        return coeffStrOfKind(0, {});
+    return coeffStrOfKind(block->fKindRegress(), block->fRegCoeffArray());
 }

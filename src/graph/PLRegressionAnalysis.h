@@ -10,6 +10,8 @@
 #include <optional>
 #include <span>
 
+class PLGraphObject;
+
 class PLRegressionAnalysis {
 public:
     // Result codes of a fit.
@@ -46,6 +48,9 @@ public:
 
     // The coefficient text shown beside a fitted series: the model line, then the values.
     static QString coeffStrOfKind(qint64 kind, const QVariantList& regCoeffArray);
+    // The same for the series at `indexOfPBlock` of the graph's list; a missing series
+    // reads as one without a kind.
+    static QString coeffStrFromTarget(const PLGraphObject& target, qint64 indexOfPBlock);
 
 private:
     qint16 fail(qint16 code);

@@ -1,8 +1,10 @@
 // Regression curves of a series: sample counts on linear and logarithmic X axes, the
-// per-decade grid, left-out samples, the area drops to the base line, and the series-level
-// fit that reads only the points the series really holds.
+// per-decade grid, left-out samples, the area drops to the base line, the series-level
+// fit that reads only the points the series really holds, and a graph's coefficient text.
 #include "PLRegressionCurve.h"
+#include "PLGraphObject.h"
 #include "PLPBlock.h"
+#include "PLRegressionAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,18 @@ TEST(PLRegressionCurve, SeriesFitReadsOnlyThePointsItHolds)
     block->setFKindRegress(1);
     block->setFRegCoeffArray(*result);
     EXPECT_NEAR(PLRegressionCurve::regressYpAtXp(*block, 10), 21.0, 1e-9);
+}
+
+TEST(PLRegressionCurve, CoefficientTextOfAGraphsSeries)
+{
+    PLGraphObject graph(0, 0, -1, 0, platform::Color::whiteColor(), platform::Rect(0, 0, 300, 200),
+        platform::Font("Helvetica", 10), platform::Color::blackColor(), 1.0, PLScaleDictionary {},
+        PLSourceArray {}, false, PLGraphDefaults::preview());
+    graph.appendPBlock(fittedSeries(0, { 0.0 }, { { 1, 1 } }));
+    graph.appendPBlock(fittedSeries(1, { 2.0, 3.0, 0.98 }, { { 1, 5 }, { 2, 8 } }));
+    EXPECT_EQ(PLRegressionAnalysis::coeffStrFromTarget(graph, 0), "(None)\n");
+    EXPECT_EQ(PLRegressionAnalysis::coeffStrFromTarget(graph, 1), "y=a+b*x\na=2.00000, b=3.00000,\nr2=0.980");
+    EXPECT_EQ(PLRegressionAnalysis::coeffStrFromTarget(graph, 2), "(None)\n");
 }
 
 } // namespace
