@@ -84,7 +84,8 @@ public:
     // `scale` in pixels (at least 1 x 1) and is filled with `background`; paint on it
     // with a QPainter scaled by `scale`.
     static QImage makeImage(Size size, double scale = 1.0, const QColor& background = Qt::transparent);
-    // A one-page PDF of `size` points, no margins, one unit per point.
+    // A one-page PDF of `size` points, no margins, one unit per point. Qt rounds the page
+    // to whole points, so callers choose whole-point sizes where the box matters.
     static void preparePdfWriter(QPdfWriter& writer, Size size);
 
     void setRecorder(DrawingRecorder* recorder) { recorder_ = recorder; }
