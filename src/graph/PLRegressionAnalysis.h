@@ -20,9 +20,6 @@ public:
     static constexpr qint16 kSingular = -4;
     static constexpr qint16 kFactorOutOfRange = 34;
 
-    // The result array holds at most this many values (degree 9: ten coefficients and r²).
-    static constexpr qint64 kCoefficientSlots = 12;
-
     PLRegressionAnalysis() = default;
 
     qint64 fKind() const { return fKind_; }
