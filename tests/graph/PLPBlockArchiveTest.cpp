@@ -5,8 +5,12 @@
 
 #include "ArchiveFormat.h"
 #include "DrawingArchive.h"
+#include "DrawingContext.h"
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
+
+#include <QPainter>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -385,4 +389,47 @@ TEST(PLPBlockArchive, FlatPointArrays)
             EXPECT_EQ(PLPBlock::floatArrayFromPointArray(c.points), c.numbers);
         }
     }
+}
+
+TEST(PLPBlockArchive, RandomlyDamagedArchivesDecodeAndDraw)
+{
+    // Flipped, cut and repeated bytes of a real archive: whatever decodes must also draw.
+    std::vector<std::shared_ptr<PLPBlock>> list { fullSeries(0), fullSeries(1), fullSeries(2) };
+    const QByteArray data
+        = archiveTop([&](platform::KeyedArchiver& c) { PLPBlock::encodeChain(c, list, kTop); });
+    QRandomGenerator random(1234);
+    QImage image = platform::DrawingContext::makeImage(platform::Size(50, 50));
+    QPainter painter(&image);
+    platform::DrawingContext context(painter, false);
+    int decodedSome = 0;
+    for (int round = 0; round < 300; ++round) {
+        QByteArray damaged = data;
+        const int edits = 1 + int(random.bounded(4));
+        for (int e = 0; e < edits; ++e) {
+            const qsizetype at = qsizetype(random.bounded(quint32(damaged.size())));
+            switch (random.bounded(3)) {
+            case 0:
+                damaged[at] = char(random.bounded(256));
+                break;
+            case 1:
+                damaged.truncate(std::max<qsizetype>(at, 1));
+                break;
+            default:
+                damaged.insert(at, damaged.mid(at, 16));
+                break;
+            }
+        }
+        platform::KeyedUnarchiver coder(damaged);
+        const auto decoded = PLPBlock::decodeChain(coder, kTop);
+        decodedSome += !decoded.empty();
+        for (const auto& b : decoded) {
+            ASSERT_LE(b->fNSample(), b->fXyDataArray().size());
+            b->drawPBlockDataForBarInRect(
+                context, platform::Rect(0, 0, 50, 50), platform::Color::whiteColor());
+            b->drawPBlockDataInRect(context, platform::Rect(0, 0, 50, 50), platform::Rect(0, 0, 50, 50),
+                platform::Color::whiteColor(), true);
+            b->convertPBlockToV1_7one();
+        }
+    }
+    EXPECT_GT(decodedSome, 0);
 }
