@@ -13,6 +13,7 @@
 // date and x-string axes) add their own files and their declarations below.
 #pragma once
 
+#include "PLAxisContext.h"
 #include "PLGraphDefaults.h"
 #include "PLPBlock.h"
 #include "PLRotatableObject.h"
@@ -282,6 +283,26 @@ public:
     // --- Concerns built in other files ----------------------------------------------------
     // Makes the series from the valid sources.
     void transDataFromSourceObjects(const PLSourceArray& sourceObjects, bool doubleY);
+
+    // --- Drawing and axis building (PLGraphObjectDrawing.cpp, PLGraphObjectAxes.cpp) --
+    // Paints the graph from its caches; handles only when drawing to the screen.
+    void drawObjectInRect(platform::DrawingContext& ctx, const platform::Rect& rect, bool isSelect) override;
+    // Sets where the axis lines stand and the three zero lines from the present plot
+    // rectangle and scales.
+    void calcXYOrigin();
+    // The rectangle all tick labels cover; stores their measurements in the dictionaries.
+    platform::Rect rectIncludingAxisLabels();
+    // Draws the tick labels with their stored measurements.
+    void drawAxisLabel(platform::DrawingContext& ctx) const;
+    // Text-label X axes: the number of positions (min 0, max and div that number) and the
+    // text at a position, broken into lines for option 1.
+    void calcXStrScaleParamMin(double& min, double& max, qint64& div) const;
+    QString xStringsOfIndex(qint64 index, qint64 xLabelOption) const;
+    // The fields the axis code reads, and taking back what it wrote (origins, records).
+    PLAxisContext axisContext() const;
+    void takeAxisResults(const PLAxisContext& context);
+    // The series of data kind 3 that hold per-point texts, in list order.
+    std::vector<PLXStringSeries> xStringSeries() const;
 
 private:
     PLPBlockList fPBlocks_;
