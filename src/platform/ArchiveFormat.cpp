@@ -3,10 +3,10 @@
 #include "ArchiveFormat.h"
 
 #include <QCborArray>
-#include <QCborStreamReader>
 #include <QHash>
 #include <QMutex>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -14,105 +14,112 @@ namespace platform::archive {
 
 namespace {
 
+// Walks the encoded bytes once, without building anything, checking each head against
+// the bytes left; Qt's own parser then only ever sees well-formed, bounded input.
 struct Checker {
-    QCborStreamReader reader;
-    qint64 size;
+    const uchar* at;
+    const uchar* end;
+    qint64 items = 0;
     qint64 containers = 0;
     QString error;
 
-    Checker(const QByteArray& data)
-        : reader(data)
-        , size(data.size())
+    explicit Checker(const QByteArray& data)
+        : at(reinterpret_cast<const uchar*>(data.constData()))
+        , end(at + data.size())
     {
     }
 
-    bool fail(const QString& why)
+    bool fail(const char* why)
     {
         if (error.isEmpty())
-            error = why;
+            error = QString::fromLatin1(why);
         return false;
     }
-    qint64 remaining() const { return size - reader.currentOffset(); }
+    quint64 left() const { return quint64(end - at); }
 
-    // One item and everything inside it.
+    bool head(int& major, int& info, quint64& argument)
+    {
+        if (at >= end)
+            return fail("unexpected end of data");
+        const uchar initial = *at++;
+        major = initial >> 5;
+        info = initial & 0x1f;
+        argument = quint64(info);
+        if (info < 24 || info == 31)
+            return true;
+        if (info > 27)
+            return fail("reserved encoding");
+        const quint64 bytes = quint64(1) << (info - 24);
+        if (left() < bytes)
+            return fail("unexpected end of data");
+        argument = 0;
+        for (quint64 k = 0; k < bytes; ++k)
+            argument = (argument << 8) | *at++;
+        return true;
+    }
+
     bool item(int depth)
     {
         if (depth > MaxNestingDepth)
-            return fail(QStringLiteral("nested too deeply"));
-        if (reader.lastError() != QCborError::NoError)
-            return fail(reader.lastError().toString());
-        switch (reader.type()) {
-        case QCborStreamReader::UnsignedInteger:
-        case QCborStreamReader::NegativeInteger:
-        case QCborStreamReader::SimpleType:
-        case QCborStreamReader::Float16:
-        case QCborStreamReader::Float:
-        case QCborStreamReader::Double:
-            return reader.next() || fail(reader.lastError().toString());
-        case QCborStreamReader::Tag:
-            if (!reader.next())
-                return fail(reader.lastError().toString());
-            if (!reader.hasNext() && reader.containerDepth() > 0)
-                return fail(QStringLiteral("tag without a value"));
-            return item(depth + 1);
-        case QCborStreamReader::ByteArray:
-        case QCborStreamReader::String:
-            return string();
-        case QCborStreamReader::Array:
-        case QCborStreamReader::Map:
-            return container(depth);
-        case QCborStreamReader::Invalid:
-            break;
-        }
-        return fail(reader.lastError() != QCborError::NoError ? reader.lastError().toString()
-                                                              : QStringLiteral("unexpected end of data"));
-    }
-
-    bool string()
-    {
-        // Chunked strings are never written; refusing them keeps every length checkable
-        // against the bytes left before anything is allocated.
-        if (!reader.isLengthKnown())
-            return fail(QStringLiteral("string of indefinite length"));
-        if (reader.length() > quint64(remaining()))
-            return fail(QStringLiteral("string longer than the data"));
-        const bool text = reader.isString();
-        for (;;) {
-            if (text) {
-                auto chunk = reader.readString();
-                if (chunk.status == QCborStreamReader::Error)
-                    return fail(reader.lastError().toString());
-                if (chunk.status == QCborStreamReader::EndOfString)
-                    return true;
-            } else {
-                auto chunk = reader.readByteArray();
-                if (chunk.status == QCborStreamReader::Error)
-                    return fail(reader.lastError().toString());
-                if (chunk.status == QCborStreamReader::EndOfString)
-                    return true;
-            }
+            return fail("nested too deeply");
+        if (++items > MaxItems)
+            return fail("too many items");
+        int major = 0;
+        int info = 0;
+        quint64 argument = 0;
+        if (!head(major, info, argument))
+            return false;
+        switch (major) {
+        case 0:
+        case 1:
+            return info != 31 || fail("integer of indefinite length");
+        case 2:
+        case 3:
+            // Chunked strings are never written; refusing them keeps every length
+            // checkable against the bytes left before anything is allocated.
+            if (info == 31)
+                return fail("string of indefinite length");
+            if (argument > left())
+                return fail("string longer than the data");
+            at += argument;
+            return true;
+        case 4:
+        case 5:
+            return container(depth, major == 5 ? 2 : 1, info == 31, argument);
+        case 6:
+            return info != 31 ? item(depth + 1) : fail("tag of indefinite length");
+        default:
+            if (info == 31)
+                return fail("break outside a container");
+            if (info == 24 && argument < 32)
+                return fail("badly encoded simple value");
+            return true;
         }
     }
 
-    bool container(int depth)
+    bool container(int depth, quint64 itemsPerEntry, bool indefinite, quint64 count)
     {
         if (++containers > MaxContainers)
-            return fail(QStringLiteral("too many arrays and maps"));
-        if (reader.isLengthKnown()) {
-            const quint64 count = reader.length();
-            const quint64 items = reader.isMap() ? 2 : 1;
-            if (count > quint64(remaining()) / items)
-                return fail(QStringLiteral("count larger than the data"));
+            return fail("too many arrays and maps");
+        if (!indefinite) {
+            if (count > left() / itemsPerEntry)
+                return fail("count larger than the data");
+            for (quint64 k = 0; k < count * itemsPerEntry; ++k) {
+                if (!item(depth + 1))
+                    return false;
+            }
+            return true;
         }
-        if (!reader.enterContainer())
-            return fail(reader.lastError().toString());
-        while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
+        for (quint64 n = 0;; ++n) {
+            if (at >= end)
+                return fail("unexpected end of data");
+            if (*at == 0xff) {
+                ++at;
+                return n % itemsPerEntry == 0 || fail("map with a key and no value");
+            }
             if (!item(depth + 1))
                 return false;
         }
-        if (reader.lastError() != QCborError::NoError)
-            return fail(reader.lastError().toString());
-        return reader.leaveContainer() || fail(reader.lastError().toString());
     }
 };
 
@@ -253,7 +260,7 @@ QCborValue parseBounded(const QByteArray& data, QString* error)
     Checker checker(data);
     if (!checker.item(0))
         return refuse(checker.error);
-    if (checker.reader.currentOffset() != data.size())
+    if (checker.at != checker.end)
         return refuse(QStringLiteral("data after the archive"));
     QCborParserError parseError;
     QCborValue value = QCborValue::fromCbor(data, &parseError);
@@ -286,11 +293,79 @@ void appendHead(QByteArray& out, int majorType, quint64 argument)
         out.append(char((argument >> (8 * i)) & 0xff));
 }
 
+void appendInteger(QByteArray& out, qint64 value)
+{
+    if (value >= 0)
+        appendHead(out, 0, quint64(value));
+    else
+        appendHead(out, 1, quint64(-(value + 1)));
+}
+
+void appendDouble(QByteArray& out, double value)
+{
+    const quint64 bits = std::bit_cast<quint64>(value);
+    out.append(char(0xfb));
+    for (int i = 7; i >= 0; --i)
+        out.append(char((bits >> (8 * i)) & 0xff));
+}
+
+void appendBool(QByteArray& out, bool value)
+{
+    out.append(value ? char(0xf5) : char(0xf4));
+}
+
+void appendNull(QByteArray& out)
+{
+    out.append(char(0xf6));
+}
+
 void appendText(QByteArray& out, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
     appendHead(out, 3, quint64(utf8.size()));
     out.append(utf8);
+}
+
+void appendBytes(QByteArray& out, const QByteArray& data)
+{
+    appendHead(out, 2, quint64(data.size()));
+    out.append(data);
+}
+
+void appendPackedDoubles(QByteArray& out, const double* values, qsizetype count)
+{
+    appendHead(out, 6, PackedDoublesTag);
+    appendHead(out, 2, quint64(count) * 8);
+    const qsizetype start = out.size();
+    out.resize(start + count * 8);
+    char* at = out.data() + start;
+    for (qsizetype i = 0; i < count; ++i) {
+        const quint64 bits = std::bit_cast<quint64>(values[i]);
+        for (int k = 0; k < 8; ++k)
+            *at++ = char((bits >> (8 * k)) & 0xff);
+    }
+}
+
+bool readPackedDoubles(const QCborValue& value, QList<double>& out)
+{
+    if (!value.isTag() || value.tag() != QCborTag(PackedDoublesTag))
+        return false;
+    const QCborValue bytesValue = value.taggedValue();
+    if (!bytesValue.isByteArray())
+        return false;
+    const QByteArray bytes = bytesValue.toByteArray();
+    if (bytes.size() % 8 != 0)
+        return false;
+    out.resize(bytes.size() / 8);
+    const uchar* at = reinterpret_cast<const uchar*>(bytes.constData());
+    for (double& number : out) {
+        quint64 bits = 0;
+        for (int k = 0; k < 8; ++k)
+            bits |= quint64(at[k]) << (8 * k);
+        at += 8;
+        number = std::bit_cast<double>(bits);
+    }
+    return true;
 }
 
 void registerVariantCodec(QMetaType type, VariantCodec codec)

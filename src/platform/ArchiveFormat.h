@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QCborValue>
 #include <QDateTime>
+#include <QList>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -29,12 +30,14 @@ inline constexpr const char* KeyedFormatName = "ploria.keyed";
 inline constexpr const char* PositionalFormatName = "ploria.positional";
 inline constexpr qint64 FormatVersion = 1;
 
-// Bounds of what an archive may hold. Each element costs at least one byte, so counts are
-// also bounded by the input size; the container bound caps the memory a flood of tiny
-// containers could take.
+// Bounds of what an archive may hold. Each item costs at least one byte, so counts are
+// also bounded by the input size; the item and container bounds cap the memory a flood
+// of one-byte items or empty containers could take once parsed (a parsed item takes
+// about 16 bytes, a container about 100).
 inline constexpr int MaxNestingDepth = 64;
 inline constexpr qsizetype MaxArchiveBytes = qsizetype(256) * 1024 * 1024;
-inline constexpr qint64 MaxContainers = 8 * 1024 * 1024;
+inline constexpr qint64 MaxItems = 16 * 1024 * 1024;
+inline constexpr qint64 MaxContainers = 2 * 1024 * 1024;
 // Depth of objects decoded inside objects (an object's decoder asking for another).
 inline constexpr int MaxObjectDepth = 256;
 
@@ -60,9 +63,24 @@ QByteArray readData(const QCborValue& value);
 bool readRange(const QCborValue& value, Range& out);
 bool readDate(const QCborValue& value, QDateTime& out);
 
-// Appends a CBOR head (major type 0..7 and its argument) to `out`.
+// The CBOR encoder the archivers write with: a head (major type 0..7 and its argument),
+// and whole items. Doubles are always written in 8 bytes, so they read back exactly.
 void appendHead(QByteArray& out, int majorType, quint64 argument);
+void appendInteger(QByteArray& out, qint64 value);
+void appendDouble(QByteArray& out, double value);
+void appendBool(QByteArray& out, bool value);
+void appendNull(QByteArray& out);
 void appendText(QByteArray& out, const QString& text);
+void appendBytes(QByteArray& out, const QByteArray& data);
+inline constexpr char StartIndefiniteMap = char(0xbf);
+inline constexpr char Break = char(0xff);
+
+// Long numeric columns and point lists travel packed: the typed-array tag of
+// little-endian 64-bit floats around a byte string, one item however many numbers.
+inline constexpr quint64 PackedDoublesTag = 86;
+void appendPackedDoubles(QByteArray& out, const double* values, qsizetype count);
+// The numbers of a packed array; false for any other value.
+bool readPackedDoubles(const QCborValue& value, QList<double>& out);
 
 // Value types without a fixed archive form of their own (colours, fonts... held in a
 // QVariant inside a dictionary) register a pair of functions here, under a stable name,

@@ -1,10 +1,10 @@
-// Writes the keyed archive: every map being built (the top map, each object, each nested
-// map) streams into its own buffer; objects are assembled into the table at the end.
+// Writes the keyed archive: the top map and each object being written stream into a
+// buffer of their own; finished objects gather in one store, assembled into the table
+// in index order at the end.
 #include "KeyedArchiver.h"
 
 #include "ArchiveFormat.h"
 
-#include <QCborStreamWriter>
 #include <QStringList>
 
 #include <algorithm>
@@ -12,31 +12,21 @@
 
 namespace platform {
 
-struct KeyedArchiver::Frame {
-    QByteArray bytes;
-    QCborStreamWriter writer { &bytes };
-    Frame() { writer.startMap(); }
-};
-
 namespace {
 const QString ClassKey = QStringLiteral("$class");
 } // namespace
 
 KeyedArchiver::KeyedArchiver()
 {
-    frames_.push_back(std::make_unique<Frame>());
+    levels_.emplace_back();
+    levels_.front().append(archive::StartIndefiniteMap);
 }
 
 KeyedArchiver::~KeyedArchiver() = default;
 
-KeyedArchiver::Frame& KeyedArchiver::current()
-{
-    return *frames_.back();
-}
-
 void KeyedArchiver::writeKey(const QString& key)
 {
-    current().writer.append(QStringView(key));
+    archive::appendText(current(), key);
 }
 
 void KeyedArchiver::encodeInt64(qint64 value, const QString& forKey)
@@ -44,7 +34,7 @@ void KeyedArchiver::encodeInt64(qint64 value, const QString& forKey)
     if (finished_)
         return;
     writeKey(forKey);
-    current().writer.append(value);
+    archive::appendInteger(current(), value);
 }
 
 void KeyedArchiver::encodeDouble(double value, const QString& forKey)
@@ -52,7 +42,7 @@ void KeyedArchiver::encodeDouble(double value, const QString& forKey)
     if (finished_)
         return;
     writeKey(forKey);
-    current().writer.append(value);
+    archive::appendDouble(current(), value);
 }
 
 void KeyedArchiver::encodeBool(bool value, const QString& forKey)
@@ -60,7 +50,7 @@ void KeyedArchiver::encodeBool(bool value, const QString& forKey)
     if (finished_)
         return;
     writeKey(forKey);
-    current().writer.append(value);
+    archive::appendBool(current(), value);
 }
 
 void KeyedArchiver::encodeString(const QString& value, const QString& forKey)
@@ -145,12 +135,20 @@ void KeyedArchiver::encodeObjects(
     writeObjectArray(objects);
 }
 
+void KeyedArchiver::encodeDoubles(const double* values, qsizetype count, const QString& forKey)
+{
+    if (finished_)
+        return;
+    writeKey(forKey);
+    archive::appendPackedDoubles(current(), values, count);
+}
+
 void KeyedArchiver::encodeValue(const QCborValue& value, const QString& forKey)
 {
     if (finished_)
         return;
     writeKey(forKey);
-    value.toCbor(current().writer);
+    current().append(value.toCbor());
 }
 
 void KeyedArchiver::encodeNested(const QString& forKey, const std::function<void(KeyedArchiver&)>& body)
@@ -158,30 +156,29 @@ void KeyedArchiver::encodeNested(const QString& forKey, const std::function<void
     if (finished_)
         return;
     writeKey(forKey);
-    current().writer.startMap();
+    current().append(archive::StartIndefiniteMap);
     body(*this);
-    current().writer.endMap();
+    current().append(archive::Break);
 }
 
 void KeyedArchiver::writeObjectArray(const std::vector<std::shared_ptr<const Codable>>& objects)
 {
-    current().writer.startArray(quint64(objects.size()));
+    archive::appendHead(current(), 4, quint64(objects.size()));
     for (const auto& object : objects)
         writeReference(object, false);
-    current().writer.endArray();
 }
 
 void KeyedArchiver::writeReference(const std::shared_ptr<const Codable>& object, bool conditional)
 {
     if (!object) {
-        current().writer.appendNull();
+        archive::appendNull(current());
         return;
     }
     qsizetype index;
     auto it = indexOfObject_.constFind(object.get());
     if (it == indexOfObject_.cend()) {
         index = qsizetype(table_.size());
-        table_.push_back({ object, {}, false });
+        table_.push_back({ object, 0, 0, false });
         indexOfObject_.insert(object.get(), index);
     } else {
         index = it.value();
@@ -189,29 +186,35 @@ void KeyedArchiver::writeReference(const std::shared_ptr<const Codable>& object,
     if (!conditional && !table_[size_t(index)].archived) {
         // Marked first, so an object reached again from its own keys writes a reference.
         table_[size_t(index)].archived = true;
-        frames_.push_back(std::make_unique<Frame>());
-        current().writer.append(QStringView(ClassKey));
-        current().writer.append(QStringView(object->className()));
+        ++depth_;
+        if (size_t(depth_) == levels_.size())
+            levels_.emplace_back();
+        QByteArray& out = current();
+        out.resize(0); // keeps the buffer's capacity for the next object at this depth
+        out.append(archive::StartIndefiniteMap);
+        archive::appendText(out, ClassKey);
+        archive::appendText(out, object->className());
         object->encodeWithCoder(*this);
-        current().writer.endMap();
-        table_[size_t(index)].encoded = current().bytes;
-        frames_.pop_back();
+        current().append(archive::Break);
+        table_[size_t(index)].offset = store_.size();
+        table_[size_t(index)].length = current().size();
+        store_.append(current());
+        --depth_;
     }
-    current().writer.append(QCborTag(archive::ObjectReferenceTag));
-    current().writer.append(quint64(index));
+    archive::appendHead(current(), 6, archive::ObjectReferenceTag);
+    archive::appendHead(current(), 0, quint64(index));
 }
 
 void KeyedArchiver::writeVariant(const QVariant& value)
 {
-    QCborStreamWriter& writer = current().writer;
     if (!value.isValid()) {
-        writer.appendNull();
+        archive::appendNull(current());
         return;
     }
     const QMetaType type = value.metaType();
     switch (type.id()) {
     case QMetaType::Bool:
-        writer.append(value.toBool());
+        archive::appendBool(current(), value.toBool());
         return;
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -222,61 +225,58 @@ void KeyedArchiver::writeVariant(const QVariant& value)
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-        writer.append(value.toLongLong());
+        archive::appendInteger(current(), value.toLongLong());
         return;
     case QMetaType::ULong:
     case QMetaType::ULongLong: {
         const qulonglong v = value.toULongLong();
         if (v > qulonglong(std::numeric_limits<qint64>::max()))
-            writer.append(double(v));
+            archive::appendDouble(current(), double(v));
         else
-            writer.append(qint64(v));
+            archive::appendInteger(current(), qint64(v));
         return;
     }
     case QMetaType::Double:
     case QMetaType::Float:
-        writer.append(value.toDouble());
+        archive::appendDouble(current(), value.toDouble());
         return;
     case QMetaType::QString: {
         const QString text = value.toString();
         if (text.isNull())
-            writer.appendNull();
+            archive::appendNull(current());
         else
-            writer.append(QStringView(text));
+            archive::appendText(current(), text);
         return;
     }
     case QMetaType::QByteArray: {
         const QByteArray data = value.toByteArray();
         if (data.isNull())
-            writer.appendNull();
+            archive::appendNull(current());
         else
-            writer.append(data);
+            archive::appendBytes(current(), data);
         return;
     }
     case QMetaType::QStringList: {
         const QStringList list = value.toStringList();
-        writer.startArray(quint64(list.size()));
+        archive::appendHead(current(), 4, quint64(list.size()));
         for (const QString& text : list)
-            writer.append(QStringView(text));
-        writer.endArray();
+            archive::appendText(current(), text);
         return;
     }
     case QMetaType::QVariantList: {
         const QVariantList list = value.toList();
-        writer.startArray(quint64(list.size()));
+        archive::appendHead(current(), 4, quint64(list.size()));
         for (const QVariant& element : list)
             writeVariant(element);
-        current().writer.endArray();
         return;
     }
     case QMetaType::QVariantMap: {
         const QVariantMap map = value.toMap();
-        writer.startMap(quint64(map.size()));
+        archive::appendHead(current(), 5, quint64(map.size()));
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            current().writer.append(QStringView(it.key()));
+            archive::appendText(current(), it.key());
             writeVariant(it.value());
         }
-        current().writer.endMap();
         return;
     }
     case QMetaType::QVariantHash: {
@@ -284,38 +284,36 @@ void KeyedArchiver::writeVariant(const QVariant& value)
         const QVariantHash hash = value.toHash();
         QStringList keys = hash.keys();
         std::sort(keys.begin(), keys.end());
-        writer.startMap(quint64(keys.size()));
+        archive::appendHead(current(), 5, quint64(keys.size()));
         for (const QString& key : keys) {
-            current().writer.append(QStringView(key));
+            archive::appendText(current(), key);
             writeVariant(hash.value(key));
         }
-        current().writer.endMap();
         return;
     }
     case QMetaType::QDateTime: {
         const QDateTime date = value.toDateTime();
         if (!date.isValid()) {
-            writer.appendNull();
+            archive::appendNull(current());
             return;
         }
-        writer.append(QCborTag(archive::DateTag));
-        writer.append(double(date.toMSecsSinceEpoch()) / 1000.0);
+        archive::appendHead(current(), 6, archive::DateTag);
+        archive::appendDouble(current(), double(date.toMSecsSinceEpoch()) / 1000.0);
         return;
     }
     default:
         break;
     }
     if (type == QMetaType::fromType<QCborValue>()) {
-        value.value<QCborValue>().toCbor(writer);
+        current().append(value.value<QCborValue>().toCbor());
         return;
     }
     if (type == QMetaType::fromType<Range>()) {
         const Range range = value.value<Range>();
-        writer.append(QCborTag(archive::RangeTag));
-        writer.startArray(2);
-        writer.append(qint64(range.location));
-        writer.append(qint64(range.length));
-        writer.endArray();
+        archive::appendHead(current(), 6, archive::RangeTag);
+        archive::appendHead(current(), 4, 2);
+        archive::appendInteger(current(), qint64(range.location));
+        archive::appendInteger(current(), qint64(range.length));
         return;
     }
     if (type == QMetaType::fromType<CodablePtr>()) {
@@ -323,44 +321,46 @@ void KeyedArchiver::writeVariant(const QVariant& value)
         return;
     }
     if (auto codec = archive::variantCodecForType(type)) {
-        writer.append(QCborTag(archive::TypedValueTag));
-        writer.startArray(2);
-        writer.append(QStringView(codec->name));
-        codec->encode(value).toCbor(writer);
-        writer.endArray();
+        archive::appendHead(current(), 6, archive::TypedValueTag);
+        archive::appendHead(current(), 4, 2);
+        archive::appendText(current(), codec->name);
+        current().append(codec->encode(value).toCbor());
         return;
     }
-    writer.appendNull();
+    archive::appendNull(current());
 }
 
 QByteArray KeyedArchiver::encodedData()
 {
-    if (finished_ || frames_.size() != 1)
+    if (finished_ || depth_ != 0)
         return result_;
     finished_ = true;
-    Frame& top = *frames_.front();
-    top.writer.endMap();
+    levels_.front().append(archive::Break);
 
     QByteArray out;
+    out.reserve(store_.size() + levels_.front().size() + 64);
     archive::appendHead(out, 6, archive::SelfDescribeTag);
     archive::appendHead(out, 5, 4);
     archive::appendText(out, QStringLiteral("$archive"));
     archive::appendText(out, QString::fromLatin1(archive::KeyedFormatName));
     archive::appendText(out, QStringLiteral("$version"));
-    archive::appendHead(out, 0, quint64(archive::FormatVersion));
+    archive::appendInteger(out, archive::FormatVersion);
     archive::appendText(out, QStringLiteral("$objects"));
     archive::appendHead(out, 4, quint64(table_.size()));
     for (const TableEntry& entry : table_) {
         if (entry.archived)
-            out += entry.encoded;
+            out.append(store_.constData() + entry.offset, entry.length);
         else
-            out.append(char(0xf6)); // nil: only ever referred to conditionally
+            archive::appendNull(out); // only ever referred to conditionally
     }
     archive::appendText(out, QStringLiteral("$top"));
-    out += top.bytes;
+    out.append(levels_.front());
     result_ = out;
     table_.clear();
     indexOfObject_.clear();
+    store_.clear();
+    levels_.clear();
+    levels_.emplace_back();
     return result_;
 }
 

@@ -9,14 +9,14 @@
 #include <QCborValue>
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
-
-class QCborStreamWriter;
 
 namespace platform {
 
@@ -29,7 +29,10 @@ namespace platform {
 // or dictionary, is a reference: the object-reference tag around its index. Keys keep the
 // order they were written in. Values are plain CBOR: integers, doubles, booleans, texts,
 // byte strings, arrays, maps (dictionaries, nested maps), null for nil, and tagged ranges,
-// dates and registered value types (see ArchiveFormat.h).
+// dates, packed number lists and registered value types (see ArchiveFormat.h).
+//
+// Cost: reading takes about half a microsecond per CBOR item (each number, text, array
+// element), so long lists of numbers belong in encodeDoubles, which is one item.
 //
 // Usage: make an archiver, encode the top-level keys (objects encode their own keys from
 // encodeWithCoder), then take encodedData(). Encoding the same key twice in one map keeps
@@ -90,6 +93,19 @@ public:
     }
     void encodeObjects(const std::vector<std::shared_ptr<const Codable>>& objects, const QString& forKey);
 
+    // A long list of numbers (a path's points, a table's columns), packed into one byte
+    // string: far smaller and faster to read than an array of doubles. Read back with
+    // KeyedUnarchiver::decodeDoublesForKey (or as an array of doubles).
+    void encodeDoubles(const double* values, qsizetype count, const QString& forKey);
+    void encodeDoubles(const QList<double>& values, const QString& forKey)
+    {
+        encodeDoubles(values.constData(), values.size(), forKey);
+    }
+    void encodeDoubles(const std::vector<double>& values, const QString& forKey)
+    {
+        encodeDoubles(values.data(), qsizetype(values.size()), forKey);
+    }
+
     // For value codecs (rectangles, points, colours, paths...): a nested CBOR value
     // written as it is, read back with KeyedUnarchiver::decodeValueForKey. Codecs are free
     // functions on top, e.g. encodeRect(KeyedArchiver&, const QString& key, const QRectF&).
@@ -109,8 +125,7 @@ public:
     static QByteArray archivedDataWithRootObject(const std::shared_ptr<const Codable>& object);
 
 private:
-    struct Frame;
-    Frame& current();
+    QByteArray& current() { return levels_[size_t(depth_)]; }
     void writeKey(const QString& key);
     void writeVariant(const QVariant& value);
     void writeReference(const std::shared_ptr<const Codable>& object, bool conditional);
@@ -118,10 +133,16 @@ private:
 
     struct TableEntry {
         std::shared_ptr<const Codable> object; // keeps the address unique while archiving
-        QByteArray encoded; // the object's map; empty until archived
+        qsizetype offset = 0; // the object's map within store_, once archived
+        qsizetype length = 0;
         bool archived = false;
     };
-    std::vector<std::unique_ptr<Frame>> frames_; // frames_[0] is the top map
+    // One buffer per depth of objects being written: levels_[0] is the top map, and an
+    // object encoded while another is being written goes one level deeper. A deque, so
+    // growing it keeps the buffers in place.
+    std::deque<QByteArray> levels_;
+    int depth_ = 0;
+    QByteArray store_; // the maps of the archived objects, in the order they were finished
     std::vector<TableEntry> table_;
     QHash<const Codable*, qsizetype> indexOfObject_;
     QByteArray result_;

@@ -194,13 +194,31 @@ QDateTime KeyedUnarchiver::decodeDateForKey(const QString& key) const
     return {};
 }
 
+QList<double> KeyedUnarchiver::decodeDoublesForKey(const QString& key) const
+{
+    const QCborValue* found = find(key);
+    if (!found)
+        return {};
+    QList<double> numbers;
+    if (archive::readPackedDoubles(*found, numbers))
+        return numbers;
+    if (!found->isArray())
+        return {};
+    const QCborArray array = found->toArray();
+    numbers.reserve(array.size());
+    for (const QCborValue& element : array)
+        numbers.append(archive::readDouble(element));
+    return numbers;
+}
+
 QVariantList KeyedUnarchiver::decodeArrayForKey(const QString& key)
 {
     const QCborValue* found = find(key);
-    if (!found || !found->isArray())
+    if (!found)
         return {};
     const QCborValue value = *found;
-    return toVariant(value).toList();
+    const QVariant list = toVariant(value);
+    return list.metaType() == QMetaType::fromType<QVariantList>() ? list.toList() : QVariantList();
 }
 
 QVariantMap KeyedUnarchiver::decodeDictionaryForKey(const QString& key)
@@ -260,6 +278,16 @@ QVariant KeyedUnarchiver::toVariant(const QCborValue& value)
         return {};
     }
     const QCborTag tag = value.tag();
+    if (tag == QCborTag(archive::PackedDoublesTag)) {
+        QList<double> numbers;
+        if (!archive::readPackedDoubles(value, numbers))
+            return {};
+        QVariantList list;
+        list.reserve(numbers.size());
+        for (double number : numbers)
+            list.append(number);
+        return list;
+    }
     if (tag == QCborTag(archive::ObjectReferenceTag)) {
         CodablePtr object = resolveReference(value);
         return object ? QVariant::fromValue(object) : QVariant();

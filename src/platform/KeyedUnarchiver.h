@@ -11,6 +11,7 @@
 #include <QCborValue>
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -83,9 +84,12 @@ public:
     Range decodeRangeForKey(const QString& key) const; // negative parts read as the zero range
     QDateTime decodeDateForKey(const QString& key) const;
 
+    // Numbers written by encodeDoubles, or an array of numbers; empty otherwise.
+    QList<double> decodeDoublesForKey(const QString& key) const;
+
     // Mixed values, as KeyedArchiver::encodeVariant wrote them. Integers come back as
-    // qint64, objects as platform::CodablePtr, nil as an invalid QVariant; map entries
-    // with keys that are not texts are left out.
+    // qint64, objects as platform::CodablePtr, nil as an invalid QVariant, packed numbers
+    // as a list of doubles; map entries with keys that are not texts are left out.
     QVariantList decodeArrayForKey(const QString& key);
     QVariantMap decodeDictionaryForKey(const QString& key);
     QVariant decodeVariantForKey(const QString& key);

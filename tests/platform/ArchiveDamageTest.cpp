@@ -56,6 +56,15 @@ QByteArray keyedBytes(const QCborValue& objects, const QCborValue& top,
     return QCborValue(QCborTag(archive::SelfDescribeTag), root).toCbor();
 }
 
+// One array of `count` one-byte elements.
+QByteArray flatArray(qint64 count, char element)
+{
+    QByteArray bytes("\xd9\xd9\xf7\x9b");
+    for (int i = 7; i >= 0; --i)
+        bytes += char((quint64(count) >> (8 * i)) & 0xff);
+    return bytes + QByteArray(count, element);
+}
+
 QByteArray nestedArrays(int depth)
 {
     QByteArray bytes("\xd9\xd9\xf7");
@@ -131,6 +140,8 @@ TEST(ArchiveDamage, RefusedArchivesReadEveryKeyAsDefault)
         { "reserved initial byte", reservedByte },
         { "data after the archive", trailing },
         { "nested too deeply", nestedArrays(archive::MaxNestingDepth + 2) },
+        { "too many items", flatArray(archive::MaxItems, 0) },
+        { "too many containers", flatArray(archive::MaxContainers + 1, char(0x80)) },
         { "root is an array", QCborValue(QCborTag(archive::SelfDescribeTag), QCborArray { 1 }).toCbor() },
         { "no self-describe tag", QCborValue(QCborMap { { "$archive", "ploria.keyed" } }).toCbor() },
         { "other format name", keyedBytes(emptyTable, QCborMap(), "ploria.positional") },

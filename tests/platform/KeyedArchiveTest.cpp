@@ -93,6 +93,9 @@ TEST(KeyedArchive, EveryValueKindRoundTrips)
     archiver.encodeArray({ 1, "two", 3.0, QVariantList { false } }, "array");
     archiver.encodeDictionary(dict, "dict");
     encodeRect(archiver, "frame", QRectF(1, 2, 3.5, 4));
+    archiver.encodeDoubles(
+        QList<double> { 1.5, -0.0, 1e-300, std::numeric_limits<double>::infinity() }, "packed");
+    archiver.encodeDoubles(std::vector<double> {}, "noNumbers");
     archiver.encodeNested("nested", [](KeyedArchiver& c) {
         c.encodeInt(9, "inner");
         c.encodeObject(std::make_shared<Node>("in nest"), "node");
@@ -123,6 +126,17 @@ TEST(KeyedArchive, EveryValueKindRoundTrips)
     EXPECT_EQ(back.value("range").value<Range>(), (Range { 3, 4 }));
     EXPECT_EQ(back.value("date").toDateTime(), date);
     EXPECT_EQ(decodeRect(u, "frame"), QRectF(1, 2, 3.5, 4));
+    const QList<double> packed = u.decodeDoublesForKey("packed");
+    ASSERT_EQ(packed.size(), 4);
+    EXPECT_EQ(packed[0], 1.5);
+    EXPECT_TRUE(std::signbit(packed[1]));
+    EXPECT_EQ(packed[2], 1e-300);
+    EXPECT_EQ(packed[3], std::numeric_limits<double>::infinity());
+    EXPECT_EQ(u.decodeArrayForKey("packed").value(2), 1e-300) << "packed numbers also read as an array";
+    EXPECT_TRUE(u.containsValueForKey("noNumbers"));
+    EXPECT_TRUE(u.decodeDoublesForKey("noNumbers").isEmpty());
+    EXPECT_EQ(u.decodeDoublesForKey("array"), (QList<double> { 1, 0, 3, 0 }))
+        << "a plain array reads too, non-numbers as 0";
     bool ran = false;
     EXPECT_TRUE(u.decodeNested("nested", [&](KeyedUnarchiver& c) {
         ran = true;
@@ -236,6 +250,7 @@ TEST(KeyedArchive, MissingAndMistypedKeysReadAsDefaults)
     archiver.encodeObject(std::make_shared<Node>("n"), "object");
     archiver.encodeValue(QCborValue(QCborTag(archive::RangeTag), QCborArray { -1, 2 }), "badRange");
     archiver.encodeValue(QCborValue(QCborTag(archive::DateTag), 1e30), "badDate");
+    archiver.encodeValue(QCborValue(QCborTag(archive::PackedDoublesTag), QByteArray(12, 'x')), "badPacked");
     KeyedUnarchiver u(archiver.encodedData());
     ASSERT_TRUE(u.isValid());
 
@@ -273,6 +288,9 @@ TEST(KeyedArchive, MissingAndMistypedKeysReadAsDefaults)
     EXPECT_EQ(u.decodeRangeForKey("badRange"), Range {});
     EXPECT_FALSE(u.decodeDateForKey("badDate").isValid());
     EXPECT_TRUE(u.decodeArrayForKey("text").isEmpty());
+    EXPECT_TRUE(u.decodeArrayForKey("badPacked").isEmpty());
+    EXPECT_TRUE(u.decodeDoublesForKey("badPacked").isEmpty());
+    EXPECT_TRUE(u.decodeDoublesForKey("text").isEmpty());
     EXPECT_TRUE(u.decodeDictionaryForKey("int").isEmpty());
     EXPECT_TRUE(u.decodeObjectsForKey("object").empty());
     EXPECT_FALSE(u.decodeNested("text", [](KeyedUnarchiver&) { FAIL(); }));
