@@ -38,8 +38,10 @@ inline constexpr int MaxNestingDepth = 64;
 inline constexpr qsizetype MaxArchiveBytes = qsizetype(256) * 1024 * 1024;
 inline constexpr qint64 MaxItems = 16 * 1024 * 1024;
 inline constexpr qint64 MaxContainers = 2 * 1024 * 1024;
-// Depth of objects decoded inside objects (an object's decoder asking for another).
+// Depth of objects decoded inside objects (an object's decoder asking for another), and
+// of objects and the containers holding them together, which bounds the reader's stack.
 inline constexpr int MaxObjectDepth = 256;
+inline constexpr int MaxDecodeNesting = 1024;
 
 // Parses one CBOR item filling all of `data` after checking that it is well formed, has
 // only definite-length strings that fit in the input, nests no deeper than

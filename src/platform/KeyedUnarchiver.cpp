@@ -24,6 +24,21 @@ DecoderRegistry& registry()
     return instance;
 }
 
+// Counts one level of objects or containers being read, so that however they interleave
+// the reader's recursion stays within archive::MaxDecodeNesting.
+struct NestingGuard {
+    int& nesting;
+    const bool withinBound;
+    explicit NestingGuard(int& n)
+        : nesting(n)
+        , withinBound(++n <= archive::MaxDecodeNesting)
+    {
+    }
+    ~NestingGuard() { --nesting; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+};
+
 } // namespace
 
 KeyedUnarchiver::KeyedUnarchiver(const QByteArray& data)
@@ -241,6 +256,11 @@ QVariant KeyedUnarchiver::decodeVariantForKey(const QString& key)
 
 QVariant KeyedUnarchiver::toVariant(const QCborValue& value)
 {
+    const NestingGuard nesting(nesting_);
+    if (!nesting.withinBound) {
+        noteFailure(QStringLiteral("values nested too deeply"));
+        return {};
+    }
     switch (value.type()) {
     case QCborValue::Integer:
         return QVariant(qlonglong(value.toInteger()));
@@ -344,7 +364,8 @@ CodablePtr KeyedUnarchiver::resolveReference(const QCborValue& reference)
         noteFailure(QStringLiteral("no decoder for class ") + className.toString());
         return nullptr;
     }
-    if (objectDepth_ >= archive::MaxObjectDepth) {
+    const NestingGuard nesting(nesting_);
+    if (objectDepth_ >= archive::MaxObjectDepth || !nesting.withinBound) {
         noteFailure(QStringLiteral("objects nested too deeply"));
         return nullptr;
     }
@@ -402,6 +423,11 @@ bool KeyedUnarchiver::decodeNested(const QString& key, const std::function<void(
     const QCborValue* found = find(key);
     if (!found || !found->isMap())
         return false;
+    const NestingGuard nesting(nesting_);
+    if (!nesting.withinBound) {
+        noteFailure(QStringLiteral("maps nested too deeply"));
+        return false;
+    }
     const QCborMap map = found->toMap();
     pushScope(map);
     struct Guard {

@@ -33,7 +33,8 @@ namespace platform {
 // (a double read as an integer is truncated; one out of range reads as 0). Damage found
 // in the structure (a reference outside the table, an object without a class name, a class
 // with no decoder, an object that refers to itself while being decoded, objects nested
-// deeper than archive::MaxObjectDepth) reads as a null object and is recorded in
+// deeper than archive::MaxObjectDepth, or objects and values nested together deeper than
+// archive::MaxDecodeNesting) reads as a null object or value and is recorded in
 // hasDecodingFailures(), so a caller that must refuse damaged files can.
 //
 // Objects: each table entry is decoded at most once; every reference to it answers the
@@ -141,6 +142,7 @@ private:
     QString error_;
     int failures_ = 0;
     int objectDepth_ = 0;
+    int nesting_ = 0; // objects, values and nested maps being read, together
     QCborArray objects_;
     std::vector<State> states_;
     std::vector<CodablePtr> decoded_;

@@ -32,8 +32,23 @@ struct Link : Codable {
     }
 };
 
+// An object whose decoder reads a deeply nested value that holds the next object.
+struct Deep : Codable {
+    QVariant value;
+    explicit Deep(KeyedUnarchiver& coder)
+        : value(coder.decodeVariantForKey("v"))
+    {
+    }
+    QString className() const override { return QStringLiteral("TestDeep"); }
+    void encodeWithCoder(KeyedArchiver&) const override { }
+};
+
 struct Registration {
-    Registration() { KeyedUnarchiver::registerDecodable<Link>("TestLink"); }
+    Registration()
+    {
+        KeyedUnarchiver::registerDecodable<Link>("TestLink");
+        KeyedUnarchiver::registerDecodable<Deep>("TestDeep");
+    }
 };
 const Registration registration;
 
@@ -244,6 +259,31 @@ TEST(ArchiveDamage, ObjectChainsDecodeUpToTheDepthBound)
         EXPECT_EQ(decoded, std::min(length, archive::MaxObjectDepth));
         EXPECT_EQ(u.hasDecodingFailures(), length > archive::MaxObjectDepth);
     }
+}
+
+TEST(ArchiveDamage, ObjectsInsideDeepValuesShareOneNestingBound)
+{
+    // Each object holds the next one 55 arrays deep: objects and values nest together.
+    const int length = archive::MaxObjectDepth - 1;
+    QCborArray objects;
+    for (int i = 0; i < length; ++i) {
+        QCborValue v = i + 1 < length ? reference(i + 1) : Nil;
+        for (int d = 0; d < 55; ++d)
+            v = QCborArray { v };
+        objects.append(QCborMap { { "$class", "TestDeep" }, { "v", v } });
+    }
+    KeyedUnarchiver u(keyedBytes(objects, QCborMap { { "head", reference(0) } }));
+    ASSERT_TRUE(u.isValid());
+    int decoded = 0;
+    for (auto node = u.decodeObjectOfClassForKey<Deep>("head"); node; ++decoded) {
+        QVariant v = node->value;
+        while (v.metaType() == QMetaType::fromType<QVariantList>() && !v.toList().isEmpty())
+            v = v.toList().first();
+        node = std::dynamic_pointer_cast<Deep>(v.value<CodablePtr>());
+    }
+    EXPECT_GT(decoded, 2);
+    EXPECT_LE(decoded * 56, archive::MaxDecodeNesting + 56);
+    EXPECT_TRUE(u.hasDecodingFailures());
 }
 
 TEST(PositionalArchive, ValuesRoundTripInOrderThenReadAsDefaults)
