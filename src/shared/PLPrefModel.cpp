@@ -4,9 +4,9 @@
 
 #include "NotificationCenter.h"
 #include "Strings.h"
+#include "SupportFolder.h"
 #include "UserDefaults.h"
 
-#include <QStandardPaths>
 #include <QVariantList>
 
 PLPrefModel* gPrefs = nullptr;
@@ -18,12 +18,6 @@ const QString kLocalizable2 = QStringLiteral("PLLocalizable2");
 QString localized2(const QString& key)
 {
     return platform::localizedString(key, kLocalizable2);
-}
-
-// The folder that holds the user's copies of the examples and sample data.
-QString supportFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Ploria");
 }
 
 // The sample constants, in the stored form "name(value)"; the note follows directly.
@@ -356,7 +350,7 @@ QString PLPrefModel::sampleExpressionProgram(int number)
                               "ca=3*x@\n"
                               "y=sin(sa)+cos(ca)");
     case 2:
-        return QStringLiteral("%external \"") + supportFolder()
+        return QStringLiteral("%external \"") + platform::supportFolder()
             + QStringLiteral("/Data-text (utf-8)/910626_s1.txt\" 2\n"
                              "%format d f\n"
                              "%symbol l s\n"
