@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,6 +259,36 @@ TEST_F(StoreTest, ReplaceChangesOnlyTheOneConstantOfThatName)
     EXPECT_EQ(store().countConstants(), 8);
 }
 
+TEST_F(StoreTest, EveryChangeIsAnnouncedAndRemovedObjectsAreStillThereWhenAnnounced)
+{
+    store().expressionAndConstantPreProcess();
+    QStringList events;
+    QObject::connect(&store(), &PLCoreDataSta::objectInserted,
+        [&](const QString& entity, quint64) { events.append("+" + entity); });
+    QObject::connect(&store(), &PLCoreDataSta::objectChanged, [&](const QString& entity, quint64 id) {
+        events.append("~" + entity);
+        EXPECT_TRUE(store().expressionWithId(id) || store().constantWithId(id));
+    });
+    QObject::connect(&store(), &PLCoreDataSta::objectRemoved, [&](const QString& entity, quint64 id) {
+        events.append("-" + entity);
+        EXPECT_TRUE(store().expressionWithId(id) || store().constantWithId(id));
+    });
+    const quint64 k = store().saveNewConstant("k", "1", "")->id;
+    store().replacePrefsResConstant("k", "2", "");
+    store().removeConstant(k);
+    store().saveTempExpression("y=x");
+    store().saveTempExpression("y=x");
+    const quint64 h = store().expressionObjects().back()->id;
+    EXPECT_TRUE(store().setExpressionReserve(h, true));
+    EXPECT_TRUE(store().expressionWithId(h)->reserve);
+    EXPECT_TRUE(store().removeExpression(h));
+    EXPECT_FALSE(store().removeExpression(h));
+    EXPECT_EQ(events,
+        QStringList({ "+constant", "~constant", "-constant", "+expression", "-expression", "+expression",
+            "~expression", "-expression" }));
+    EXPECT_FALSE(store().hasChanges());
+}
+
 TEST_F(StoreTest, QuitAnswersWithoutQuestionsWhenNothingIsPending)
 {
     EXPECT_EQ(store().beforeTermination(), 1) << "a store never opened";
@@ -484,6 +516,40 @@ TEST_F(StoreTest, OversizedOrSpecialFilesAreRefusedWithoutReading)
     store().expressionAndConstantPreProcess();
     EXPECT_TRUE(store().fileRefused());
     EXPECT_TRUE(QFileInfo(filePath()).isDir());
+    store_.reset();
+
+    // Reading a pipe would wait for a writer for ever.
+    ASSERT_TRUE(QDir().rmdir(filePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(filePath()).constData(), 0600), 0);
+    store().expressionAndConstantPreProcess();
+    EXPECT_TRUE(store().fileRefused());
+}
+
+TEST(PLCoreDataFile, EveryTruncationIsRefusedAndByteFlipsEndCleanly)
+{
+    PLCoreDataContents contents;
+    contents.expressions.push_back(
+        { 0, "[3/5/26] y=x", "y=x\n<&>", false, QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::UTC) });
+    contents.constants.push_back({ 0, "pi", "3.14", QStringLiteral(" circle ") + QChar(0xD83D) });
+    const QByteArray data = PLCoreDataFile::encode(contents);
+    QString error;
+    ASSERT_TRUE(PLCoreDataFile::decode(data, error)) << error.toStdString();
+
+    const QByteArray closing = "</ploriaExpressions>";
+    const qsizetype complete = data.lastIndexOf(closing) + closing.size();
+    for (qsizetype n = 0; n < complete; ++n)
+        EXPECT_FALSE(PLCoreDataFile::decode(data.left(n), error)) << "length " << n;
+
+    // Whatever a flipped byte does, the reader ends, and what it accepts writes back.
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        for (char flip : { char(0x01), char(0x20), char(0x80) }) {
+            QByteArray damaged = data;
+            damaged[i] = char(damaged[i] ^ flip);
+            if (auto decoded = PLCoreDataFile::decode(damaged, error)) {
+                EXPECT_TRUE(PLCoreDataFile::decode(PLCoreDataFile::encode(*decoded), error)) << i;
+            }
+        }
+    }
 }
 
 } // namespace
