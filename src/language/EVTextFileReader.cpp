@@ -1,0 +1,321 @@
+// Text of external data files through ICU converters and charset detection, and a small
+// RTF reader that keeps only the body characters.
+#include "EVTextFileReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <unicode/ucnv.h>
+#include <unicode/ucsdet.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+struct DetectorCloser {
+    void operator()(UCharsetDetector* d) const { ucsdet_close(d); }
+};
+
+QString convertStrictly(const QByteArray& bytes, const char* name)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(name, &status));
+    if (U_FAILURE(status) || !converter)
+        return QString();
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status))
+        return QString();
+    // Every byte gives at most two UTF-16 units in every converter used here.
+    QString text(bytes.size() * 2 + 2, Qt::Uninitialized);
+    status = U_ZERO_ERROR;
+    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()),
+        static_cast<int32_t>(text.size()), bytes.constData(), static_cast<int32_t>(bytes.size()), &status);
+    if (U_FAILURE(status))
+        return QString();
+    text.truncate(length);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+const char* detectedConverter(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return "UTF-8";
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCharsetDetector, DetectorCloser> detector(ucsdet_open(&status));
+    if (U_FAILURE(status))
+        return nullptr;
+    ucsdet_setText(detector.get(), bytes.constData(), static_cast<int32_t>(bytes.size()), &status);
+    const UCharsetMatch* match = ucsdet_detect(detector.get(), &status);
+    if (U_FAILURE(status) || !match)
+        return nullptr;
+    const char* name = ucsdet_getName(match, &status);
+    return U_FAILURE(status) ? nullptr : name;
+}
+
+} // namespace
+
+const char* EVConverterNameForEncoding(qint64 encoding)
+{
+    // The preferences keep the number as a 32-bit integer, so the large platform numbers
+    // may arrive with their sign bit set.
+    switch (static_cast<quint32>(encoding)) {
+    case 1:
+        return "US-ASCII";
+    case 3:
+        return "EUC-JP";
+    case 4:
+        return "UTF-8";
+    case 5:
+        return "ISO-8859-1";
+    case 8:
+        return "Shift_JIS";
+    case 9:
+        return "ISO-8859-2";
+    case 10:
+        return "UTF-16";
+    case 11:
+        return "windows-1251";
+    case 12:
+        return "windows-1252";
+    case 13:
+        return "windows-1253";
+    case 14:
+        return "windows-1254";
+    case 15:
+        return "windows-1250";
+    case 21:
+        return "ISO-2022-JP";
+    case 30:
+        return "macintosh";
+    case 0x90000100u:
+        return "UTF-16BE";
+    case 0x94000100u:
+        return "UTF-16LE";
+    case 0x8c000100u:
+        return "UTF-32";
+    case 0x98000100u:
+        return "UTF-32BE";
+    case 0x9c000100u:
+        return "UTF-32LE";
+    default:
+        return nullptr;
+    }
+}
+
+QString EVDecodeText(const QByteArray& bytes, qint64 encoding)
+{
+    const char* name = encoding == 0 ? detectedConverter(bytes) : EVConverterNameForEncoding(encoding);
+    if (!name)
+        return QString();
+    return convertStrictly(bytes, name);
+}
+
+bool EVReadFileBytes(const QString& path, QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kEVMaxDataFileBytes)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.read(kEVMaxDataFileBytes + 1);
+    return bytes.size() <= kEVMaxDataFileBytes;
+}
+
+namespace {
+
+// The RTF reader: a cursor over the bytes with a stack of group states.
+class RtfReader {
+public:
+    explicit RtfReader(const QByteArray& bytes)
+        : data_(bytes)
+    {
+    }
+
+    QString read()
+    {
+        if (!data_.startsWith("{\\rtf"))
+            return QString();
+        std::vector<Group> stack;
+        stack.push_back(Group {});
+        while (pos_ < data_.size()) {
+            const char c = data_[pos_++];
+            Group& group = stack.back();
+            if (c == '{') {
+                if (stack.size() >= kMaxDepth)
+                    return QString();
+                flushBytes();
+                stack.push_back(group);
+            } else if (c == '}') {
+                flushBytes();
+                stack.pop_back();
+                if (stack.empty())
+                    break;
+            } else if (c == '\\') {
+                if (!controlWord(stack.back()))
+                    return QString();
+            } else if (c == '\r' || c == '\n') {
+                continue;
+            } else if (group.skip) {
+                continue;
+            } else if (pendingSkip_ > 0) {
+                --pendingSkip_;
+            } else {
+                bytes_.append(c);
+            }
+        }
+        flushBytes();
+        return text_.isNull() ? QStringLiteral("") : text_;
+    }
+
+private:
+    struct Group {
+        bool skip = false;
+        int unicodeSkip = 1;
+    };
+    static constexpr std::size_t kMaxDepth = 200;
+
+    void flushBytes()
+    {
+        if (bytes_.isEmpty())
+            return;
+        QString decoded = convertStrictly(bytes_, codePage_.constData());
+        if (decoded.isNull())
+            decoded = QString::fromLatin1(bytes_);
+        text_.append(decoded);
+        bytes_.clear();
+    }
+
+    void put(QChar ch, const Group& group)
+    {
+        if (group.skip)
+            return;
+        flushBytes();
+        text_.append(ch);
+    }
+
+    bool controlWord(Group& group)
+    {
+        if (pos_ >= data_.size())
+            return true;
+        const char first = data_[pos_];
+        if (!std::isalpha(static_cast<unsigned char>(first)) || static_cast<unsigned char>(first) > 127) {
+            ++pos_;
+            switch (first) {
+            case '\\':
+            case '{':
+            case '}':
+                if (!group.skip) {
+                    if (pendingSkip_ > 0)
+                        --pendingSkip_;
+                    else
+                        bytes_.append(first);
+                }
+                break;
+            case '~':
+                put(QChar(0x00A0), group);
+                break;
+            case '_':
+                put(QChar(u'-'), group);
+                break;
+            case '*':
+                group.skip = true;
+                break;
+            case '\'': {
+                if (pos_ + 2 > data_.size())
+                    return false;
+                bool ok = false;
+                const int value = data_.mid(pos_, 2).toInt(&ok, 16);
+                pos_ += 2;
+                if (!ok)
+                    return false;
+                if (group.skip)
+                    break;
+                if (pendingSkip_ > 0)
+                    --pendingSkip_;
+                else
+                    bytes_.append(static_cast<char>(value));
+                break;
+            }
+            case '\r':
+            case '\n':
+                put(QChar(u'\n'), group);
+                break;
+            default:
+                break;
+            }
+            return true;
+        }
+        QByteArray word;
+        while (
+            pos_ < data_.size() && std::isalpha(static_cast<unsigned char>(data_[pos_])) && word.size() < 32)
+            word.append(data_[pos_++]);
+        bool hasParam = false;
+        bool negative = false;
+        qint64 param = 0;
+        if (pos_ < data_.size() && data_[pos_] == '-') {
+            negative = true;
+            ++pos_;
+        }
+        int digits = 0;
+        while (pos_ < data_.size() && std::isdigit(static_cast<unsigned char>(data_[pos_])) && digits < 10) {
+            param = param * 10 + (data_[pos_++] - '0');
+            hasParam = true;
+            ++digits;
+        }
+        if (negative)
+            param = -param;
+        if (pos_ < data_.size() && data_[pos_] == ' ')
+            ++pos_;
+
+        if (word == "par" || word == "line" || word == "sect" || word == "page") {
+            put(QChar(u'\n'), group);
+        } else if (word == "tab") {
+            put(QChar(u'\t'), group);
+        } else if (word == "u" && hasParam) {
+            if (!group.skip) {
+                put(QChar(static_cast<char16_t>(static_cast<qint16>(param))), group);
+                pendingSkip_ = group.unicodeSkip;
+            }
+        } else if (word == "uc" && hasParam) {
+            group.unicodeSkip = static_cast<int>(std::clamp<qint64>(param, 0, 8));
+        } else if (word == "ansicpg" && hasParam) {
+            codePage_ = param == 10000 ? QByteArray("macintosh") : "windows-" + QByteArray::number(param);
+        } else if (word == "mac") {
+            codePage_ = "macintosh";
+        } else if (word == "bin" && hasParam) {
+            if (param < 0 || param > data_.size() - pos_)
+                return false;
+            pos_ += param;
+        } else if (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info"
+            || word == "pict" || word == "header" || word == "footer" || word == "footnote"
+            || word == "object" || word == "listtable" || word == "listoverridetable"
+            || word == "expandedcolortbl" || word == "filetbl" || word == "rsidtbl" || word == "themedata"
+            || word == "generator") {
+            group.skip = true;
+        }
+        return true;
+    }
+
+    const QByteArray& data_;
+    qsizetype pos_ = 0;
+    QByteArray bytes_;
+    QByteArray codePage_ = "windows-1252";
+    int pendingSkip_ = 0;
+    QString text_;
+};
+
+} // namespace
+
+QString EVPlainTextFromRtf(const QByteArray& bytes)
+{
+    return RtfReader(bytes).read();
+}

@@ -1,0 +1,27 @@
+// Reads the text of an external data file: plain text in a chosen or detected encoding,
+// or the plain characters of an RTF file. Files are outside input: sizes are bounded and
+// damaged or binary content yields no text rather than a crash.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The largest data file read, in bytes.
+inline constexpr qint64 kEVMaxDataFileBytes = 64LL * 1024 * 1024;
+
+// The ICU converter name for a platform string-encoding number (4 UTF-8, 5 Latin-1, 10
+// UTF-16 with byte-order mark, ...); null for a number with no converter.
+const char* EVConverterNameForEncoding(qint64 encoding);
+
+// Decodes bytes strictly: an invalid sequence gives a null QString. Encoding 0 detects
+// the encoding from the bytes. A leading byte-order mark is dropped.
+QString EVDecodeText(const QByteArray& bytes, qint64 encoding);
+
+// The plain characters of RTF bytes: paragraph and line marks become LF, tabs TAB,
+// hexadecimal and Unicode escapes are decoded, and destinations that hold no body text
+// (font, colour and style tables, pictures, "\*" groups) are left out. A null QString
+// when the bytes are not RTF or are damaged beyond reading.
+QString EVPlainTextFromRtf(const QByteArray& bytes);
+
+// Reads at most kEVMaxDataFileBytes of a regular file; false when it cannot.
+bool EVReadFileBytes(const QString& path, QByteArray& bytes);
