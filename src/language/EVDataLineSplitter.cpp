@@ -5,6 +5,7 @@
 #include "NumberText.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -86,6 +87,45 @@ int EVScanDecimal(QStringView text, qsizetype start, bool allowStartFromPeriod, 
     }
     value = v;
     return std::fabs(v) < 1.7976931348623157e308 ? 0 : -19;
+}
+
+int EVScanInteger(QStringView text, qsizetype start, qsizetype& end, qint64& value)
+{
+    qsizetype p = start;
+    char16_t c = unitAt(text, p);
+    const bool negative = c == u'-';
+    if (c == u'+' || c == u'-')
+        c = unitAt(text, ++p);
+    if (!isDigit(c)) {
+        end = p;
+        return -2;
+    }
+    // Accumulated as a negative number, whose range is one larger, so that the smallest
+    // integer is read without overflow.
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    qint64 accumulated = 0;
+    bool overflow = false;
+    if (c == u'0') {
+        ++p;
+    } else {
+        while (isDigit(c)) {
+            const qint64 digit = c - u'0';
+            if (accumulated < (kMin + digit) / 10)
+                overflow = true;
+            else
+                accumulated = accumulated * 10 - digit;
+            c = unitAt(text, ++p);
+        }
+    }
+    end = p;
+    if (!negative && accumulated == kMin)
+        overflow = true;
+    if (overflow) {
+        value = negative ? kMin : std::numeric_limits<qint64>::max();
+        return -19;
+    }
+    value = negative ? accumulated : -accumulated;
+    return 0;
 }
 
 int EVSplitDataLine(QStringView line, QVariantList& fields, platform::Range& errRange, bool treatStr)

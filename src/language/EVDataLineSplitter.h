@@ -21,3 +21,8 @@ int EVSplitDataLine(QStringView line, QVariantList& fields, platform::Range& err
 // (the value is then the overflowed one).
 int EVScanDecimal(
     QStringView text, qsizetype start, bool allowStartFromPeriod, qsizetype& end, double& value);
+
+// The engine's integer scan from `start` (a sign allowed; a leading "0" is the whole
+// number). Answers 0, -2 when no digit follows (`end` then stays on that character), or
+// -19 when the number does not fit in 64 bits (the value then saturates).
+int EVScanInteger(QStringView text, qsizetype start, qsizetype& end, qint64& value);
