@@ -5,6 +5,7 @@
 #include "DrawingContext.h"
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
+#include "PLObjectBounds.h"
 #include "PLTextObject.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ PLExpPartObject::PLExpPartObject(platform::KeyedUnarchiver& coder)
     , fTextStr_(coder.decodeStringForKey(kTextStrKey))
     , fFontAttrs_(coder.decodeDictionaryForKey(kTFontAttrsKey))
 {
+    setFObjectRect(PLBoundedObjectFrame(fObjectRect()));
 }
 
 QString PLExpPartObject::className() const

@@ -5,6 +5,7 @@
 #include "DrawingContext.h"
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
+#include "PLObjectBounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,7 @@ PLFigureObject::PLFigureObject(platform::KeyedUnarchiver& coder)
     , fLineWidth_(PLLineType::boundedLineWidth(coder.decodeDoubleForKey(kLineWidthOfFigureKey)))
     , fColorOfFigure_(platform::decodeColorForKey(coder, kColorOfFigureKey))
 {
+    setFObjectRect(PLBoundedObjectFrame(fObjectRect()));
     if (coder.containsValueForKey(kLineTypeKey)) {
         fLineType_ = coder.decodeInt64ForKey(kLineTypeKey);
         fRoundRect_ = coder.decodeInt64ForKey(kRoundRectKey);

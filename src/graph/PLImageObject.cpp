@@ -6,6 +6,7 @@
 #include "DrawingContext.h"
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
+#include "PLObjectBounds.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -70,6 +71,10 @@ PLImageObject::PLImageObject(platform::KeyedUnarchiver& coder)
     : PLObject(coder)
     , fImageData_(platform::decodeImageForKey(coder, kImageDataKey))
 {
+    // A picture is never resized, so its frame is the picture's size whatever the archive
+    // says; without a readable picture it keeps the archived frame and draws nothing.
+    const Rect f = PLBoundedObjectFrame(fObjectRect());
+    setFObjectRect(fImageData_ && fImageData_->isValid() ? frameOfImage(f, fImageData_) : f);
 }
 
 QString PLImageObject::className() const

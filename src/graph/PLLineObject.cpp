@@ -7,6 +7,7 @@
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
 #include "PLFigureObject.h"
+#include "PLObjectBounds.h"
 
 #include <cmath>
 
@@ -77,6 +78,7 @@ PLLineObject::PLLineObject(platform::KeyedUnarchiver& coder)
     , fArrowType_(coder.decodeInt64ForKey(kArrowTypeKey))
     , fColorOfLine_(platform::decodeColorForKey(coder, kColorOfLineKey))
 {
+    setFObjectRect(PLBoundedObjectFrame(fObjectRect()));
     setFStartPos(coder.decodeInt64ForKey(kStartPosKey));
     if (coder.containsValueForKey(kLineTypeKey))
         fLineType_ = coder.decodeInt64ForKey(kLineTypeKey);

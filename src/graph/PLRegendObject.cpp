@@ -8,6 +8,7 @@
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
 #include "PLColorTable.h"
+#include "PLObjectBounds.h"
 #include "PLPBlock.h"
 #include "PLPBlockCodes.h"
 
@@ -54,6 +55,9 @@ PLRegendObject::PLRegendObject(platform::KeyedUnarchiver& coder)
     , fSymbolPath_(platform::decodeBezierPathForKey(coder, kSymbolPathKey))
     , fLinePath_(platform::decodeBezierPathForKey(coder, kLinePathKey))
 {
+    // The box has one size whatever the archive says.
+    const Rect f = PLBoundedObjectFrame(fObjectRect());
+    setFObjectRect(Rect(f.x(), f.y(), kWidth, kHeight));
 }
 
 QString PLRegendObject::className() const

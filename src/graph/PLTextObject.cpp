@@ -7,6 +7,7 @@
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
 #include "PLDrawingTextBuffer.h"
+#include "PLObjectBounds.h"
 
 #include <algorithm>
 
@@ -81,6 +82,7 @@ PLTextObject::PLTextObject(qint64 sign, qint64 objectId, qint64 motherId, qint64
 PLTextObject::PLTextObject(platform::KeyedUnarchiver& coder)
     : PLRotatableObject(coder)
 {
+    setFObjectRect(PLBoundedObjectFrame(fObjectRect()));
     std::optional<AttributedString> text;
     if (coder.containsValueForKey(kTextStorageKey))
         text = platform::decodeAttributedStringForKey(coder, kTextStorageKey);

@@ -1,6 +1,7 @@
 // Every canvas object kind together: what each allows the canvas and the panels to do,
 // an object array of every kind archived and read back as independent copies, and one
 // object of each kind rendered into a PNG and a PDF and probed pixel by pixel.
+#include "DrawingArchive.h"
 #include "PLCanvasObjectTestSupport.h"
 #include "PLColorTable.h"
 #include "PLExpPartObject.h"
@@ -14,6 +15,8 @@
 
 #include <QBuffer>
 #include <QFile>
+
+#include <cmath>
 #include <poppler-qt6.h>
 
 using namespace platform;
@@ -231,4 +234,39 @@ TEST(PLCanvasObjectKinds, EveryKindRendersIntoPngAndPdf)
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->text(QRectF()).contains("Ploria"));
     expectSampleDrawing(page->renderToImage(72.0, 72.0).convertToFormat(QImage::Format_RGB32), 48);
+}
+
+TEST(PLCanvasObjectKinds, FramesFarBeyondThePageAreBoundedWhenRead)
+{
+    registerCanvasObjectDecoders();
+    const QByteArray png = greenPng();
+    for (const QString cls : { "PLTextObject", "PLExpPartObject", "PLLineObject", "PLFigureObject",
+             "PLRegendObject", "PLImageObject" }) {
+        const auto o = decodeHandMade<PLObject>(cls, [&png](KeyedArchiver& c) {
+            platform::encodeRect(c, Rect(-1e300, 1e300, 1e300, 1e300), "sObjectRect");
+            platform::encodeColor(c, Color::whiteColor(), "sBackGroundColor");
+            c.encodeString("8", "sTextStr");
+            platform::encodeColor(c, Color::blackColor(), "sColorOfFigure");
+            platform::encodeColor(c, Color::blackColor(), "sColorOfLine");
+            c.encodeInt64(2, "sArrowOnLine");
+            c.encodeInt64(5, "sRSymbol");
+            platform::encodeImage(c, Image::fromData(png), "sImageData");
+        });
+        ASSERT_TRUE(o) << cls.toStdString();
+        const Rect f = o->fObjectRect();
+        for (double v : { f.x(), f.y(), f.width(), f.height() })
+            EXPECT_LE(std::abs(v), 1e6) << cls.toStdString();
+        Recorded r(true);
+        o->setFSelectState(PLSelectState::kSelected);
+        o->drawObjectInRect(r.context, o->drawingBounds(), true);
+        EXPECT_FALSE(o->hitRealObject(Point(10, 10))) << cls.toStdString();
+    }
+    const auto legend = decodeHandMade<PLRegendObject>("PLRegendObject",
+        [](KeyedArchiver& c) { platform::encodeRect(c, Rect(5, 6, 700, 1), "sObjectRect"); });
+    EXPECT_EQ(legend->fObjectRect(), Rect(5, 6, 48, 14));
+    const auto image = decodeHandMade<PLImageObject>("PLImageObject", [&png](KeyedArchiver& c) {
+        platform::encodeRect(c, Rect(5, 6, 700, 1), "sObjectRect");
+        platform::encodeImage(c, Image::fromData(png), "sImageData");
+    });
+    expectRect(image->fObjectRect(), 5, 6, 20, 20, 0.02);
 }
