@@ -1,0 +1,147 @@
+// The evaluation of an expression program's reverse Polish code over its x range, its
+// parameter lists and its serial passes, with the interpreter of one run on the value stack.
+#pragma once
+
+#include "EVCalcStack.h"
+#include "Range.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <array>
+#include <vector>
+
+class EVExpHeader;
+
+// Token codes of the reverse Polish code that the evaluator gives a meaning to.
+namespace EVCode {
+inline constexpr quint16 kNop = u' ';
+inline constexpr quint16 kEnd = u'~';
+inline constexpr quint16 kStatementEnd = u'@';
+inline constexpr quint16 kAssign = u'=';
+inline constexpr quint16 kY = u'Y';
+inline constexpr quint16 kXRange = u'T';
+inline constexpr quint16 kCurrentX = u'U';
+inline constexpr quint16 kSumHead = u'V';
+inline constexpr quint16 kSumTail = u'W';
+inline constexpr quint16 kGinit = u'd';
+inline constexpr quint16 kFread = u'O';
+inline constexpr quint16 kFread2 = u'P';
+inline constexpr quint16 kMemory = 128; // 128 + n: read or assign memory n
+inline constexpr quint16 kMemoryAdd = 144; // 144 + n: add the assigned value
+inline constexpr quint16 kMemorySub = 160; // 160 + n: subtract the assigned value
+inline constexpr quint16 kVariable = 512; // 512 + i: user variable i
+inline constexpr quint16 kLiteral = 1024; // 1024 + i: number literal i
+inline constexpr int kMemoryCount = 16;
+inline constexpr int kParamLimit = 16;
+} // namespace EVCode
+
+// A user variable of the program. status: 0 not assigned in the current run, 1 assigned
+// in it, 2 constant for the rest of the job.
+struct EVUserDefVar {
+    QString name;
+    quint16 talkenName = 0;
+    int status = 0;
+    double result = 0.0;
+    qint64 defCount = 0;
+    QString str;
+};
+
+// What the engine's conversion hands the evaluator: the code through its end token, the
+// token index of every code entry, the literal values, the variables and the list counts.
+struct EVEvalProgram {
+    std::vector<quint16> revPolish;
+    std::vector<qint64> refTabTalkenRevP;
+    std::vector<double> literals;
+    std::vector<EVUserDefVar> variables;
+    qint64 paramMax = 1;
+    qint64 serialParamMax = 1;
+    qint64 varXDefStartIndex = -1;
+    bool isVarXDef = true;
+    quint16 userVarXTalken = 0;
+};
+
+class EVCalcEvaluator {
+public:
+    static constexpr qint64 kXLoopLimit = 32768;
+    static constexpr qint64 kSumLimit = 32768;
+
+    // `header` (the inline data block, the diagnostic flags and the format list) may be
+    // null; it must outlive the evaluator.
+    explicit EVCalcEvaluator(EVEvalProgram program, EVExpHeader* header = nullptr);
+
+    // The table that fread and fread2 read (cells row after row) and its segments; not
+    // copied, so the caller keeps them alive while the evaluator is used.
+    void setFreadDataArrary(
+        const QVariantList* table, qint64 nLine, qint64 nColumn, const QList<platform::Range>* segBlockArray);
+    bool fSuspendAlert() const { return fSuspendAlert_; }
+    void setFSuspendAlert(bool suspend) { fSuspendAlert_ = suspend; }
+
+    // The whole evaluation. `buffer` receives row after row the X value and one Y value per
+    // parameter (doubles or texts); `nSParamArray` one range per serial pass when there are
+    // two or more, else nothing; `rowArrayForSourceOfData`, when given, the fread-table row
+    // whose column 0 each row's first run read last (-1 for none).
+    int doCalculateBuffer(QVariantList& buffer, qint64& nData, qint64& nParam,
+        QList<platform::Range>& nSParamArray, bool& consistencyOfXDate,
+        QList<qint64>* rowArrayForSourceOfData);
+    // One run of the code for x index, parameter and serial pass.
+    int getResult(QVariant& resultY, QVariant& resultX, qint64 varLoop, qint64 paramLoop, qint64 sParamLoop,
+        bool& matchFreadX, qint64& rowForSource);
+
+    // The code position where evaluation failed, and the token it stands for.
+    qint64 fRevErrorCount() const { return fRevErrorCount_; }
+    qint64 refTalkenRevPolish() const;
+
+    QVariant getFinalResultFromStack();
+    QVariant getUserVarXFmUserDefVarTabFinalResult() const;
+    void setResultToUserDefVarTable(quint16 talken, double result, const QString& str, int status);
+    int resultFmUserDefVarTable(quint16 talken, double& result, QString& str, int& status) const;
+    void changeOnlyStatusInUserDefVarTable(quint16 talken, int status);
+    void recoverUserDefVarTable();
+    void setResultToGlobalMemoryTableAtIndex(qint64 index, quint16 talken, double result);
+    double resultFmGlobalMemoryTableAtIndex(qint64 index, quint16 talken) const;
+    void clearGrobalMemories();
+
+    // The diagnostic dump of the current code (positions -1 to 5) and the clipping alert.
+    QString checkRevPolishAtPosition(qint64 position) const;
+    void comfirmXCountMax(qint64 limit, qint64 type, double count);
+
+    const std::vector<quint16>& revPolish() const { return program_.revPolish; }
+    qint64 fParamMax() const { return program_.paramMax; }
+    qint64 fXCountMax() const { return fXCountMax_; }
+    double fXStart() const { return fXStart_; }
+    double fXStep() const { return fXStep_; }
+
+private:
+    int xRange(qsizetype position);
+    int finishRun(QVariant& resultY, QVariant& resultX, bool& matchFreadX, qint64 paramLoop,
+        qint64 column0Reads, double lastColumn0Value);
+    EVUserDefVar* variable(quint16 talken);
+    const EVUserDefVar* variable(quint16 talken) const;
+
+    EVEvalProgram program_;
+    EVExpHeader* header_;
+    EVCalcStack fCalcStack_;
+    bool usesFread_ = false;
+    bool fSuspendAlert_ = false;
+    const QVariantList* fFreadSourceDataArray_ = nullptr;
+    const QList<platform::Range>* fSegBlockArray_ = nullptr;
+    qint64 fFreadRowN_ = 0;
+    qint64 fFreadColumnN_ = 0;
+    qint64 fParamIndex_ = 0;
+    qint64 fSerialParamIndex_ = 0;
+    qint64 fXCountMax_ = 0;
+    double fXStart_ = 0.0;
+    double fXStep_ = 1.0;
+    double fXRegister_ = 0.0;
+    qint64 fRevErrorCount_ = 0;
+    std::array<std::array<double, EVCode::kMemoryCount>, EVCode::kParamLimit> fGlobalMemory_ {};
+    struct SumRegister {
+        quint16 talkenOfIndexVar = 0;
+        qint64 indexMax = 0;
+        qint64 loopHeadAddress = 0;
+        qint64 rounds = 0;
+    } fSumFuncRegister_;
+};
