@@ -304,6 +304,33 @@ public:
     // The series of data kind 3 that hold per-point texts, in list order.
     std::vector<PLXStringSeries> xStringSeries() const;
 
+    // --- Editing geometry and child anchors (PLGraphObjectEditing.cpp) -------------------
+    // The plot rectangle may not shrink below 75 x 75 points, whatever the margins.
+    platform::Size minSizeForResizing() const override;
+    // A turned graph is hit anywhere in the bounding box of its turned frame.
+    bool hitRealObject(const platform::Point& point) const override;
+    // The pivot is the plot rectangle's bottom-left corner.
+    void rotatingOffsetPoint(platform::Point& point, double& vOffset) const override;
+    bool rotationAvailable() const override;
+    bool foreColorAvailable() const override;
+    bool fontChageAvailable() const override;
+    bool lineWidthAvailable() const override;
+    bool bgkColorAvailable() const override;
+    // The fore colour is the axis colour; the font is the axis-label font.
+    platform::Color currentForeColor() const override;
+    platform::Font currentFont() const override;
+    // The plot rectangle (`fX0`, `fY0`, `fXspan`, `fYspan`).
+    platform::Rect graphContentRect() const override;
+    // The plot rectangle as the children see it: for a turned graph its origin and size
+    // mapped through the turning, with the origin moved to the other side of the width.
+    platform::Rect originAndSizeOfGraphRect() const;
+    // Where the vertical axis line stands along X: 0 at the left, 1 at the right, 2 inside.
+    qint64 calcXAxisPosition() const;
+    // Among the points of the series inside both ranges (bounds included), the index of
+    // the one with the largest X (isX) or Y; the first wins a tie; -1 when none lies inside.
+    static qint64 xOrYmaxIndexOfPBlock(
+        const PLPBlock& pBlock, double xAxisMax, double xAxisMin, double yAxisMax, double yAxisMin, bool isX);
+
 private:
     PLPBlockList fPBlocks_;
     qint64 fAxis_ = 0;
