@@ -52,43 +52,6 @@ EVCalcStack::EVCalcStack()
     values_.reserve(1024);
 }
 
-void EVCalcStack::pushCalcStackNum(double num, const QString& str)
-{
-    values_.push_back(EVCalcValue { num, str });
-}
-
-double EVCalcStack::popCalcStackStr(QString& str)
-{
-    if (values_.empty()) {
-        str = QString();
-        return 0.0;
-    }
-    EVCalcValue& top = values_.back();
-    const double value = top.value;
-    str = std::move(top.str);
-    values_.pop_back();
-    return value;
-}
-
-double EVCalcStack::popCalcStack()
-{
-    if (values_.empty())
-        return 0.0;
-    const double value = values_.back().value;
-    values_.pop_back();
-    return value;
-}
-
-int EVCalcStack::pushBounded(double result)
-{
-    // A result that is not below the largest double in magnitude, or no number at all,
-    // is out of range.
-    if (!(std::fabs(result) < kMaxValue))
-        return kRange;
-    values_.push_back(EVCalcValue { result, QString() });
-    return kOk;
-}
-
 int EVCalcStack::doSOperator(char16_t op)
 {
     const double b = popCalcStack();

@@ -24,10 +24,30 @@ public:
     // The largest finite double: a computed result whose magnitude reaches it is out of range.
     static constexpr double kMaxValue = 1.7976931348623157e308;
 
-    void pushCalcStackNum(double num, const QString& str = QString());
+    // Inline: these run for every code entry of every run.
+    void pushCalcStackNum(double num) { values_.push_back(EVCalcValue { num, QString() }); }
+    void pushCalcStackNum(double num, const QString& str) { values_.push_back(EVCalcValue { num, str }); }
     // The top value, removed; its text goes to `str`. An empty stack answers 0.0 and no text.
-    double popCalcStackStr(QString& str);
-    double popCalcStack();
+    double popCalcStackStr(QString& str)
+    {
+        if (values_.empty()) {
+            str = QString();
+            return 0.0;
+        }
+        EVCalcValue& top = values_.back();
+        const double value = top.value;
+        str = std::move(top.str);
+        values_.pop_back();
+        return value;
+    }
+    double popCalcStack()
+    {
+        if (values_.empty())
+            return 0.0;
+        const double value = values_.back().value;
+        values_.pop_back();
+        return value;
+    }
     bool isEmptyCalcStack() const { return values_.empty(); }
     qsizetype depth() const { return static_cast<qsizetype>(values_.size()); }
     void resetCalcStack() { values_.clear(); }
@@ -66,7 +86,15 @@ public:
     static bool isTrue(double value) { return value >= 0.5; }
 
 private:
-    int pushBounded(double result);
+    int pushBounded(double result)
+    {
+        // A result that is not below the largest double in magnitude, or no number at all,
+        // is out of range.
+        if (!(result < kMaxValue && result > -kMaxValue))
+            return 34;
+        values_.push_back(EVCalcValue { result, QString() });
+        return 0;
+    }
     int readCell(const QVariantList& table, qint64 nRow, qint64 nColumn, double row, double column,
         qint64& col_no, qint64& row_no, double& outData);
 

@@ -2,6 +2,7 @@
 // block, the %external line, each fault with its exact code and text range.
 #include "EVExpHeader.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -194,5 +195,38 @@ TEST(EngineHeader, RestOfLineCheck)
             EXPECT_EQ(index, c.at);
         else
             EXPECT_EQ(h.lines.fHeadErrRange(), (platform::Range { c.at, 1 }));
+    }
+}
+
+TEST(EngineHeader, RandomLinesNeverReadPastTheText)
+{
+    const char* pieces[] = { "%end", "%data", "\n", " ", "\t", ",", "!", "\"", "1", "-", "+", ".", "e", "x",
+        "1e999", "99999999999999999999", "%" };
+    QRandomGenerator random(7);
+    for (int round = 0; round < 3000; ++round) {
+        QString program = round % 3 == 0 ? QStringLiteral("%format")
+            : round % 3 == 1             ? QStringLiteral("%data")
+                                         : QStringLiteral("%external");
+        const int count = random.bounded(30);
+        for (int i = 0; i < count; ++i)
+            program += QLatin1StringView(pieces[random.bounded(int(std::size(pieces)))]);
+        Header h(program);
+        int code = 0;
+        if (round % 3 == 0) {
+            code = h.lines.checkFormatHeaderIndex(h.index);
+        } else if (round % 3 == 1) {
+            qsizetype position = h.keyword.end();
+            code = h.lines.checkDataArrayHeaderIndex(position, h.keyword);
+            h.index = position;
+        } else {
+            code = h.lines.checkExternalHeaderIndex(h.index);
+        }
+        if (code == 0) {
+            ASSERT_LT(h.index, h.text.size());
+            EXPECT_TRUE(h.text[h.index] == u'\n' || h.text[h.index] == u'\u0004') << program.toStdString();
+        } else {
+            EXPECT_LT(code, 0);
+            EXPECT_LE(h.lines.fHeadErrRange().end(), h.text.size()) << program.toStdString();
+        }
     }
 }

@@ -15,6 +15,7 @@
 #include "Alerts.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -286,4 +287,40 @@ TEST(FreadSource, KeyedAndPositionalArchives)
 
     platform::PositionalUnarchiver empty(QByteArray("garbage"));
     EXPECT_FALSE(empty.isValid());
+}
+
+TEST(FreadSource, RandomBytesNeverCrashTheReaders)
+{
+    // Pieces that the readers give a meaning to, joined at random with random bytes.
+    const QByteArray pieces[] = { "{", "}", "\\", "\\'", "\\u", "-", "9", "\\bin", "\\uc", "\\*", "\\par",
+        "\"", ",", " ", "\t", "\n", "\r", "#break", "1e", "e+", ".", "0", "\xff", "\xc3" };
+    QRandomGenerator random(20261219);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes = round % 2 ? QByteArray("{\\rtf1 ") : QByteArray();
+        const int count = random.bounded(60);
+        for (int i = 0; i < count; ++i) {
+            if (random.bounded(3) == 0)
+                bytes.append(char(random.bounded(256)));
+            else
+                bytes.append(pieces[random.bounded(int(std::size(pieces)))]);
+        }
+        const QString rtf = EVPlainTextFromRtf(bytes);
+        const QString text = EVDecodeText(bytes, round % 3 == 0 ? 0 : 4);
+        QVariantList fields;
+        platform::Range range;
+        EVSplitDataLine(QString::fromLatin1(bytes), fields, range, round % 2 == 0);
+        EXPECT_LE(range.end(), bytes.size() + 1);
+        EVFreadSource source;
+        source.setStringOnView(QString::fromLatin1(bytes));
+        source.setSkipStartLine(random.bounded(3));
+        source.doDisplayView();
+        platform::ScopedScriptedAlerts alerts;
+        qint64 rows = 0;
+        qint64 columns = 0;
+        QList<platform::Range> segments;
+        const QVariantList table = source.xYDataWithRowN(rows, columns, segments);
+        EXPECT_EQ(table.size(), rows * columns);
+        Q_UNUSED(rtf);
+        Q_UNUSED(text);
+    }
 }
