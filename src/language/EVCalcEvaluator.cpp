@@ -545,10 +545,10 @@ int EVCalcEvaluator::doCalculateBuffer(QVariantList& buffer, qint64& nData, qint
         buffer.reserve(buffer.size() + fXCountMax_ * (program_.paramMax + 1));
         if (rowArrayForSourceOfData)
             rowArrayForSourceOfData->reserve(rowArrayForSourceOfData->size() + fXCountMax_);
-        buffer.append(x);
+        buffer.append(std::move(x));
         if (rowArrayForSourceOfData)
             rowArrayForSourceOfData->append(row);
-        buffer.append(y);
+        buffer.append(std::move(y));
         for (qint64 v = 0; v < fXCountMax_ && result == 0; ++v) {
             if (v != 0)
                 fXRegister_ += fXStep_;
@@ -562,11 +562,11 @@ int EVCalcEvaluator::doCalculateBuffer(QVariantList& buffer, qint64& nData, qint
                 if (result != 0)
                     break;
                 if (p == 0) {
-                    buffer.append(x);
+                    buffer.append(std::move(x));
                     if (rowArrayForSourceOfData)
                         rowArrayForSourceOfData->append(row);
                 }
-                buffer.append(y);
+                buffer.append(std::move(y));
             }
         }
         if (result != 0)
