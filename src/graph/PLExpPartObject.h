@@ -17,7 +17,6 @@ public:
         const platform::Font& textFont, const platform::Color& textColor);
     // "sTextStr" and "sTFontAttrs" (none when missing).
     explicit PLExpPartObject(platform::KeyedUnarchiver& coder);
-    PLExpPartObject(const PLExpPartObject& other) = default;
 
     QString className() const override;
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;

@@ -194,13 +194,25 @@ TEST(PLTextObject, DrawingFillsTheFrameDrawsTheTextAndNothingWhileEdited)
     ASSERT_EQ(r.paints().size(), 1u) << "a text without glyphs still fills its frame";
     EXPECT_EQ(r.paints()[0].kind, Kind::FillRect);
 
-    // A frame fitted where fonts measure narrower still draws the text on one line.
-    PLTextObject narrow = text("Hello world");
-    narrow.setFObjectRect(Rect(30, 40, narrow.fObjectRect().width() - 20, narrow.fObjectRect().height()));
-    Recorded n(false);
-    narrow.drawObjectInRect(n.context, narrow.drawingBounds(), false);
-    ASSERT_EQ(n.ofKind(Kind::Text).size(), 1u);
-    EXPECT_EQ(n.ofKind(Kind::Text)[0].text, "Hello world");
+    // A frame fitted where fonts measure a little narrower still draws the text as it was
+    // measured, on one line, instead of breaking it and losing the part that moves below.
+    auto render = [](double narrower) {
+        PLTextObject t(PLSign::kText, 1, -1, 0, 0, std::nullopt, Rect(30, 40, 1, 1), "Hello world", kFont,
+            kRed, true, true);
+        const Rect f = t.fObjectRect();
+        t.setFObjectRect(Rect(f.x(), f.y(), f.width() - narrower, f.height()));
+        Recorded r;
+        t.drawObjectInRect(r.context, t.drawingBounds(), false);
+        r.painter.end();
+        return r.image;
+    };
+    const QImage fitted = render(0);
+    EXPECT_EQ(render(3), fitted);
+    int red = 0;
+    for (int y = 0; y < fitted.height(); ++y)
+        for (int x = 0; x < fitted.width(); ++x)
+            red += qRed(fitted.pixel(x, y)) > 128 && qAlpha(fitted.pixel(x, y)) > 128 ? 1 : 0;
+    EXPECT_GT(red, 50) << "the text was drawn";
 }
 
 TEST(PLTextObject, VersionOneTextsAreFlippedThenFitted)
