@@ -30,6 +30,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <QVector>
 #include <QtGlobal>
 
 #include <memory>
@@ -38,6 +39,9 @@
 
 class PLDataSource;
 class PLDrawingTextBuffer;
+class PLMultiGraph;
+struct PLPlotGeometry;
+struct PLPlotMapping;
 
 // The document's sources, in slot order (three data sources, then the expression source).
 using PLSourceArray = std::vector<std::shared_ptr<PLDataSource>>;
@@ -283,6 +287,26 @@ public:
     // --- Concerns built in other files ----------------------------------------------------
     // Makes the series from the valid sources.
     void transDataFromSourceObjects(const PLSourceArray& sourceObjects, bool doubleY);
+    // Refreshes the series of a matching graph from the valid sources, keeping their styles.
+    void renewalDataFromSourceObjects(const PLSourceArray& sourceObjects, bool doubleY);
+
+    // Plot data (PLGraphObjectPlotData.cpp). Rebuilds the geometry of every series of
+    // every sub-graph (with isAll false only the scatter series drawing texts as symbols).
+    void createPlotDataOnlyIsAll(bool isAll);
+    // Rebuilds the series of the current sub-graph of `multiGraph`, already applied.
+    void createPlotDataIsAll(bool isAll, PLMultiGraph& multiGraph);
+    // Rebuilds one series; null does nothing.
+    void createPlotDataOfParticularPBlock(const std::shared_ptr<PLPBlock>& pBlock);
+    // Bar width and x offset of a series and, for piled bars on a linear axis, their bases.
+    std::optional<QVector<platform::Point>> prepareBarParamAtPBlock(
+        const PLPBlock& pBlock, double& barWidth, double& xOffset, qint64 countPTextGroup) const;
+    qint64 countPTextGroup() const;
+    // The range of the piled bar totals on axis 0 (Y) or 1 (Y2), in data units.
+    bool calcTotalPiledBarYMin(double& yMin, double& yMax, qint64 scaleType) const;
+    // The axis mapping of one series against the graph's current (sub-graph) geometry.
+    PLPlotMapping plotMappingOfPBlock(const PLPBlock& pBlock) const;
+    // The graph fields the plot layout reads.
+    PLPlotGeometry plotGeometry() const;
 
     // --- Drawing and axis building (PLGraphObjectDrawing.cpp, PLGraphObjectAxes.cpp) --
     // Paints the graph from its caches; handles only when drawing to the screen.

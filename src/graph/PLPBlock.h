@@ -24,12 +24,14 @@
 #include <vector>
 
 namespace platform {
+class AffineTransform;
 class DrawingContext;
 class KeyedArchiver;
 class KeyedUnarchiver;
 } // namespace platform
 
 class PLDrawingTextBuffer;
+struct PLPlotMapping;
 
 // One element of a series' symbol array: the path of a symbol or bar, or the text entry
 // of a per-point text (negative symbol codes).
@@ -116,6 +118,23 @@ public:
     static platform::BezierPath createSingleLinePathOfType(qint64 type, const platform::Rect& targetRect);
     static platform::BezierPath createSingleErrorBarsPathOfType(
         qint64 type, qint64 size, const platform::Rect& targetRect);
+
+    // Plot geometry (PLPBlockPlot.cpp): replaces the symbol array, the error-bar paths and
+    // the line path with those of the points mapped through `mapping`.
+    void createPlotInPBlockScaleX(const PLPlotMapping& mapping);
+    // The text entry of point `index` at canvas point `atPt`, or none outside `enableRect`.
+    void createFStringsOnDictionary(std::optional<PLPointTextEntry>& dictionary, platform::Point atPt,
+        qint64 index, const platform::Font& font, const platform::Rect& enableRect) const;
+    // Lays out every per-point text, records its layout values and answers the union of
+    // their rectangles; the zero rectangle when the symbol code is not negative.
+    platform::Rect rectIncludingScatterLabels();
+    // The text of point `index` and its canvas position ((0, 0) outside the clip).
+    QString scatterStrAtIndex(qint64 index, platform::Point& drawPoint, const PLPlotMapping& mapping) const;
+    // The value text of bar `index` and the canvas position of its top.
+    QString barLabelStrAtIndex(
+        qint64 index, platform::Point& drawPoint, const PLPlotMapping& mapping, qint64 labelType) const;
+    // Moves or scales the built geometry with its graph.
+    void adaptForTransMatrix(const platform::AffineTransform& t);
 
     // Bounds-safe reads for the builders that walk the points: a decoded series may carry
     // arrays shorter than its point count.

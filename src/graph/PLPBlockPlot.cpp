@@ -1,0 +1,280 @@
+// A series' plot geometry: its points mapped through the axes into symbols, bars, texts,
+// error bars and the joined line or area, built once per change and kept (and archived)
+// until the next change; plus the per-point text entries and labels the canvas asks for.
+#include "PLPBlock.h"
+
+#include "AffineTransform.h"
+#include "AttributedString.h"
+#include "NumberText.h"
+#include "PLColorTable.h"
+#include "PLNumberFormat.h"
+#include "PLPlotMapping.h"
+#include "PLRegressionCurve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+// The platform text container keeps this much free at both ends of a line.
+constexpr double kLineFragmentPadding = 5.0;
+
+bool finitePoint(platform::Point p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// One point mapped into the canvas; `ok` is false when it has no finite position.
+struct MappedPoint {
+    platform::Point view;
+    double baseY = 0.0;
+    platform::Point high;
+    platform::Point low;
+    qint64 index = 0; // the point's index in the stored order
+    bool ok = false;
+};
+
+// The base of a stacked bar for value y: the positive total for y >= 0, else the negative.
+double stackBase(const std::optional<QVector<platform::Point>>& piled, qint64 index, double y)
+{
+    if (!piled || index < 0 || index >= piled->size())
+        return 0.0;
+    const platform::Point q = piled->at(index);
+    return y >= 0.0 ? q.x : q.y;
+}
+
+// The canvas y of an error bound: on a logarithmic axis a bound at or below zero stops at
+// the bottom of the axis instead of producing an infinite coordinate; a bound that still
+// maps to no finite y collapses onto the point.
+double boundY(const PLPlotMapping& m, double scaled, double pointY)
+{
+    if (m.scaleY == 0 && !(scaled > 0.0))
+        return m.y0 + m.ys;
+    const double y = m.viewYOfScaled(scaled);
+    return std::isfinite(y) ? y : pointY;
+}
+
+} // namespace
+
+void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
+{
+    std::vector<PLSymbolElement> symbols;
+    std::vector<platform::BezierPath> errorBars;
+    platform::BezierPath line;
+
+    const qint64 count = std::clamp<qint64>(fNSample_, 0, fXyDataArray_.size());
+    if (!fFlg_ || count < 1) {
+        setFSymbolArray(std::move(symbols));
+        setFEBarsPathArray(std::move(errorBars));
+        setFLinePath(line);
+        return;
+    }
+
+    quint32 glyph = 0;
+    platform::Point glyphOffset;
+    platform::Font symbolFont = m.sFont;
+    platform::Rect symbolRect;
+    const bool pointSymbol = fSymbol_ >= 0 && fSymbol_ <= PLSymbolCode::kDigitLast;
+    if (pointSymbol)
+        symbolRect = fPointRectOfSymbol(fSymbol_, glyph, glyphOffset, symbolFont);
+    const qint64 n = std::abs(fLine_);
+    const bool steps = fLine_ < 0;
+    const bool joined = fKindRegress_ == 0 && PLLineCode::isLine(n);
+    const bool piled = m.arrayForPiled.has_value();
+    const double halfBar = m.barWidth / 2.0;
+
+    // The order to walk: the stored one, or by ascending x. Sorting an index (stable, so
+    // equal x keep their order) lets texts, error pairs and stacked bases follow their points.
+    std::vector<qint64> order(static_cast<std::size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    if (fKindRegress_ != 0) {
+        PLRegressionCurve::createRegressLineOnPath(*this, line, m.scaleX, m.scaleY, m.x0, m.y0, m.xs, m.ys,
+            m.xdei, m.ydei, m.xClogspn, m.yClogspn, m.xexp, m.yexp, m.decade, m.enableRect, m.xOffset,
+            m.baseLine);
+    } else if (fIsAscendingOrderX_ || fPlaneAppearance_) {
+        std::stable_sort(order.begin(), order.end(),
+            [this](qint64 a, qint64 b) { return fXyDataArray_[a].x < fXyDataArray_[b].x; });
+    }
+
+    symbols.reserve(std::size_t(count));
+    if (PLErrorBarsType::isDrawn(fErrorBarsType_))
+        errorBars.reserve(std::size_t(count));
+
+    const auto mapPoint = [&](qint64 index) {
+        MappedPoint mp;
+        mp.index = index;
+        const platform::Point d = fXyDataArray_[index];
+        const double b = piled ? stackBase(m.arrayForPiled, index, d.y) : 0.0;
+        const double yv = d.y / m.yexp + b / m.yexp;
+        mp.view = platform::Point(m.viewX(d.x), m.viewYOfScaled(yv));
+        mp.baseY = piled ? m.viewYOfScaled(b / m.yexp) : m.baseLine;
+        mp.ok = finitePoint(mp.view) && std::isfinite(mp.baseY);
+        if (mp.ok && PLErrorBarsType::isDrawn(fErrorBarsType_)) {
+            const platform::Point e = eBarsDataAtIndex(index);
+            mp.high = platform::Point(mp.view.x, boundY(m, e.x / m.yexp + b / m.yexp, mp.view.y));
+            mp.low = platform::Point(mp.view.x, boundY(m, e.y / m.yexp + b / m.yexp, mp.view.y));
+        }
+        return mp;
+    };
+
+    const auto pointGeometry = [&](const MappedPoint& mp) {
+        if (PLErrorBarsType::isDrawn(fErrorBarsType_)) {
+            platform::BezierPath path;
+            if (mp.ok)
+                createErrorBarsOnPath(path, mp.view, mp.high, mp.low, fErrorBarsType_, m.enableRect);
+            errorBars.push_back(std::move(path));
+        }
+        if (pointSymbol) {
+            platform::BezierPath path;
+            if (mp.ok)
+                createFPointOnPath(path, mp.view, fSymbol_, symbolRect, glyph, glyphOffset, symbolFont,
+                    m.enableRect, m.rotate);
+            symbols.emplace_back(std::move(path));
+        } else if (PLSymbolCode::isBar(fSymbol_)) {
+            platform::BezierPath path;
+            if (mp.ok)
+                createBarOnPath(
+                    path, mp.view, fSymbol_, platform::Point(mp.view.x, mp.baseY), m.barWidth, m.enableRect);
+            symbols.emplace_back(std::move(path));
+        } else if (mp.ok) {
+            std::optional<PLPointTextEntry> entry;
+            createFStringsOnDictionary(entry, mp.view, mp.index, m.sFont, m.enableRect);
+            if (entry)
+                symbols.emplace_back(std::move(*entry));
+        }
+    };
+
+    // The joined line breaks at a point without a finite position and starts again at the
+    // next one, so no path ever holds an infinite or undefined coordinate.
+    const auto startLine = [&](const MappedPoint& mp) {
+        const double x = mp.view.x + halfBar;
+        if (piled) {
+            line.moveTo(platform::Point(x, mp.view.y));
+        } else if (fPlaneAppearance_) {
+            line.moveTo(platform::Point(x, mp.baseY));
+            line.lineTo(platform::Point(x, mp.view.y));
+        } else {
+            line.moveTo(mp.view);
+        }
+    };
+
+    MappedPoint previous;
+    bool lineOpen = false;
+    MappedPoint lastDrawn;
+    for (qint64 k = 0; k < count; ++k) {
+        const MappedPoint mp = mapPoint(order[std::size_t(k)]);
+        if (joined && mp.ok) {
+            if (!lineOpen) {
+                startLine(mp);
+                lineOpen = true;
+            } else if (piled) {
+                createFLineOfBarOnPath(line, previous.view, mp.view, n, m.enableRect, m.barWidth);
+            } else {
+                createFLineOnPath(line, previous.view, mp.view, n, m.enableRect, steps);
+            }
+        } else if (joined && !fPlaneAppearance_) {
+            lineOpen = false;
+        }
+        if (k > 0)
+            pointGeometry(previous);
+        previous = mp;
+        if (mp.ok)
+            lastDrawn = mp;
+    }
+    pointGeometry(previous);
+    if (joined && fPlaneAppearance_ && lastDrawn.ok) {
+        line.lineTo(platform::Point(lastDrawn.view.x + halfBar, lastDrawn.baseY));
+        line.closePath();
+    }
+
+    setFSymbolArray(std::move(symbols));
+    setFEBarsPathArray(std::move(errorBars));
+    setFLinePath(line);
+}
+
+void PLPBlock::createFStringsOnDictionary(std::optional<PLPointTextEntry>& dictionary, platform::Point atPt,
+    qint64 index, const platform::Font& font, const platform::Rect& enableRect) const
+{
+    dictionary.reset();
+    const double size = fSymbolSize_ == -1 ? 7.2 : (fSymbolSize_ == 0 ? 9.0 : 12.0);
+    const platform::Font textFont = font.withSize(size);
+    if (!enableRect.containsPoint(atPt))
+        return;
+    PLPointTextEntry entry;
+    entry.labelAttString = platform::AttributedString(
+        pTextAtIndex(index), textFont, PLColorTable::rgbColorAtIndex(fColorSymbol_));
+    entry.labelStrWidth = entry.labelAttString.size().width;
+    entry.labelAscent = textFont.ascender();
+    entry.positionX = atPt.x - entry.labelStrWidth / 2.0;
+    entry.positionY = atPt.y + entry.labelAscent / 2.0;
+    dictionary = std::move(entry);
+}
+
+platform::Rect PLPBlock::rectIncludingScatterLabels()
+{
+    if (fSymbol_ >= 0)
+        return platform::Rect();
+    platform::Rect result;
+    bool first = true;
+    for (PLSymbolElement& element : fSymbolArray_) {
+        auto* entry = std::get_if<PLPointTextEntry>(&element);
+        if (!entry)
+            continue;
+        const platform::TextLayout layout(entry->labelAttString, 0.0, kLineFragmentPadding);
+        const platform::Point loc = layout.locationOfCharacter(0);
+        const platform::Rect used = layout.usedRect();
+        entry->labelSizeWidth = used.width();
+        entry->labelSizeHeight = used.height();
+        entry->labelXOffset = loc.x;
+        entry->labelYOffset = loc.y;
+        const platform::Rect r(
+            entry->positionX - loc.x, entry->positionY - loc.y, used.width(), used.height());
+        result = first ? r : result.united(r);
+        first = false;
+    }
+    return result;
+}
+
+QString PLPBlock::scatterStrAtIndex(qint64 index, platform::Point& drawPoint, const PLPlotMapping& m) const
+{
+    const platform::Point d = xyDataAtIndex(index);
+    drawPoint = platform::Point(m.viewX(d.x, false), m.viewYOfScaled(d.y / m.yexp));
+    if (!finitePoint(drawPoint) || !m.enableRect.containsPoint(drawPoint))
+        drawPoint = platform::Point(0.0, 0.0);
+    return pTextAtIndex(index);
+}
+
+QString PLPBlock::barLabelStrAtIndex(
+    qint64 index, platform::Point& drawPoint, const PLPlotMapping& m, qint64 labelType) const
+{
+    const platform::Point d = xyDataAtIndex(index);
+    double yv = d.y / m.yexp;
+    if (m.arrayForPiled && m.scaleY != 0)
+        yv += stackBase(m.arrayForPiled, index, d.y) / m.yexp;
+    drawPoint = platform::Point(m.viewX(d.x), m.viewYOfScaled(yv));
+    if (!finitePoint(drawPoint) || !m.enableRect.containsPoint(drawPoint))
+        drawPoint = platform::Point(0.0, 0.0);
+    const double value = d.y / m.yexp;
+    qint64 decimals = 0;
+    QString text = platform::formatDouble(getProperFormat(value, decimals).toLatin1().constData(), value);
+    if (labelType == 2) {
+        const char16_t prefix = getAppendingCharForEngineering(text, qint64(std::log10(m.yexp)));
+        if (prefix != 0)
+            text += QChar(prefix);
+    }
+    return text;
+}
+
+void PLPBlock::adaptForTransMatrix(const platform::AffineTransform& t)
+{
+    for (platform::BezierPath& path : fEBarsPathArray_)
+        path = t.transformPath(path);
+    if (fSymbol_ >= 0) {
+        for (PLSymbolElement& element : fSymbolArray_)
+            if (auto* path = std::get_if<platform::BezierPath>(&element))
+                *path = t.transformPath(*path);
+    }
+    if (!fLinePath_.isEmpty())
+        fLinePath_ = t.transformPath(fLinePath_);
+}
