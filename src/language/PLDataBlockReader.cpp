@@ -109,6 +109,29 @@ int convertText(const char16_t* s, std::int64_t start, std::int64_t end, double&
     return convertText(s, start - s, position, value);
 }
 
+// The separators both readers take between fields: TAB and SPACE, one "," directly after
+// a field, and a "!" comment, left at its LF or end mark.
+enum class Separator { None, Skipped, StrayComma };
+
+inline Separator skipSeparator(const char16_t* s, std::int64_t& i, bool& afterField)
+{
+    const char16_t c = s[i];
+    if (c == u' ' || c == u'\t') {
+        ++i;
+    } else if (c == u',') {
+        if (!afterField)
+            return Separator::StrayComma;
+        ++i;
+    } else if (c == u'!') {
+        while (s[i] != u'\n' && s[i] != kEnd)
+            ++i;
+    } else {
+        return Separator::None;
+    }
+    afterField = false;
+    return Separator::Skipped;
+}
+
 } // namespace
 
 PLDataBlockReader::PLDataBlockReader(const QString& text)
@@ -197,23 +220,11 @@ int PLDataBlockReader::readRows(Kind kind, std::int64_t start, Result& result)
 
     for (;;) {
         const char16_t c = s[i];
-        if (c == u' ' || c == u'\t') {
-            afterField = false;
-            ++i;
-            continue;
-        }
-        if (c == u',') {
-            if (!afterField)
-                return fail(result, -134, i, 1);
-            afterField = false;
+        if (c == u',')
             pendingComma = i;
-            ++i;
-            continue;
-        }
-        if (c == u'!') {
-            while (s[i] != u'\n' && s[i] != kEnd)
-                ++i;
-            afterField = false;
+        if (const Separator step = skipSeparator(s, i, afterField); step != Separator::None) {
+            if (step == Separator::StrayComma)
+                return fail(result, -134, i, 1);
             continue;
         }
         if (c == u'\n' || c == kEnd) {
@@ -358,11 +369,18 @@ int PLDataBlockReader::readHistogram(
 {
     result = Result {};
     const std::int64_t k = std::max<std::int64_t>(1, std::llround(classes));
-    const double width = (maximum - minimum) / double(k);
+    double width = (maximum - minimum) / double(k);
+    // Bounds far apart overflow their difference and the offsets of the upper classes:
+    // there the same bounds are taken in halves, which stay finite.
+    const bool halved = !std::isfinite(width);
+    if (halved)
+        width = maximum / double(k) - minimum / double(k);
     // Class i is [bounds[i], bounds[i + 1]); the last bound is width past the last start.
     std::vector<double> bounds(static_cast<std::size_t>(k) + 1);
-    for (std::int64_t c = 0; c < k; ++c)
-        bounds[static_cast<std::size_t>(c)] = double(c) * width + minimum;
+    for (std::int64_t c = 0; c < k; ++c) {
+        bounds[static_cast<std::size_t>(c)]
+            = halved ? 2.0 * (double(c) * (width / 2.0) + minimum / 2.0) : double(c) * width + minimum;
+    }
     bounds[static_cast<std::size_t>(k)] = width + bounds[static_cast<std::size_t>(k - 1)];
     std::vector<std::int64_t> counts(static_cast<std::size_t>(k), 0);
 
@@ -372,22 +390,14 @@ int PLDataBlockReader::readHistogram(
     bool afterNumber = false;
     for (;;) {
         const char16_t c = s[i];
-        if (c == u' ' || c == u'\t' || c == u'\n') {
+        if (c == u'\n') {
             afterNumber = false;
             ++i;
             continue;
         }
-        if (c == u',') {
-            if (!afterNumber)
+        if (const Separator step = skipSeparator(s, i, afterNumber); step != Separator::None) {
+            if (step == Separator::StrayComma)
                 return fail(result, -134, i, 1);
-            afterNumber = false;
-            ++i;
-            continue;
-        }
-        if (c == u'!') {
-            while (s[i] != u'\n' && s[i] != kEnd)
-                ++i;
-            afterNumber = false;
             continue;
         }
         if (c == kEnd)

@@ -102,6 +102,35 @@ int restOfLineIsEmpty(PLDataSource& s, qsizetype& i, int errCode)
     return 0;
 }
 
+// After a word: an optional "," and blanks. `atEnd` tells whether the line's content
+// ends there, where a comma left dangling is `code`.
+int stepPastSeparator(PLDataSource& s, qsizetype& i, int code, bool& atEnd)
+{
+    qsizetype comma = -1;
+    if (s.charAt(i) == u',')
+        comma = i++;
+    i = skipBlanks(s, i);
+    atEnd = endsLine(s.charAt(i));
+    if (atEnd && comma >= 0)
+        return failAt(s, code, comma);
+    return 0;
+}
+
+// A quoted text from the '"' at `i`: `text` is what the quotes enclose and `i` is left
+// after the closing one; a line that ends first is `code` at its end.
+int readQuoted(PLDataSource& s, qsizetype& i, int code, QString& text)
+{
+    const qsizetype from = i + 1;
+    qsizetype j = from;
+    while (s.charAt(j) != u'"' && !isLineEnd(s.charAt(j)))
+        ++j;
+    if (s.charAt(j) != u'"')
+        return failAt(s, code, j);
+    text = textOf(s, from, j);
+    i = j + 1;
+    return 0;
+}
+
 // A keyword with parameters must be followed by a TAB, a space or ",".
 bool hasParameters(const PLDataSource& s, qsizetype index)
 {
@@ -351,26 +380,17 @@ int PLDataSource::checkXDateHeaderIndex(
         index = lineEnd(*this, i);
         return 0;
     }
-    qsizetype comma = -1;
-    if (charAt(i) == u',')
-        comma = i++;
-    i = skipBlanks(*this, i);
-    if (endsLine(charAt(i))) {
-        if (comma >= 0)
-            return failAt(*this, -128, comma);
+    bool atEnd = false;
+    if (const int code = stepPastSeparator(*this, i, -128, atEnd))
+        return code;
+    if (atEnd) {
         index = lineEnd(*this, i);
         return 0;
     }
     if (charAt(i) == u'"') {
-        const qsizetype from = i + 1;
-        qsizetype j = from;
-        while (charAt(j) != u'"' && !isLineEnd(charAt(j)))
-            ++j;
-        if (charAt(j) != u'"')
-            return failAt(*this, -128, j);
+        if (const int code = readQuoted(*this, i, -128, customFormat))
+            return code;
         fmtType = 40;
-        customFormat = textOf(*this, from, j);
-        i = j + 1;
     } else {
         const qsizetype end = wordEnd(*this, i);
         const QString token = textOf(*this, i, end);
@@ -433,13 +453,10 @@ int PLDataSource::checkRangeHeaderIndex(qsizetype& index, qint64 scaleType)
         return failOver(*this, -59, i, wordStop);
     const QString prefix = QStringLiteral("sRangeScale") + axis;
     i = wordStop;
-    qsizetype comma = -1;
-    if (charAt(i) == u',')
-        comma = i++;
-    i = skipBlanks(*this, i);
-    if (endsLine(charAt(i))) {
-        if (comma >= 0)
-            return failAt(*this, -59, comma);
+    bool atEnd = false;
+    if (const int code = stepPastSeparator(*this, i, -59, atEnd))
+        return code;
+    if (atEnd) {
         fRangeDictionary_.insert(prefix + QStringLiteral("Type"), scaleType);
         index = lineEnd(*this, i);
         return 0;
@@ -509,14 +526,8 @@ int PLDataSource::checkAxisLabelHeaderIndex(qsizetype& index)
         return failAt(*this, -62, i);
     QString label;
     if (charAt(i) == u'"') {
-        const qsizetype from = i + 1;
-        qsizetype j = from;
-        while (charAt(j) != u'"' && !isLineEnd(charAt(j)))
-            ++j;
-        if (charAt(j) != u'"')
-            return failAt(*this, -62, j);
-        label = textOf(*this, from, j);
-        i = j + 1;
+        if (const int code = readQuoted(*this, i, -62, label))
+            return code;
     } else {
         const qsizetype end = wordEnd(*this, i);
         label = textOf(*this, i, end);

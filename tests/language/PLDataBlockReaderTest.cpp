@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -259,6 +260,13 @@ TEST(Histogram, HugeBoundsDoNotBreakTheCount)
     PLDataBlockReader::Result r;
     ASSERT_EQ(reader.readHistogram(0, -1.5e308, 1.5e308, 3, r), 0);
     EXPECT_EQ(r.rows, 3);
+    // Each value in its own class, every class middle a finite number.
+    const double expected[] = { -1e308, 1, 0, 1, 1e308, 1 };
+    ASSERT_EQ(r.values.size(), std::size(expected));
+    for (std::size_t n = 0; n < r.values.size(); n += 2) {
+        EXPECT_NEAR(r.values[n], expected[n], 1e296) << n;
+        EXPECT_EQ(r.values[n + 1], expected[n + 1]) << n;
+    }
 }
 
 class DateFields : public ::testing::Test {
