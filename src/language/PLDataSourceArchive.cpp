@@ -239,6 +239,10 @@ bool PLDataSource::repairDecodedModel()
         }
         if (consistent && fXDataType_ == 1)
             consistent = std::isfinite(fDtValue_);
+        // No segment is empty, so there are never more segments than rows: a longer list
+        // would only make every per-segment pass over the curves repeat for nothing.
+        if (fSegmentBlockArray_.size() > rows)
+            consistent = false;
         for (const platform::Range& segment : std::as_const(fSegmentBlockArray_)) {
             if (segment.location > rows || segment.length > rows - segment.location)
                 consistent = false;

@@ -258,6 +258,8 @@ TEST(DataSourceArchive, DamagedModelsAreKeptForAnotherCheck)
         { "segment past the rows", with(validKeys(), "sSegmentBlockArray_b", QVariantList { 1, 2 }) },
         { "segment of odd length", with(validKeys(), "sSegmentBlockArray_b", QVariantList { 0, 2, 1 }) },
         { "negative segment", with(validKeys(), "sSegmentBlockArray_b", QVariantList { -1, 2 }) },
+        { "more segments than rows",
+            with(validKeys(), "sSegmentBlockArray_b", QVariantList { 0, 1, 0, 1, 1, 1 }) },
         { "labels missing for text labels", with(validKeys(), "sXDataType", 3) },
         { "labels of another count", with(validKeys(), "sTextDataArray", QVariantList { "a", "b", "c" }) },
         { "labels not texts",
