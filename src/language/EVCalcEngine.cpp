@@ -186,6 +186,41 @@ bool EVCalcEngine::talkenPresent(quint16 code) const
     return false;
 }
 
+// The evaluator reads the same codes.
+static_assert(EVCode::kNop == EVTalken::NoOperation && EVCode::kEnd == EVTalken::End
+    && EVCode::kStatementEnd == EVTalken::StatementEnd && EVCode::kAssign == EVTalken::Assign
+    && EVCode::kY == EVTalken::Y && EVCode::kXRange == EVTalken::XRange
+    && EVCode::kCurrentX == EVTalken::CurrentX && EVCode::kSumHead == EVTalken::SumHead
+    && EVCode::kSumTail == EVTalken::Sum && EVCode::kGinit == EVTalken::Ginit
+    && EVCode::kFread == EVTalken::Fread && EVCode::kFread2 == EVTalken::Fread2
+    && EVCode::kMemory == EVTalken::Memory && EVCode::kMemoryAdd == EVTalken::MemoryAdd
+    && EVCode::kMemorySub == EVTalken::MemorySubtract && EVCode::kVariable == EVTalken::Variable
+    && EVCode::kLiteral == EVTalken::Literal);
+
+EVEvalProgram EVCalcEngine::evalProgram() const
+{
+    EVEvalProgram program;
+    if (!fRevPolishArray_.empty()) {
+        const auto end = std::find(fRevPolishArray_.begin(), fRevPolishArray_.end(), EVTalken::End);
+        const auto count = end == fRevPolishArray_.end()
+            ? fRevPolishArray_.size()
+            : static_cast<std::size_t>(end - fRevPolishArray_.begin()) + 1;
+        program.revPolish.assign(
+            fRevPolishArray_.begin(), fRevPolishArray_.begin() + static_cast<std::ptrdiff_t>(count));
+        program.refTabTalkenRevP.assign(
+            fRefTabTalkenRevP_.begin(), fRefTabTalkenRevP_.begin() + static_cast<std::ptrdiff_t>(count));
+    }
+    program.literals = fNumList_;
+    program.variables.assign(
+        fUserDefVarTable_.begin(), fUserDefVarTable_.begin() + static_cast<std::ptrdiff_t>(fUserVarCount_));
+    program.paramMax = fParamMax_;
+    program.serialParamMax = fSerialParamMax_;
+    program.varXDefStartIndex = fVarXDefStartIndex_;
+    program.isVarXDef = fIsVarXDef_;
+    program.userVarXTalken = fUserVarXTalken_;
+    return program;
+}
+
 void EVCalcEngine::errorFromErrorTable(qint64& kind, quint16& talken, qint64& start, qint64& byteCount) const
 {
     const qint64 i = std::clamp<qint64>(fErrorCount_, 0, kTalkenMax - 1);

@@ -3,6 +3,7 @@
 // data lines and constant names that other parts of the program run through it.
 #pragma once
 
+#include "EVCalcEvaluator.h"
 #include "EVCalcStack.h"
 #include "EVExpHeader.h"
 #include "Range.h"
@@ -166,14 +167,9 @@ struct EVDefineTable {
     quint16 talkenName = 0;
 };
 
-struct EVUserDefVarTable {
-    QString name;
-    quint16 talkenName = 0; // 512 + index
-    qint32 status = 0; // 0 not assigned in this run, 1 assigned in it, 2 constant
-    double result = 0.0;
-    qint64 defCount = 0; // statements of the program that assign it
-    QString str; // a text value; null when the value is a number
-};
+// A program variable: the record the evaluator works on (name, code 512 + index, status,
+// value, the number of statements that assign it, a text value).
+using EVUserDefVarTable = EVUserDefVar;
 
 struct EVResConstTable {
     double resConst = 0.0;
@@ -233,6 +229,9 @@ public:
         const QList<platform::Range>* segBlockArray);
     // Converts the token sequence to reverse Polish code; 0 or an error code.
     int convRevPolish();
+    // The converted program as the evaluator takes it: the code through its end token,
+    // the token of each entry, the literals, the variables in use and the list counts.
+    EVEvalProgram evalProgram() const;
     // Copies the record that fErrorCount names.
     void errorFromErrorTable(qint64& kind, quint16& talken, qint64& start, qint64& byteCount) const;
 
