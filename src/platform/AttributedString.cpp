@@ -9,8 +9,37 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
+
+namespace {
+
+// The range [start, start + count) clamped into a text of `size` units, without forming
+// a sum that could overflow for an absurd count.
+std::pair<qsizetype, qsizetype> clampedSpan(qsizetype start, qsizetype count, qsizetype size)
+{
+    const qsizetype s = std::clamp<qsizetype>(start, 0, size);
+    return { s, count > 0 ? s + std::min(count, size - s) : s };
+}
+
+// Changes the attributes of each run piece in the clamped range separately, as `change`
+// gives them from the piece's own.
+template <class Change>
+void changeEachRun(AttributedString& string, qsizetype start, qsizetype count, Change change)
+{
+    const std::vector<AttributedString::Run> before = string.runs();
+    const auto [s, e] = clampedSpan(start, count, string.length());
+    qsizetype pos = 0;
+    for (const AttributedString::Run& r : before) {
+        const qsizetype a = std::max(pos, s), b = std::min(pos + r.length, e);
+        if (a < b)
+            string.setAttributes(change(r.attributes), a, b - a);
+        pos += r.length;
+    }
+}
+
+} // namespace
 
 AttributedString::AttributedString(const QString& text, const Attributes& attributes)
     : text_(text)
@@ -55,8 +84,7 @@ void AttributedString::append(const AttributedString& other)
 
 void AttributedString::setAttributes(const Attributes& attributes, qsizetype start, qsizetype count)
 {
-    const qsizetype s = std::clamp<qsizetype>(start, 0, text_.size());
-    const qsizetype e = std::clamp<qsizetype>(count > 0 ? s + count : s, s, text_.size());
+    const auto [s, e] = clampedSpan(start, count, text_.size());
     if (e == s)
         return;
     std::vector<Run> out;
@@ -90,37 +118,19 @@ void AttributedString::setAttributes(const Attributes& attributes, qsizetype sta
 
 void AttributedString::setFont(const Font& font, qsizetype start, qsizetype count)
 {
-    // Attributes differ per run, so change each overlapped piece separately.
-    const AttributedString before = *this;
-    const qsizetype s = std::clamp<qsizetype>(start, 0, text_.size());
-    const qsizetype e = std::clamp<qsizetype>(count > 0 ? s + count : s, s, text_.size());
-    qsizetype pos = 0;
-    for (const Run& r : before.runs_) {
-        const qsizetype a = std::max(pos, s), b = std::min(pos + r.length, e);
-        if (a < b)
-            setAttributes({ font, r.attributes.color }, a, b - a);
-        pos += r.length;
-    }
+    changeEachRun(*this, start, count, [&font](const Attributes& a) { return Attributes { font, a.color }; });
 }
 
 void AttributedString::setColor(const Color& color, qsizetype start, qsizetype count)
 {
-    const AttributedString before = *this;
-    const qsizetype s = std::clamp<qsizetype>(start, 0, text_.size());
-    const qsizetype e = std::clamp<qsizetype>(count > 0 ? s + count : s, s, text_.size());
-    qsizetype pos = 0;
-    for (const Run& r : before.runs_) {
-        const qsizetype a = std::max(pos, s), b = std::min(pos + r.length, e);
-        if (a < b)
-            setAttributes({ r.attributes.font, color }, a, b - a);
-        pos += r.length;
-    }
+    changeEachRun(*this, start, count, [&color](const Attributes& a) {
+        return Attributes { a.font, color };
+    });
 }
 
 void AttributedString::replaceCharacters(qsizetype start, qsizetype count, const QString& text)
 {
-    const qsizetype s = std::clamp<qsizetype>(start, 0, text_.size());
-    const qsizetype e = std::clamp<qsizetype>(count > 0 ? s + count : s, s, text_.size());
+    const auto [s, e] = clampedSpan(start, count, text_.size());
     const Attributes attrs = attributesAtIndex(s);
     AttributedString out;
     qsizetype pos = 0;

@@ -12,7 +12,9 @@
 #include <QFontInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <poppler-qt6.h>
 
 using namespace platform;
@@ -133,6 +135,29 @@ TEST(AttributedString, RunsMergeSplitAndClamp)
     const AttributedString empty;
     EXPECT_EQ(empty.attributesAtIndex(0).font.fontName(), "Helvetica") << "no crash on empty text";
     EXPECT_EQ(empty.size(), Size());
+}
+
+TEST(AttributedString, AbsurdCountsReachToTheEnd)
+{
+    const AttributedString::Attributes a { Font("Helvetica", 12), Color::blackColor() };
+    const AttributedString::Attributes b { Font("Times-Roman", 18), Color::orangeColor() };
+    constexpr qsizetype kHuge = std::numeric_limits<qsizetype>::max();
+    // Every change from index 2 on, with a count whose end lies beyond any text.
+    const std::function<void(AttributedString&)> changes[] = {
+        [&](AttributedString& s) { s.setAttributes(b, 2, kHuge); },
+        [&](AttributedString& s) { s.setFont(b.font, 2, kHuge); },
+        [&](AttributedString& s) { s.setColor(b.color, 2, kHuge); },
+    };
+    for (const auto& change : changes) {
+        AttributedString s("Hello", a);
+        change(s);
+        ASSERT_EQ(s.runs().size(), 2u);
+        EXPECT_EQ(s.runs()[0].length, 2);
+        EXPECT_EQ(s.runs()[1].length, 3);
+    }
+    AttributedString s("Hello", a);
+    s.replaceCharacters(2, kHuge, "y");
+    EXPECT_EQ(s.string(), "Hey");
 }
 
 TEST(TextLayout, LinesAreAscentPlusDescentAndBreakExplicitly)
