@@ -2,44 +2,8 @@
 // piled totals, and the rebuild passes over every sub-graph of a multiple graph.
 #include "PLGraphObject.h"
 
-#include "PLAxisBuilder.h"
 #include "PLMultiGraph.h"
 #include "PLPlotLayout.h"
-
-namespace {
-
-// The zero lines (`orgLine`) of the three axes for the graph's present (sub-)graph
-// geometry, from which bars and areas start.
-void updateZeroLines(PLGraphObject& graph)
-{
-    PLAxisContext context;
-    context.x0 = graph.fX0();
-    context.y0 = graph.fY0();
-    context.xspan = graph.fXspan();
-    context.yspan = graph.fYspan();
-    context.axis = graph.fAxis();
-    context.isDoubleY = graph.fIsDoubleY();
-    context.yMaxOffsetRate = graph.fYMaxOffsetRate();
-    context.y2MinOffsetRate = graph.fY2MinOffsetRate();
-    context.spX = graph.fSpX();
-    context.spY = graph.fSpY();
-    context.spY2 = graph.fSpY2();
-    QList<QVariantMap> labels;
-    PLAxisLabelMaker labelMaker(context, labels);
-    PLAxisBuilder builder(context, labelMaker, &PLGraphObject::properStepWithStart);
-    builder.calcXYOrigin();
-    scaleParameters spX = graph.fSpX();
-    scaleParameters spY = graph.fSpY();
-    scaleParameters spY2 = graph.fSpY2();
-    spX.orgLine = context.spX.orgLine;
-    spY.orgLine = context.spY.orgLine;
-    spY2.orgLine = context.spY2.orgLine;
-    graph.setFSpX(spX);
-    graph.setFSpY(spY);
-    graph.setFSpY2(spY2);
-}
-
-} // namespace
 
 PLPlotGeometry PLGraphObject::plotGeometry() const
 {
@@ -100,7 +64,7 @@ void PLGraphObject::createPlotDataOnlyIsAll(bool isAll)
     for (qint64 k = 0; k < multiGraph.fNGraph(); ++k) {
         multiGraph.setFCurrentGraphNo(k);
         multiGraph.replaceInstanceValuesForCurrentGraph();
-        updateZeroLines(*this);
+        calcXYOrigin();
         createPlotDataIsAll(isAll, multiGraph);
     }
 }
@@ -109,7 +73,7 @@ void PLGraphObject::createPlotDataOfParticularPBlock(const std::shared_ptr<PLPBl
 {
     PLMultiGraph multiGraph(this);
     multiGraph.replaceInstanceValuesForPBlock(pBlock.get());
-    updateZeroLines(*this);
+    calcXYOrigin();
     if (pBlock)
         pBlock->createPlotInPBlockScaleX(plotMappingOfPBlock(*pBlock));
 }

@@ -155,3 +155,19 @@ TEST_F(PLMultiGraphTest, TheGraphRenewsItsSeriesAndRefitsRegressions)
     EXPECT_NEAR(fit[0], 1, 1e-12);
     EXPECT_NEAR(fit[1], 2, 1e-12);
 }
+
+TEST_F(PLMultiGraphTest, BarsStandOnTheZeroLineOfTheirSubGraph)
+{
+    auto graph = graphOf({ parsed("SYMBOL s\n%symboltype -2 -2\n1 2 3\n2 3 4") }, 1);
+    ASSERT_EQ(graph->numOfPBlocks(), 2);
+    graph->createPlotDataOnlyIsAll(true);
+    for (qint64 k = 0; k < 2; ++k) {
+        const auto& symbols = graph->pBlockAtIndex(k)->fSymbolArray();
+        ASSERT_EQ(symbols.size(), 2u);
+        const double bottom = 20 + double(k) * (18 + 141) + 141;
+        EXPECT_DOUBLE_EQ(std::get<platform::BezierPath>(symbols[0]).bounds().maxY(), bottom) << k;
+    }
+    graph->createPlotDataOfParticularPBlock(graph->pBlockAtIndex(1));
+    EXPECT_DOUBLE_EQ(
+        std::get<platform::BezierPath>(graph->pBlockAtIndex(1)->fSymbolArray()[0]).bounds().maxY(), 320);
+}

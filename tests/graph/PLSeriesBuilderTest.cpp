@@ -2,10 +2,13 @@
 // segment borrowing, text negation, renewal by revision, and rows that reach the right
 // series when two sources share an identification.
 #include "PLSeriesBuilder.h"
+#include "Alerts.h"
 #include "PLDataSource.h"
 #include "PLPBlock.h"
+#include "PLScopedPrefs.h"
 #include "PLSourceKeys.h"
 #include "PLSourceView.h"
+#include "PlotTestSources.h"
 
 #include <gtest/gtest.h>
 
@@ -354,4 +357,27 @@ TEST(PLSeriesBuilder, RenewalRefreshesByRevisionAndKeepsStyles)
     EXPECT_EQ(list[1]->fKindRegress(), 0);
     EXPECT_EQ(list[1]->fRegCoeffArray(), (QVariantList { 0.0 }));
     EXPECT_FALSE(list[1]->fIsDrawRegress());
+}
+
+TEST(PLSeriesBuilder, ParsedSourcesGiveTheirSeries)
+{
+    PLScopedPrefs prefs;
+    platform::ScopedScriptedAlerts alerts;
+    // Two sources of three curves, symbols and lines, not coloured.
+    expectPresets(plottest::series({ plottest::parsed("SYMBOL b\n0 1 2 3\n1 2 3 4", "A"),
+                      plottest::parsed("SYMBOL b\n0 1 2 3\n1 2 3 4", "B") }),
+        { { 1, 1, 0 }, { 2, 1, 0 }, { 3, 1, 0 }, { 4, 1, 0 }, { 5, 1, 0 }, { 6, 1, 0 } });
+
+    // Error bars reach the series of their curve, pair by pair, row by row.
+    const auto source = plottest::parsed("ERRORBARS (1:2:3)\n0 10 12 8\n1 20 23 18\n#break\n2 30 31 29", "E");
+    const SeriesList list = plottest::series({ source });
+    ASSERT_EQ(list.size(), 2u);
+    const QList<double>& raw = source->fErrorBarsArray();
+    ASSERT_EQ(raw.size(), 6);
+    ASSERT_TRUE(list[0]->fEBarsDataArray() && list[1]->fEBarsDataArray());
+    EXPECT_EQ(
+        *list[0]->fEBarsDataArray(), (QVector<platform::Point> { { raw[0], raw[1] }, { raw[2], raw[3] } }));
+    EXPECT_EQ(*list[1]->fEBarsDataArray(), (QVector<platform::Point> { { raw[4], raw[5] } }));
+    EXPECT_EQ(list[1]->fXyDataArray(), (QVector<platform::Point> { { 2, 30 } }));
+    EXPECT_EQ(list[1]->fSubsidiaryNo(), 1);
 }
