@@ -96,6 +96,8 @@ TEST(EngineRevPolish, CodeOfEachConstruct)
             "0 d = _M1 @ a = _M1(+) @ 1 S = _M2(-) @ _M1 = Y ~", 1, 1, 1 },
         { "t = <0 : 1 : (0.1 + 0.1)> @ y = t", "0 1 0.1 0.1 + T = t @ t = Y ~" },
         { "t = <-1 : 2*3 : 1> @ y = t", "1 L 2 3 * 1 T = t @ t = Y ~" },
+        { "x = <0 : 32.767 : 0.001> @ y = sin(x) * exp(-x / 10) + x ^ 2",
+            "0 32.767 0.001 T = x @ x F x 10 / L D * x 2 ^ + = Y ~" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
