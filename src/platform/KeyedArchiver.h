@@ -31,8 +31,9 @@ namespace platform {
 // byte strings, arrays, maps (dictionaries, nested maps), null for nil, and tagged ranges,
 // dates, packed number lists and registered value types (see ArchiveFormat.h).
 //
-// Cost: reading takes about half a microsecond per CBOR item (each number, text, array
-// element), so long lists of numbers belong in encodeDoubles, which is one item.
+// Cost: every CBOR item (each number, text, array element) is checked and indexed when
+// the archive is opened, and values read through decodeValueForKey are built again as Qt
+// CBOR values, so long lists of numbers belong in encodeDoubles: one item, read in place.
 //
 // Usage: make an archiver, encode the top-level keys (objects encode their own keys from
 // encodeWithCoder), then take encodedData(). Encoding the same key twice in one map keeps

@@ -6,12 +6,11 @@
 #include "KeyedArchiver.h"
 
 #include <QMutex>
+#include <QSet>
 
 namespace platform {
 
 namespace {
-
-const QString ClassKey = QStringLiteral("$class");
 
 struct DecoderRegistry {
     QMutex mutex;
@@ -42,41 +41,51 @@ struct NestingGuard {
 } // namespace
 
 KeyedUnarchiver::KeyedUnarchiver(const QByteArray& data)
+    : document_(std::make_unique<archive::Document>())
 {
     // The self-describe tag is the file's magic: it tells an archive from other files.
     if (!data.startsWith("\xd9\xd9\xf7")) {
         error_ = data.isEmpty() ? QStringLiteral("no data") : QStringLiteral("not an archive");
         return;
     }
-    QString why;
-    QCborValue root = archive::parseBounded(data, &why);
-    if (root.isInvalid()) {
-        error_ = why;
+    const archive::Document& doc = *document_;
+    if (!document_->parse(data, &error_))
         return;
+    const quint32 root = archive::Document::tagged(0);
+    quint32 format = archive::NoNode;
+    quint32 version = archive::NoNode;
+    quint32 objects = archive::NoNode;
+    quint32 top = archive::NoNode;
+    if (doc.isMap(root)) {
+        const std::vector<quint32> items = doc.children(root);
+        for (size_t k = 0; k + 1 < items.size(); k += 2) {
+            const QString key = doc.readText(items[k]);
+            quint32* slot = key == u"$archive" ? &format
+                : key == u"$version"           ? &version
+                : key == u"$objects"           ? &objects
+                : key == u"$top"               ? &top
+                                               : nullptr;
+            if (slot && *slot == archive::NoNode)
+                *slot = items[k + 1];
+        }
     }
-    if (root.isTag())
-        root = root.taggedValue();
-    const QCborMap map = root.toMap();
-    if (!root.isMap()
-        || map.value(QStringLiteral("$archive")).toString() != QLatin1String(archive::KeyedFormatName)) {
+    if (format == archive::NoNode || doc.readText(format) != QLatin1String(archive::KeyedFormatName)) {
         error_ = QStringLiteral("not a keyed archive");
         return;
     }
-    const QCborValue version = map.value(QStringLiteral("$version"));
-    if (!version.isInteger() || version.toInteger() < 1 || version.toInteger() > archive::FormatVersion) {
+    if (version == archive::NoNode || !doc.isInteger(version) || doc.readInt64(version) < 1
+        || doc.readInt64(version) > archive::FormatVersion) {
         error_ = QStringLiteral("archive format version not supported");
         return;
     }
-    const QCborValue objects = map.value(QStringLiteral("$objects"));
-    const QCborValue top = map.value(QStringLiteral("$top"));
-    if (!objects.isArray() || !top.isMap()) {
+    if (objects == archive::NoNode || top == archive::NoNode || !doc.isArray(objects) || !doc.isMap(top)) {
         error_ = QStringLiteral("archive without its object table or top map");
         return;
     }
-    objects_ = objects.toArray();
-    states_.assign(size_t(objects_.size()), State::Pending);
-    decoded_.assign(size_t(objects_.size()), nullptr);
-    pushScope(top.toMap());
+    objects_ = doc.children(objects);
+    states_.assign(objects_.size(), State::Pending);
+    decoded_.assign(objects_.size(), nullptr);
+    pushScope(top, false);
     valid_ = true;
 }
 
@@ -104,18 +113,26 @@ KeyedUnarchiver::Decoder KeyedUnarchiver::decoderFor(const QString& className) c
     return r.decoders.value(className);
 }
 
-void KeyedUnarchiver::pushScope(const QCborMap& map)
+void KeyedUnarchiver::pushScope(quint32 map, bool isObject)
 {
+    // Maps with more keys than this are indexed; smaller ones are faster searched.
+    constexpr size_t IndexedFrom = 16;
+    const archive::Document& doc = *document_;
     Scope scope;
-    scope.values.reserve(map.size());
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        const QCborValue key = it.key();
-        if (!key.isString())
-            continue;
-        const QString name = key.toString();
-        if (!scope.values.contains(name))
-            scope.order << name;
-        scope.values.insert(name, it.value());
+    scope.isObject = isObject;
+    const quint32 end = doc.node(map).end;
+    for (quint32 key = map + 1; key < end;) {
+        const quint32 value = doc.node(key).end;
+        if (value >= end)
+            break;
+        if (doc.isText(key))
+            scope.entries.push_back({ doc.rawText(key), value });
+        key = doc.node(value).end;
+    }
+    if (scope.entries.size() > IndexedFrom) {
+        scope.index.reserve(qsizetype(scope.entries.size()));
+        for (const Scope::Entry& entry : scope.entries)
+            scope.index.insert(QByteArray::fromRawData(entry.key.data(), entry.key.size()), entry.value);
     }
     scopes_.push_back(std::move(scope));
 }
@@ -125,13 +142,19 @@ void KeyedUnarchiver::popScope()
     scopes_.pop_back();
 }
 
-const QCborValue* KeyedUnarchiver::find(const QString& key) const
+quint32 KeyedUnarchiver::find(const QString& key) const
 {
     if (scopes_.empty())
-        return nullptr;
-    const auto& values = scopes_.back().values;
-    auto it = values.constFind(key);
-    return it == values.cend() ? nullptr : &it.value();
+        return archive::NoNode;
+    const Scope& scope = scopes_.back();
+    const QByteArray utf8 = key.toUtf8();
+    if (!scope.index.isEmpty())
+        return scope.index.value(utf8, archive::NoNode);
+    for (auto it = scope.entries.rbegin(); it != scope.entries.rend(); ++it) {
+        if (it->key == QByteArrayView(utf8))
+            return it->value;
+    }
+    return archive::NoNode;
 }
 
 void KeyedUnarchiver::noteFailure(const QString& what)
@@ -142,60 +165,65 @@ void KeyedUnarchiver::noteFailure(const QString& what)
 
 bool KeyedUnarchiver::containsValueForKey(const QString& key) const
 {
-    return find(key) != nullptr;
+    return find(key) != archive::NoNode;
 }
 
 QStringList KeyedUnarchiver::allKeys() const
 {
     if (scopes_.empty())
         return {};
-    QStringList keys = scopes_.back().order;
-    if (scopes_.size() > 1)
-        keys.removeAll(ClassKey);
+    QStringList keys;
+    QSet<QByteArrayView> seen;
+    for (const Scope::Entry& entry : scopes_.back().entries) {
+        if (seen.contains(entry.key) || (scopes_.back().isObject && entry.key == QByteArrayView("$class")))
+            continue;
+        seen.insert(entry.key);
+        keys << QString::fromUtf8(entry.key);
+    }
     return keys;
 }
 
 qint64 KeyedUnarchiver::decodeInt64ForKey(const QString& key) const
 {
-    const QCborValue* value = find(key);
-    return value ? archive::readInt64(*value) : 0;
+    const quint32 node = find(key);
+    return node != archive::NoNode ? document_->readInt64(node) : 0;
 }
 
 qint32 KeyedUnarchiver::decodeInt32ForKey(const QString& key) const
 {
-    const QCborValue* value = find(key);
-    return value ? archive::readInt32(*value) : 0;
+    const quint32 node = find(key);
+    return node != archive::NoNode ? document_->readInt32(node) : 0;
 }
 
 double KeyedUnarchiver::decodeDoubleForKey(const QString& key) const
 {
-    const QCborValue* value = find(key);
-    return value ? archive::readDouble(*value) : 0.0;
+    const quint32 node = find(key);
+    return node != archive::NoNode ? document_->readDouble(node) : 0.0;
 }
 
 bool KeyedUnarchiver::decodeBoolForKey(const QString& key) const
 {
-    const QCborValue* value = find(key);
-    return value && archive::readBool(*value);
+    const quint32 node = find(key);
+    return node != archive::NoNode && document_->readBool(node);
 }
 
 QString KeyedUnarchiver::decodeStringForKey(const QString& key) const
 {
-    const QCborValue* value = find(key);
-    return value ? archive::readText(*value) : QString();
+    const quint32 node = find(key);
+    return node != archive::NoNode ? document_->readText(node) : QString();
 }
 
 QByteArray KeyedUnarchiver::decodeDataForKey(const QString& key) const
 {
-    const QCborValue* value = find(key);
-    return value ? archive::readData(*value) : QByteArray();
+    const quint32 node = find(key);
+    return node != archive::NoNode ? document_->readData(node) : QByteArray();
 }
 
 Range KeyedUnarchiver::decodeRangeForKey(const QString& key) const
 {
     Range range;
-    const QCborValue* value = find(key);
-    if (value && archive::readRange(*value, range))
+    const quint32 node = find(key);
+    if (node != archive::NoNode && document_->readRange(node, range))
         return range;
     return {};
 }
@@ -203,104 +231,100 @@ Range KeyedUnarchiver::decodeRangeForKey(const QString& key) const
 QDateTime KeyedUnarchiver::decodeDateForKey(const QString& key) const
 {
     QDateTime date;
-    const QCborValue* value = find(key);
-    if (value && archive::readDate(*value, date))
+    const quint32 node = find(key);
+    if (node != archive::NoNode && document_->readDate(node, date))
         return date;
     return {};
 }
 
 QList<double> KeyedUnarchiver::decodeDoublesForKey(const QString& key) const
 {
-    const QCborValue* found = find(key);
-    if (!found)
+    const quint32 node = find(key);
+    if (node == archive::NoNode)
         return {};
     QList<double> numbers;
-    if (archive::readPackedDoubles(*found, numbers))
+    if (document_->readPackedDoubles(node, numbers))
         return numbers;
-    if (!found->isArray())
+    if (!document_->isArray(node))
         return {};
-    const QCborArray array = found->toArray();
-    numbers.reserve(array.size());
-    for (const QCborValue& element : array)
-        numbers.append(archive::readDouble(element));
+    const std::vector<quint32> elements = document_->children(node);
+    numbers.reserve(qsizetype(elements.size()));
+    for (quint32 element : elements)
+        numbers.append(document_->readDouble(element));
     return numbers;
 }
 
 QVariantList KeyedUnarchiver::decodeArrayForKey(const QString& key)
 {
-    const QCborValue* found = find(key);
-    if (!found)
+    const quint32 node = find(key);
+    if (node == archive::NoNode)
         return {};
-    const QCborValue value = *found;
-    const QVariant list = toVariant(value);
+    const QVariant list = toVariant(node);
     return list.metaType() == QMetaType::fromType<QVariantList>() ? list.toList() : QVariantList();
 }
 
 QVariantMap KeyedUnarchiver::decodeDictionaryForKey(const QString& key)
 {
-    const QCborValue* found = find(key);
-    if (!found || !found->isMap())
+    const quint32 node = find(key);
+    if (node == archive::NoNode || !document_->isMap(node))
         return {};
-    const QCborValue value = *found;
-    return toVariant(value).toMap();
+    return toVariant(node).toMap();
 }
 
 QVariant KeyedUnarchiver::decodeVariantForKey(const QString& key)
 {
-    const QCborValue* found = find(key);
-    if (!found)
-        return {};
-    const QCborValue value = *found;
-    return toVariant(value);
+    const quint32 node = find(key);
+    return node != archive::NoNode ? toVariant(node) : QVariant();
 }
 
-QVariant KeyedUnarchiver::toVariant(const QCborValue& value)
+QVariant KeyedUnarchiver::toVariant(quint32 node)
 {
     const NestingGuard nesting(nesting_);
     if (!nesting.withinBound) {
         noteFailure(QStringLiteral("values nested too deeply"));
         return {};
     }
-    switch (value.type()) {
-    case QCborValue::Integer:
-        return QVariant(qlonglong(value.toInteger()));
-    case QCborValue::Double:
-        return QVariant(value.toDouble());
-    case QCborValue::False:
-    case QCborValue::True:
-        return QVariant(value.toBool());
-    case QCborValue::String:
-        return QVariant(value.toString());
-    case QCborValue::ByteArray:
-        return QVariant(value.toByteArray());
-    case QCborValue::Array: {
-        // Copied first: decoding an object inside may move the scope this value lives in.
-        const QCborArray array = value.toArray();
+    const archive::Document& doc = *document_;
+    const archive::Node& n = doc.node(node);
+    switch (n.major) {
+    case 0:
+    case 1:
+        if (doc.isInteger(node))
+            return QVariant(qlonglong(doc.readInt64(node)));
+        return QVariant(doc.readDouble(node));
+    case 2:
+        return QVariant(doc.readData(node));
+    case 3:
+        return QVariant(doc.readText(node));
+    case 4: {
+        const std::vector<quint32> elements = doc.children(node);
         QVariantList list;
-        list.reserve(array.size());
-        for (const QCborValue& element : array)
+        list.reserve(qsizetype(elements.size()));
+        for (quint32 element : elements)
             list.append(toVariant(element));
         return list;
     }
-    case QCborValue::Map: {
-        const QCborMap map = value.toMap();
-        QVariantMap result;
-        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-            const QCborValue key = it.key();
-            if (key.isString())
-                result.insert(key.toString(), toVariant(it.value()));
+    case 5: {
+        const std::vector<quint32> items = doc.children(node);
+        QVariantMap map;
+        for (size_t k = 0; k + 1 < items.size(); k += 2) {
+            if (doc.isText(items[k]))
+                map.insert(doc.readText(items[k]), toVariant(items[k + 1]));
         }
-        return result;
+        return map;
     }
-    case QCborValue::Tag:
+    case 6:
         break;
     default:
+        if (doc.isBool(node))
+            return QVariant(doc.readBool(node));
+        if (doc.isDouble(node))
+            return QVariant(doc.readDouble(node));
         return {};
     }
-    const QCborTag tag = value.tag();
-    if (tag == QCborTag(archive::PackedDoublesTag)) {
+    if (n.argument == archive::PackedDoublesTag) {
         QList<double> numbers;
-        if (!archive::readPackedDoubles(value, numbers))
+        if (!doc.readPackedDoubles(node, numbers))
             return {};
         QVariantList list;
         list.reserve(numbers.size());
@@ -308,60 +332,75 @@ QVariant KeyedUnarchiver::toVariant(const QCborValue& value)
             list.append(number);
         return list;
     }
-    if (tag == QCborTag(archive::ObjectReferenceTag)) {
-        CodablePtr object = resolveReference(value);
+    if (n.argument == archive::ObjectReferenceTag) {
+        CodablePtr object = resolveReference(node);
         return object ? QVariant::fromValue(object) : QVariant();
     }
-    if (tag == QCborTag(archive::RangeTag)) {
+    if (n.argument == archive::RangeTag) {
         Range range;
-        return archive::readRange(value, range) ? QVariant::fromValue(range) : QVariant();
+        return doc.readRange(node, range) ? QVariant::fromValue(range) : QVariant();
     }
-    if (tag == QCborTag(archive::DateTag)) {
+    if (n.argument == archive::DateTag) {
         QDateTime date;
-        return archive::readDate(value, date) ? QVariant(date) : QVariant();
+        return doc.readDate(node, date) ? QVariant(date) : QVariant();
     }
-    if (tag == QCborTag(archive::TypedValueTag)) {
-        const QCborArray parts = value.taggedValue().toArray();
-        if (parts.size() != 2 || !parts.at(0).isString())
+    if (n.argument == archive::TypedValueTag) {
+        const quint32 pair = archive::Document::tagged(node);
+        const std::vector<quint32> parts = doc.children(pair);
+        if (!doc.isArray(pair) || parts.size() != 2 || !doc.isText(parts[0]))
             return {};
-        auto codec = archive::variantCodecForName(parts.at(0).toString());
-        return codec ? codec->decode(parts.at(1)) : QVariant();
+        auto codec = archive::variantCodecForName(doc.readText(parts[0]));
+        return codec ? codec->decode(doc.toCborValue(parts[1])) : QVariant();
     }
     return {};
 }
 
-CodablePtr KeyedUnarchiver::resolveReference(const QCborValue& reference)
+CodablePtr KeyedUnarchiver::resolveReference(quint32 reference)
 {
-    if (!reference.isTag() || reference.tag() != QCborTag(archive::ObjectReferenceTag))
+    const archive::Document& doc = *document_;
+    if (!doc.isTag(reference, archive::ObjectReferenceTag))
         return nullptr;
-    const QCborValue indexValue = reference.taggedValue();
-    if (!indexValue.isInteger() || indexValue.toInteger() < 0 || indexValue.toInteger() >= objects_.size()) {
+    const quint32 indexNode = archive::Document::tagged(reference);
+    const archive::Node& indexValue = doc.node(indexNode);
+    if (indexValue.major != 0 || indexValue.argument >= objects_.size()) {
         noteFailure(QStringLiteral("object reference outside the object table"));
         return nullptr;
     }
-    const size_t index = size_t(indexValue.toInteger());
+    const size_t index = size_t(indexValue.argument);
     if (states_[index] == State::Done)
         return decoded_[index];
     if (states_[index] == State::Decoding) {
         noteFailure(QStringLiteral("object refers to itself while being decoded"));
         return nullptr;
     }
-    const QCborValue entry = objects_.at(qsizetype(index));
-    if (entry.isNull()) { // written only conditionally, never archived
+    const quint32 entry = objects_[index];
+    if (doc.isNull(entry)) { // written only conditionally, never archived
         states_[index] = State::Done;
         return nullptr;
     }
-    const QCborMap map = entry.toMap();
-    const QCborValue className = map.value(ClassKey);
-    if (!entry.isMap() || !className.isString()) {
+    QString className;
+    if (doc.isMap(entry)) {
+        const quint32 end = doc.node(entry).end;
+        for (quint32 key = entry + 1; key < end;) {
+            const quint32 value = doc.node(key).end;
+            if (value >= end)
+                break;
+            if (doc.rawText(key) == QByteArrayView("$class")) {
+                className = doc.readText(value);
+                break;
+            }
+            key = doc.node(value).end;
+        }
+    }
+    if (className.isEmpty()) {
         states_[index] = State::Done;
         noteFailure(QStringLiteral("archived object without a class name"));
         return nullptr;
     }
-    const Decoder decoder = decoderFor(className.toString());
+    const Decoder decoder = decoderFor(className);
     if (!decoder) {
         states_[index] = State::Done;
-        noteFailure(QStringLiteral("no decoder for class ") + className.toString());
+        noteFailure(QStringLiteral("no decoder for class ") + className);
         return nullptr;
     }
     const NestingGuard nesting(nesting_);
@@ -379,7 +418,7 @@ CodablePtr KeyedUnarchiver::resolveReference(const QCborValue& reference)
     };
     states_[index] = State::Decoding;
     ++objectDepth_;
-    pushScope(map);
+    pushScope(entry, true);
     CodablePtr object;
     {
         Guard guard { *this };
@@ -392,44 +431,40 @@ CodablePtr KeyedUnarchiver::resolveReference(const QCborValue& reference)
 
 CodablePtr KeyedUnarchiver::decodeObjectForKey(const QString& key)
 {
-    const QCborValue* found = find(key);
-    if (!found)
-        return nullptr;
-    const QCborValue reference = *found;
-    return resolveReference(reference);
+    const quint32 node = find(key);
+    return node != archive::NoNode ? resolveReference(node) : nullptr;
 }
 
 std::vector<CodablePtr> KeyedUnarchiver::decodeObjectsForKey(const QString& key)
 {
-    const QCborValue* found = find(key);
-    if (!found || !found->isArray())
+    const quint32 node = find(key);
+    if (node == archive::NoNode || !document_->isArray(node))
         return {};
-    const QCborArray array = found->toArray();
+    const std::vector<quint32> elements = document_->children(node);
     std::vector<CodablePtr> objects;
-    objects.reserve(size_t(array.size()));
-    for (const QCborValue& element : array)
+    objects.reserve(elements.size());
+    for (quint32 element : elements)
         objects.push_back(resolveReference(element));
     return objects;
 }
 
 QCborValue KeyedUnarchiver::decodeValueForKey(const QString& key) const
 {
-    const QCborValue* found = find(key);
-    return found ? *found : QCborValue();
+    const quint32 node = find(key);
+    return node != archive::NoNode ? document_->toCborValue(node) : QCborValue();
 }
 
 bool KeyedUnarchiver::decodeNested(const QString& key, const std::function<void(KeyedUnarchiver&)>& body)
 {
-    const QCborValue* found = find(key);
-    if (!found || !found->isMap())
+    const quint32 node = find(key);
+    if (node == archive::NoNode || !document_->isMap(node))
         return false;
     const NestingGuard nesting(nesting_);
     if (!nesting.withinBound) {
         noteFailure(QStringLiteral("maps nested too deeply"));
         return false;
     }
-    const QCborMap map = found->toMap();
-    pushScope(map);
+    pushScope(node, false);
     struct Guard {
         KeyedUnarchiver& self;
         ~Guard() { self.popScope(); }

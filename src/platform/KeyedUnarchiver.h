@@ -6,8 +6,7 @@
 #include "Range.h"
 
 #include <QByteArray>
-#include <QCborArray>
-#include <QCborMap>
+#include <QByteArrayView>
 #include <QCborValue>
 #include <QDateTime>
 #include <QHash>
@@ -21,6 +20,10 @@
 #include <vector>
 
 namespace platform {
+
+namespace archive {
+class Document;
+}
 
 // Construct it over the bytes of an archive (the whole file is checked and parsed at
 // once; see ArchiveFormat.h for the bounds), test isValid(), then read the top-level keys.
@@ -125,25 +128,33 @@ public:
     static CodablePtr unarchiveObjectWithData(const QByteArray& data);
 
 private:
+    // The keys of one map, read in place; small maps are searched from the end (so the
+    // last occurrence of a key wins), larger ones through an index.
     struct Scope {
-        QHash<QString, QCborValue> values; // last occurrence of a key wins
-        QStringList order;
+        struct Entry {
+            QByteArrayView key; // UTF-8, inside the archive's bytes
+            quint32 value;
+        };
+        std::vector<Entry> entries;
+        QHash<QByteArray, quint32> index;
+        bool isObject = false;
     };
-    const QCborValue* find(const QString& key) const;
-    void pushScope(const QCborMap& map);
+    quint32 find(const QString& key) const; // archive::NoNode when missing
+    void pushScope(quint32 map, bool isObject);
     void popScope();
-    CodablePtr resolveReference(const QCborValue& value);
-    QVariant toVariant(const QCborValue& value);
+    CodablePtr resolveReference(quint32 node);
+    QVariant toVariant(quint32 node);
     void noteFailure(const QString& what);
     Decoder decoderFor(const QString& className) const;
 
     enum class State : unsigned char { Pending, Decoding, Done };
+    std::unique_ptr<archive::Document> document_;
     bool valid_ = false;
     QString error_;
     int failures_ = 0;
     int objectDepth_ = 0;
     int nesting_ = 0; // objects, values and nested maps being read, together
-    QCborArray objects_;
+    std::vector<quint32> objects_; // the node of each entry of the object table
     std::vector<State> states_;
     std::vector<CodablePtr> decoded_;
     std::vector<Scope> scopes_;

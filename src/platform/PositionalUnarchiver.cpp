@@ -26,33 +26,32 @@ DecoderRegistry& registry()
 } // namespace
 
 PositionalUnarchiver::PositionalUnarchiver(const QByteArray& data)
+    : document_(std::make_unique<archive::Document>())
 {
     if (!data.startsWith("\xd9\xd9\xf7")) {
         error_ = data.isEmpty() ? QStringLiteral("no data") : QStringLiteral("not an archive");
         return;
     }
-    QString why;
-    QCborValue root = archive::parseBounded(data, &why);
-    if (root.isInvalid()) {
-        error_ = why;
+    if (!document_->parse(data, &error_))
         return;
-    }
-    if (root.isTag())
-        root = root.taggedValue();
-    const QCborArray values = root.toArray();
-    if (!root.isArray() || values.size() < 2
-        || values.at(0).toString() != QLatin1String(archive::PositionalFormatName)) {
+    const archive::Document& doc = *document_;
+    const quint32 root = archive::Document::tagged(0);
+    const std::vector<quint32> values = doc.children(root);
+    if (!doc.isArray(root) || values.size() < 2
+        || doc.readText(values[0]) != QLatin1String(archive::PositionalFormatName)) {
         error_ = QStringLiteral("not a positional archive");
         return;
     }
-    if (!values.at(1).isInteger() || values.at(1).toInteger() < 1
-        || values.at(1).toInteger() > archive::FormatVersion) {
+    if (!doc.isInteger(values[1]) || doc.readInt64(values[1]) < 1
+        || doc.readInt64(values[1]) > archive::FormatVersion) {
         error_ = QStringLiteral("archive format version not supported");
         return;
     }
-    groups_.push_back({ values, 2 });
+    groups_.push_back({ doc.node(values[1]).end, doc.node(root).end });
     valid_ = true;
 }
+
+PositionalUnarchiver::~PositionalUnarchiver() = default;
 
 void PositionalUnarchiver::registerDecoder(const QString& className, Decoder decoder)
 {
@@ -80,41 +79,49 @@ qsizetype PositionalUnarchiver::remainingCount() const
 {
     if (groups_.empty())
         return 0;
-    const Group& group = groups_.back();
-    return group.values.size() - group.next;
+    qsizetype count = 0;
+    for (quint32 at = groups_.back().next; at < groups_.back().end; at = document_->node(at).end)
+        ++count;
+    return count;
 }
 
-QCborValue PositionalUnarchiver::take()
+quint32 PositionalUnarchiver::take()
 {
-    if (remainingCount() <= 0)
-        return QCborValue();
-    Group& group = groups_.back();
-    return group.values.at(group.next++);
+    if (groups_.empty() || groups_.back().next >= groups_.back().end)
+        return archive::NoNode;
+    const quint32 node = groups_.back().next;
+    groups_.back().next = document_->node(node).end;
+    return node;
 }
 
 qint32 PositionalUnarchiver::decodeInt32()
 {
-    return archive::readInt32(take());
+    const quint32 node = take();
+    return node != archive::NoNode ? document_->readInt32(node) : 0;
 }
 
 qint64 PositionalUnarchiver::decodeInt64()
 {
-    return archive::readInt64(take());
+    const quint32 node = take();
+    return node != archive::NoNode ? document_->readInt64(node) : 0;
 }
 
 double PositionalUnarchiver::decodeDouble()
 {
-    return archive::readDouble(take());
+    const quint32 node = take();
+    return node != archive::NoNode ? document_->readDouble(node) : 0.0;
 }
 
 bool PositionalUnarchiver::decodeBool()
 {
-    return archive::readBool(take());
+    const quint32 node = take();
+    return node != archive::NoNode && document_->readBool(node);
 }
 
 qint8 PositionalUnarchiver::decodeChar()
 {
-    const qint64 value = archive::readInt64(take());
+    const quint32 node = take();
+    const qint64 value = node != archive::NoNode ? document_->readInt64(node) : 0;
     return value < std::numeric_limits<qint8>::min() || value > std::numeric_limits<qint8>::max()
         ? 0
         : qint8(value);
@@ -122,24 +129,26 @@ qint8 PositionalUnarchiver::decodeChar()
 
 QString PositionalUnarchiver::decodeString()
 {
-    return archive::readText(take());
+    const quint32 node = take();
+    return node != archive::NoNode ? document_->readText(node) : QString();
 }
 
 QByteArray PositionalUnarchiver::decodeData()
 {
-    return archive::readData(take());
+    const quint32 node = take();
+    return node != archive::NoNode ? document_->readData(node) : QByteArray();
 }
 
 QCborValue PositionalUnarchiver::decodeValue()
 {
-    return take();
+    const quint32 node = take();
+    return node != archive::NoNode ? document_->toCborValue(node) : QCborValue();
 }
 
-void PositionalUnarchiver::runGroup(
-    const QCborArray& values, qsizetype first, const std::function<void()>& body)
+void PositionalUnarchiver::runGroup(quint32 first, quint32 end, const std::function<void()>& body)
 {
     // Nesting is bounded by the parse, so this recursion through decoders is too.
-    groups_.push_back({ values, first });
+    groups_.push_back({ first, end });
     struct Guard {
         std::vector<Group>& groups;
         ~Guard() { groups.pop_back(); }
@@ -149,30 +158,32 @@ void PositionalUnarchiver::runGroup(
 
 bool PositionalUnarchiver::decodeNested(const std::function<void(PositionalUnarchiver&)>& body)
 {
-    const QCborValue value = take();
-    if (!value.isArray())
+    const quint32 node = take();
+    if (node == archive::NoNode || !document_->isArray(node))
         return false;
-    runGroup(value.toArray(), 0, [&] { body(*this); });
+    runGroup(node + 1, document_->node(node).end, [&] { body(*this); });
     return true;
 }
 
 CodablePtr PositionalUnarchiver::decodeObject()
 {
-    const QCborValue value = take();
-    if (!value.isTag() || value.tag() != QCborTag(archive::PositionalObjectTag))
+    const quint32 node = take();
+    if (node == archive::NoNode || !document_->isTag(node, archive::PositionalObjectTag))
         return nullptr;
-    const QCborArray parts = value.taggedValue().toArray();
-    if (parts.isEmpty() || !parts.at(0).isString()) {
+    const archive::Document& doc = *document_;
+    const quint32 parts = archive::Document::tagged(node);
+    const quint32 end = doc.node(parts).end;
+    if (!doc.isArray(parts) || parts + 1 >= end || !doc.isText(parts + 1)) {
         ++failures_;
         return nullptr;
     }
-    const Decoder decoder = decoderFor(parts.at(0).toString());
+    const Decoder decoder = decoderFor(doc.readText(parts + 1));
     if (!decoder) {
         ++failures_;
         return nullptr;
     }
     CodablePtr object;
-    runGroup(parts, 1, [&] { object = decoder(*this); });
+    runGroup(doc.node(parts + 1).end, end, [&] { object = decoder(*this); });
     return object;
 }
 

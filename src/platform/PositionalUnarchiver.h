@@ -5,15 +5,19 @@
 #include "Codable.h"
 
 #include <QByteArray>
-#include <QCborArray>
 #include <QCborValue>
 #include <QHash>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace platform {
+
+namespace archive {
+class Document;
+}
 
 // Construct it over the bytes (checked and parsed at once, with the bounds of
 // ArchiveFormat.h), test isValid(), then read the values in order. Each decode takes the
@@ -26,6 +30,9 @@ public:
     using Decoder = std::function<CodablePtr(PositionalUnarchiver&)>;
 
     explicit PositionalUnarchiver(const QByteArray& data);
+    ~PositionalUnarchiver();
+    PositionalUnarchiver(const PositionalUnarchiver&) = delete;
+    PositionalUnarchiver& operator=(const PositionalUnarchiver&) = delete;
 
     bool isValid() const { return valid_; }
     QString errorString() const { return error_; }
@@ -56,13 +63,14 @@ public:
 
 private:
     struct Group {
-        QCborArray values;
-        qsizetype next = 0;
+        quint32 next; // node of the next value
+        quint32 end; // node after the group's last value
     };
-    QCborValue take();
-    void runGroup(const QCborArray& values, qsizetype first, const std::function<void()>& body);
+    quint32 take(); // archive::NoNode once exhausted
+    void runGroup(quint32 first, quint32 end, const std::function<void()>& body);
     Decoder decoderFor(const QString& className) const;
 
+    std::unique_ptr<archive::Document> document_;
     bool valid_ = false;
     QString error_;
     int failures_ = 0;

@@ -155,8 +155,6 @@ TEST(ArchiveDamage, RefusedArchivesReadEveryKeyAsDefault)
         { "reserved initial byte", reservedByte },
         { "data after the archive", trailing },
         { "nested too deeply", nestedArrays(archive::MaxNestingDepth + 2) },
-        { "too many items", flatArray(archive::MaxItems, 0) },
-        { "too many containers", flatArray(archive::MaxContainers + 1, char(0x80)) },
         { "root is an array", QCborValue(QCborTag(archive::SelfDescribeTag), QCborArray { 1 }).toCbor() },
         { "no self-describe tag", QCborValue(QCborMap { { "$archive", "ploria.keyed" } }).toCbor() },
         { "other format name", keyedBytes(emptyTable, QCborMap(), "ploria.positional") },
@@ -179,6 +177,26 @@ TEST(ArchiveDamage, RefusedArchivesReadEveryKeyAsDefault)
     }
     EXPECT_TRUE(KeyedUnarchiver(nestedArrays(archive::MaxNestingDepth - 1)).errorString().contains("keyed"))
         << "nesting within the bound parses (and is then refused only for not being a keyed archive)";
+}
+
+TEST(ArchiveDamage, FloodsOfItemsAndContainersAreRefused)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "too many items", flatArray(archive::MaxItems + 1, 0), "too many items" },
+        { "too many containers", flatArray(archive::MaxContainers + 1, char(0x80)),
+            "too many arrays and maps" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyedUnarchiver u(c.bytes);
+        EXPECT_FALSE(u.isValid());
+        EXPECT_EQ(u.errorString(), c.reason);
+    }
 }
 
 TEST(ArchiveDamage, EveryTruncationAndByteFlipEndsCleanly)
