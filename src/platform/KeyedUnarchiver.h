@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCborArray>
+#include <QCborMap>
 #include <QCborValue>
 #include <QDateTime>
 #include <QHash>
@@ -25,8 +27,10 @@ namespace archive {
 class Document;
 }
 
-// Construct it over the bytes of an archive (the whole file is checked and parsed at
+// Construct it over the bytes of an archive (the whole file is checked and indexed at
 // once; see ArchiveFormat.h for the bounds), test isValid(), then read the top-level keys.
+// It keeps a shared copy of the bytes and reads them in place, so bytes wrapped with
+// QByteArray::fromRawData must outlive it.
 // While an object's decoder runs, the keys read are that object's own; inside
 // decodeNested they are the nested map's. The unarchiver may be kept and read later.
 //

@@ -5,6 +5,7 @@
 #include "Codable.h"
 
 #include <QByteArray>
+#include <QCborArray>
 #include <QCborValue>
 #include <QHash>
 #include <QString>
@@ -19,11 +20,12 @@ namespace archive {
 class Document;
 }
 
-// Construct it over the bytes (checked and parsed at once, with the bounds of
-// ArchiveFormat.h), test isValid(), then read the values in order. Each decode takes the
-// next value; a value of another type reads as the default (0, 0.0, false, null text,
-// null data, null object) and is still consumed, and once the values are exhausted every
-// decode answers the default. Inside decodeNested, or an object's decoder, decodes read
+// Construct it over the bytes (checked and indexed at once, with the bounds of
+// ArchiveFormat.h; bytes wrapped with QByteArray::fromRawData must outlive it), test
+// isValid(), then read the values in order. Each decode takes the next value; a value
+// of another type reads as the default (0, 0.0, false, null text, null data, null
+// object) and is still consumed, and once the values are exhausted every decode answers
+// the default. Inside decodeNested, or an object's decoder, decodes read
 // that group's values; leaving it moves past the whole group however much was read.
 class PositionalUnarchiver {
 public:
