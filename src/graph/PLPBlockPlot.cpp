@@ -7,6 +7,7 @@
 #include "AttributedString.h"
 #include "NumberText.h"
 #include "PLColorTable.h"
+#include "PLDrawingTextBuffer.h"
 #include "PLNumberFormat.h"
 #include "PLPlotMapping.h"
 #include "PLRegressionCurve.h"
@@ -16,9 +17,6 @@
 #include <numeric>
 
 namespace {
-
-// The platform text container keeps this much free at both ends of a line.
-constexpr double kLineFragmentPadding = 5.0;
 
 bool finitePoint(platform::Point p)
 {
@@ -215,15 +213,18 @@ platform::Rect PLPBlock::rectIncludingScatterLabels()
 {
     if (fSymbol_ >= 0)
         return platform::Rect();
+    // The series' own buffer lays the texts out; a series made without one uses a scratch one.
+    PLDrawingTextBuffer scratch;
+    PLDrawingTextBuffer& buffer = fTextBuff_ ? *fTextBuff_ : scratch;
     platform::Rect result;
     bool first = true;
     for (PLSymbolElement& element : fSymbolArray_) {
         auto* entry = std::get_if<PLPointTextEntry>(&element);
         if (!entry)
             continue;
-        const platform::TextLayout layout(entry->labelAttString, 0.0, kLineFragmentPadding);
-        const platform::Point loc = layout.locationOfCharacter(0);
-        const platform::Rect used = layout.usedRect();
+        buffer.setTextStorage(entry->labelAttString);
+        const platform::Point loc = buffer.locationForGlyphAtIndex(0);
+        const platform::Rect used = buffer.usedRectForTextContainer();
         entry->labelSizeWidth = used.width();
         entry->labelSizeHeight = used.height();
         entry->labelXOffset = loc.x;
