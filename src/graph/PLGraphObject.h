@@ -355,7 +355,31 @@ public:
     static qint64 xOrYmaxIndexOfPBlock(
         const PLPBlock& pBlock, double xAxisMax, double xAxisMin, double yAxisMax, double yAxisMin, bool isX);
 
+    // Child anchors, in canvas coordinates; the zero point means the child has no place.
+    // Each leaves the graph as it found it.
+    // The curve label (role 10) or regression coefficients (role 100) of a series.
+    platform::Point properChildPointOfPBlock(const PLPBlock& pBlock, qint64 child);
+    // A title (role 80 to 83) of sub-graph `serviceCode`. The role may be rewritten (83 to
+    // 82 in a sub-graph with Y2 series only); `xAxisPos` receives the axis-position code
+    // for the Y titles, `rotateLeft` whether the text turns by 90 degrees.
+    platform::Point properOthersPointOfChild(
+        qint64& child, qint64 serviceCode, qint64& xAxisPos, bool& rotateLeft);
+    // An axis exponent part (role 50 to 52), as for titles (52 may become 51).
+    platform::Point properExpPartPointOfChild(
+        qint64& child, qint64 serviceCode, qint64& xAxisPos, bool& rotateLeft);
+    // The top-left corner of the legend entry of series `index`.
+    platform::Point propRegendPointAtIndex(qint64 index);
+
 private:
+    // Anchor of the X, Y or Y2 child of a kind (titles: side 1, exponent parts: side -1);
+    // false for a role of none of them.
+    bool axisChildAnchor(qint64 child, qint64 xRole, qint64 yRole, qint64 y2Role, double side,
+        qint64& xAxisPos, platform::Point& anchor, bool& rotateLeft) const;
+    // Whether a Y or Y2 child has a place in the applied sub-graph, rewriting the Y2 role
+    // to the Y role in a sub-graph with Y2 series only.
+    bool settleSubGraphRole(
+        const PLMultiGraph& multiGraph, qint64 serviceCode, qint64& child, qint64 yRole, qint64 y2Role) const;
+
     PLPBlockList fPBlocks_;
     qint64 fAxis_ = 0;
     bool fDrawZeroLine_ = false;

@@ -1,7 +1,13 @@
 // The graph as an object the user edits on the canvas: its minimum size, hit test, pivot,
 // capability answers and attributes, its plot rectangle as its children see it, and the
-// queries the child anchors are built on.
+// anchors at which the canvas places its child texts, exponent parts and legend entries.
 #include "PLGraphObject.h"
+
+#include "PLMultiGraph.h"
+#include "PLPlotMapping.h"
+#include "PLRegressionCurve.h"
+
+#include <cmath>
 
 using platform::Point;
 using platform::Rect;
@@ -11,6 +17,34 @@ namespace {
 
 // The smallest plot rectangle a resize leaves.
 constexpr double kMinPlotSize = 75.0;
+// Anchor geometry in points and shares of the plot size.
+constexpr double kLegendStep = 16.0;
+constexpr double kTitleGap = 3.0;
+constexpr double kChildOffset = 5.0; // exponent parts and titles beside the axis share points
+constexpr double kRotatedTitleOffset = 35.0;
+constexpr double kOneThirdShare = 0.333;
+constexpr double kTwoThirdsShare = 0.667;
+constexpr double kNearShare = 0.02;
+constexpr double kFarShare = 0.04;
+
+// Canvas x of an X value already in units of 10^exp; bars add their offset on a linear
+// axis only.
+double viewXOfScaled(const PLPlotMapping& m, double xv)
+{
+    if (m.scaleX == PLScaleType::kLog)
+        return (std::log(xv) - std::log(m.xdei)) / m.xClogspn * m.xs + m.x0;
+    return (xv - m.xdei) / m.xClogspn * m.xs + m.x0 + m.xOffset;
+}
+
+// The axes can show the value pair (in units of 10^exp) at a finite canvas point.
+bool mappable(const PLPlotMapping& m, double xv, double yv)
+{
+    if (m.scaleX == PLScaleType::kLog && !(xv > 0.0))
+        return false;
+    if (m.scaleY == PLScaleType::kLog && !(yv > 0.0))
+        return false;
+    return std::isfinite(viewXOfScaled(m, xv)) && std::isfinite(m.viewYOfScaled(yv));
+}
 
 } // namespace
 
@@ -115,4 +149,170 @@ qint64 PLGraphObject::xOrYmaxIndexOfPBlock(
         }
     }
     return found;
+}
+
+// --- Child anchors -------------------------------------------------------------------------
+
+Point PLGraphObject::properChildPointOfPBlock(const PLPBlock& pBlock, qint64 child)
+{
+    // A series that is not shown gets no children; the zero point says so (it is not
+    // turned with the graph, which would give it a place).
+    if (!pBlock.fFlg())
+        return Point();
+    PLMultiGraph multiGraph(this);
+    multiGraph.replaceInstanceValuesForPBlock(&pBlock);
+    // The mapping the series itself is laid out with, so that the child stands at its
+    // curve in every sub-graph, double-Y or not.
+    const PLPlotMapping m = plotMappingOfPBlock(pBlock);
+    const scaleParameters& spX = fSpX_;
+    const scaleParameters& spY = pBlock.fYScaleType() == 0 ? fSpY_ : fSpY2_;
+    const bool coefficients = child == PLOptionCode::kRegressionCoefficients;
+
+    double vx = spX.dea;
+    double vy = spY.dea;
+    const qint64 i = xOrYmaxIndexOfPBlock(
+        pBlock, spX.dea * m.xexp, spX.dei * m.xexp, spY.dea * m.yexp, spY.dei * m.yexp, coefficients);
+    if (i >= 0) {
+        const Point p = pBlock.fXyDataArray()[qsizetype(i)];
+        double y = coefficients ? PLRegressionCurve::regressYpAtXp(pBlock, p.x) : p.y;
+        if (m.arrayForPiled && m.scaleY != PLScaleType::kLog && i < m.arrayForPiled->size()) {
+            const Point base = (*m.arrayForPiled)[qsizetype(i)];
+            y += p.y >= 0.0 ? base.x : base.y;
+        }
+        // A value the axes cannot show (a fitted value at or below zero on a logarithmic
+        // axis, or no number at all) leaves the child at the corner of the axis maxima.
+        if (mappable(m, p.x / m.xexp, y / m.yexp)) {
+            vx = p.x / m.xexp;
+            vy = y / m.yexp;
+        }
+    }
+    Point anchor(viewXOfScaled(m, vx), m.viewYOfScaled(vy));
+    if (isRotated())
+        anchor = fXform().transformPoint(anchor);
+
+    const double h = m.ys;
+    if (coefficients) {
+        anchor.x += kNearShare * fXspan_;
+        anchor.y += kNearShare * h;
+    } else {
+        anchor.x -= kNearShare * fXspan_;
+        anchor.y += m.arrayForPiled ? kFarShare * h : -kNearShare * h;
+    }
+    return anchor;
+}
+
+Point PLGraphObject::properOthersPointOfChild(
+    qint64& child, qint64 serviceCode, qint64& xAxisPos, bool& rotateLeft)
+{
+    PLMultiGraph multiGraph(this);
+    multiGraph.setFCurrentGraphNo(serviceCode);
+    multiGraph.replaceInstanceValuesForCurrentGraph();
+    if (!settleSubGraphRole(
+            multiGraph, serviceCode, child, PLOptionCode::kYAxisTitle, PLOptionCode::kY2AxisTitle))
+        return Point();
+    const Rect c = graphContentRect();
+    const Rect f = fObjectRect();
+    const bool turned = isRotated();
+    Point anchor;
+    bool left = false;
+    if (child == PLOptionCode::kTitle) {
+        if (!turned) {
+            anchor = Point(c.x() + c.width() * 0.5, c.y() - kTitleGap);
+        } else {
+            anchor = Point(f.x() - kRotatedTitleOffset - kTitleGap, f.y() + f.height() * 0.5);
+            left = true;
+        }
+    } else if (!axisChildAnchor(child, PLOptionCode::kXAxisTitle, PLOptionCode::kYAxisTitle,
+                   PLOptionCode::kY2AxisTitle, 1.0, xAxisPos, anchor, left)) {
+        return Point();
+    }
+    if (turned) {
+        anchor = fXform().transformPoint(anchor);
+        left = !left;
+    }
+    rotateLeft = left;
+    return anchor;
+}
+
+Point PLGraphObject::properExpPartPointOfChild(
+    qint64& child, qint64 serviceCode, qint64& xAxisPos, bool& rotateLeft)
+{
+    PLMultiGraph multiGraph(this);
+    multiGraph.setFCurrentGraphNo(serviceCode);
+    multiGraph.replaceInstanceValuesForCurrentGraph();
+    if (!settleSubGraphRole(
+            multiGraph, serviceCode, child, PLOptionCode::kExpPartY, PLOptionCode::kExpPartY2))
+        return Point();
+    Point anchor;
+    bool left = false;
+    if (!axisChildAnchor(child, PLOptionCode::kExpPartX, PLOptionCode::kExpPartY, PLOptionCode::kExpPartY2,
+            -1.0, xAxisPos, anchor, left))
+        return Point();
+    if (isRotated()) {
+        anchor = fXform().transformPoint(anchor);
+        left = !left;
+    }
+    rotateLeft = left;
+    return anchor;
+}
+
+bool PLGraphObject::axisChildAnchor(qint64 child, qint64 xRole, qint64 yRole, qint64 y2Role, double side,
+    qint64& xAxisPos, Point& anchor, bool& rotateLeft) const
+{
+    const Rect c = graphContentRect();
+    const Rect f = fObjectRect();
+    if (child == xRole) {
+        // Titles stand right of the one-third point, exponent parts left of it (mirrored
+        // on a turned graph).
+        anchor = isRotated()
+            ? Point(c.x() + c.width() * kTwoThirdsShare - side * kChildOffset, f.maxY() + kTitleGap)
+            : Point(c.x() + c.width() * kOneThirdShare + side * kChildOffset, f.maxY() + kTitleGap);
+        rotateLeft = false;
+        return true;
+    }
+    if (child != yRole && child != y2Role)
+        return false;
+    const qint64 p = calcXAxisPosition();
+    xAxisPos = p;
+    const bool onLeft = child == yRole ? p != 1 : p == 1;
+    const double x = onLeft ? f.x() - kTitleGap : f.maxX() + kTitleGap;
+    // Titles stand above the two-thirds point, exponent parts below it.
+    anchor = Point(x, c.y() + 2.0 * c.height() / 3.0 - side * kChildOffset);
+    rotateLeft = true;
+    return true;
+}
+
+bool PLGraphObject::settleSubGraphRole(
+    const PLMultiGraph& multiGraph, qint64 serviceCode, qint64& child, qint64 yRole, qint64 y2Role) const
+{
+    if (fMultiGraphMode_ <= PLMultiGraphMode::kOff)
+        return true;
+    // A sub-graph the graph no longer has (fewer series since the child was made) gives
+    // no place rather than one below the plot.
+    if (serviceCode < 0 || serviceCode >= multiGraph.fNGraph())
+        return false;
+    if (multiGraph.fNGraph() < 2)
+        return true;
+    if (child == yRole && multiGraph.fY1Count() == 0)
+        return false;
+    if (child == y2Role) {
+        if (multiGraph.fY2Count() == 0)
+            return false;
+        if (multiGraph.fY1Count() == 0)
+            child = yRole;
+    }
+    return true;
+}
+
+Point PLGraphObject::propRegendPointAtIndex(qint64 index)
+{
+    const std::shared_ptr<PLPBlock> p = pBlockAtIndex(index);
+    if (!p)
+        return Point();
+    PLMultiGraph multiGraph(this);
+    const qint64 position = multiGraph.replaceInstanceValuesForPBlock(p.get());
+    const double j = double(multiGraph.fNGraph() <= 1 ? index : position);
+    if (!isRotated())
+        return Point(fX0_ + kLegendStep, fY0_ + kLegendStep + kLegendStep * j);
+    return fXform().transformPoint(Point(fX0_ + kLegendStep + kLegendStep * j, fY0_ + fYspan_ * 0.5));
 }

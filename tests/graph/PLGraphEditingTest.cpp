@@ -227,3 +227,264 @@ TEST(PLGraphEditing, LargestVisiblePointOfASeries)
             << c.xMin << ".." << c.xMax << " x " << c.yMin << ".." << c.yMax << " isX " << c.isX;
     EXPECT_EQ(PLGraphObject::xOrYmaxIndexOfPBlock(PLPBlock(), 10, 0, 10, 0, true), -1);
 }
+
+namespace {
+
+std::shared_ptr<PLPBlock> shownSeries(
+    QVector<Point> points, qint64 yScaleType = 0, qint64 fileNo = 0, qint64 segment = 0)
+{
+    auto p = std::make_shared<PLPBlock>();
+    p->setFFlg(true);
+    p->setFNSample(points.size());
+    p->setFXyDataArray(points);
+    p->setFYScaleType(yScaleType);
+    p->setFFileNo(fileNo);
+    p->setFSubsidiaryNo(segment);
+    return p;
+}
+
+struct RoleCase {
+    qint64 role;
+    double xMin, xMax; // X range, which decides the axis position
+    Point anchor;
+    bool rotateLeft;
+    qint64 xAxisPos; // -7: left as it was
+};
+
+} // namespace
+
+TEST(PLGraphAnchors, TitlesAndExponentPartsOfASingleGraph)
+{
+    // Frame (20, 10, 300, 200), plot (60, 30, 240, 150).
+    const RoleCase titles[] = {
+        { PLOptionCode::kTitle, 0, 10, { 180, 27 }, false, -7 },
+        { PLOptionCode::kXAxisTitle, 0, 10, { 60 + 240 * 0.333 + 5, 213 }, false, -7 },
+        { PLOptionCode::kYAxisTitle, 0, 10, { 17, 125 }, true, 0 },
+        { PLOptionCode::kYAxisTitle, -5, 5, { 17, 125 }, true, 2 },
+        { PLOptionCode::kYAxisTitle, -10, 0, { 323, 125 }, true, 1 },
+        { PLOptionCode::kY2AxisTitle, 0, 10, { 323, 125 }, true, 0 },
+        { PLOptionCode::kY2AxisTitle, -5, 5, { 323, 125 }, true, 2 },
+        { PLOptionCode::kY2AxisTitle, -10, 0, { 17, 125 }, true, 1 },
+        { PLOptionCode::kExpPartX, 0, 10, {}, false, -7 }, // not a title role
+    };
+    const RoleCase expParts[] = {
+        { PLOptionCode::kExpPartX, 0, 10, { 60 + 240 * 0.333 - 5, 213 }, false, -7 },
+        { PLOptionCode::kExpPartY, 0, 10, { 17, 135 }, true, 0 },
+        { PLOptionCode::kExpPartY, -10, 0, { 323, 135 }, true, 1 },
+        { PLOptionCode::kExpPartY2, 0, 10, { 323, 135 }, true, 0 },
+        { PLOptionCode::kExpPartY2, -10, 0, { 17, 135 }, true, 1 },
+        { PLOptionCode::kTitle, 0, 10, {}, false, -7 }, // not an exponent-part role
+    };
+    auto g = framedGraph();
+    auto run = [&](const RoleCase& c, bool expPart) {
+        g->setFSpX(linear(c.xMin, c.xMax));
+        qint64 role = c.role;
+        qint64 xAxisPos = -7;
+        bool rotateLeft = !c.rotateLeft;
+        const Point p = expPart ? g->properExpPartPointOfChild(role, 0, xAxisPos, rotateLeft)
+                                : g->properOthersPointOfChild(role, 0, xAxisPos, rotateLeft);
+        SCOPED_TRACE(testing::Message() << "role " << c.role << ", X " << c.xMin << ".." << c.xMax);
+        expectPoint(p, c.anchor.x, c.anchor.y);
+        EXPECT_EQ(role, c.role);
+        EXPECT_EQ(xAxisPos, c.xAxisPos);
+        if (p != Point()) {
+            EXPECT_EQ(rotateLeft, c.rotateLeft);
+        }
+    };
+    for (const RoleCase& c : titles)
+        run(c, false);
+    for (const RoleCase& c : expParts)
+        run(c, true);
+}
+
+TEST(PLGraphAnchors, TitlesOfATurnedGraphTurnWithIt)
+{
+    auto g = framedGraph();
+    g->changeAngle(90); // about (60, 180): (x, y) goes to (60 + y - 180, 180 - x + 60)
+    const auto turned = [](Point p) { return Point(60 + p.y - 180, 180 - p.x + 60); };
+    struct Case {
+        qint64 role;
+        bool expPart;
+        Point unturned;
+        bool rotateLeft;
+    };
+    const Case cases[] = {
+        { PLOptionCode::kTitle, false, { 20 - 38, 110 }, false },
+        { PLOptionCode::kXAxisTitle, false, { 60 + 240 * 0.667 - 5, 213 }, true },
+        { PLOptionCode::kYAxisTitle, false, { 17, 125 }, false },
+        { PLOptionCode::kExpPartX, true, { 60 + 240 * 0.667 + 5, 213 }, true },
+        { PLOptionCode::kExpPartY2, true, { 323, 135 }, false },
+    };
+    for (const Case& c : cases) {
+        qint64 role = c.role;
+        qint64 xAxisPos = 0;
+        bool rotateLeft = !c.rotateLeft;
+        const Point p = c.expPart ? g->properExpPartPointOfChild(role, 0, xAxisPos, rotateLeft)
+                                  : g->properOthersPointOfChild(role, 0, xAxisPos, rotateLeft);
+        const Point expected = turned(c.unturned);
+        expectPoint(p, expected.x, expected.y, 1e-9);
+        EXPECT_EQ(rotateLeft, c.rotateLeft) << c.role;
+    }
+}
+
+TEST(PLGraphAnchors, SubGraphsPlaceOnlyTheAxesTheirSeriesUse)
+{
+    // Mode 1, two sub-graphs of (150 - 18) / 2 = 66 points: the first at 30 holds a Y
+    // series, the second at 114 a Y2 series only.
+    auto g = framedGraph();
+    g->setFSpY2(linear(0, 1000));
+    g->appendPBlock(shownSeries({ { 1, 10 } }, 0));
+    g->appendPBlock(shownSeries({ { 1, 100 } }, 1));
+    g->setFMultiGraphMode(PLMultiGraphMode::kOneSeriesPerGraph);
+    g->setFSpacingInMultiGraph(18);
+    struct Case {
+        qint64 role;
+        qint64 subGraph;
+        bool expPart;
+        Point anchor;
+        qint64 roleAfter;
+    };
+    const Case cases[] = {
+        { PLOptionCode::kYAxisTitle, 0, false, { 17, 30 + 44 - 5 }, PLOptionCode::kYAxisTitle },
+        { PLOptionCode::kY2AxisTitle, 0, false, {}, PLOptionCode::kY2AxisTitle },
+        { PLOptionCode::kYAxisTitle, 1, false, {}, PLOptionCode::kYAxisTitle },
+        { PLOptionCode::kY2AxisTitle, 1, false, { 17, 114 + 44 - 5 }, PLOptionCode::kYAxisTitle },
+        { PLOptionCode::kTitle, 1, false, { 180, 111 }, PLOptionCode::kTitle },
+        { PLOptionCode::kTitle, 2, false, {}, PLOptionCode::kTitle }, // no such sub-graph
+        { PLOptionCode::kExpPartY, 1, true, {}, PLOptionCode::kExpPartY },
+        { PLOptionCode::kExpPartY2, 1, true, { 17, 114 + 44 + 5 }, PLOptionCode::kExpPartY },
+        { PLOptionCode::kExpPartY2, 0, true, {}, PLOptionCode::kExpPartY2 },
+    };
+    const scaleParameters spY = g->fSpY();
+    for (const Case& c : cases) {
+        qint64 role = c.role;
+        qint64 xAxisPos = 0;
+        bool rotateLeft = false;
+        const Point p = c.expPart ? g->properExpPartPointOfChild(role, c.subGraph, xAxisPos, rotateLeft)
+                                  : g->properOthersPointOfChild(role, c.subGraph, xAxisPos, rotateLeft);
+        SCOPED_TRACE(testing::Message() << "role " << c.role << " in sub-graph " << c.subGraph);
+        expectPoint(p, c.anchor.x, c.anchor.y);
+        EXPECT_EQ(role, c.roleAfter);
+        // The graph's own geometry is back.
+        EXPECT_EQ(g->fY0(), 30);
+        EXPECT_EQ(g->fYspan(), 150);
+        EXPECT_EQ(g->fSpY(), spY);
+    }
+}
+
+TEST(PLGraphAnchors, LegendEntriesStepDownTheirSubGraph)
+{
+    auto g = framedGraph();
+    g->appendPBlock(shownSeries({ { 1, 1 } }, 0, 0, 0));
+    g->appendPBlock(shownSeries({ { 1, 1 } }, 0, 0, 0));
+    g->appendPBlock(shownSeries({ { 1, 1 } }, 0, 0, 1));
+    expectPoint(g->propRegendPointAtIndex(2), 76, 78);
+    expectPoint(g->propRegendPointAtIndex(0), 76, 46);
+    expectPoint(g->propRegendPointAtIndex(3), 0, 0);
+
+    // Mode 2: runs (0, 0) x 2 and (0, 1) make two sub-graphs at 30 and 114.
+    g->setFMultiGraphMode(PLMultiGraphMode::kOneSegmentPerGraph);
+    g->setFSpacingInMultiGraph(18);
+    expectPoint(g->propRegendPointAtIndex(1), 76, 62);
+    expectPoint(g->propRegendPointAtIndex(2), 76, 130);
+    EXPECT_EQ(g->fY0(), 30);
+
+    g->setFMultiGraphMode(PLMultiGraphMode::kOff);
+    g->changeAngle(90);
+    // (60 + 16 + 32, 30 + 75) = (108, 105) turned about (60, 180).
+    expectPoint(g->propRegendPointAtIndex(2), -15, 132);
+}
+
+TEST(PLGraphAnchors, CurveLabelsAndCoefficientsStandBesideTheirCurve)
+{
+    // X 0..10 over 240 points from 60; Y 0..100 over 150 points from 30.
+    auto g = framedGraph();
+    auto p = shownSeries({ { 2, 20 }, { 5, 80 }, { 8, 50 } });
+    p->setFKindRegress(1);
+    p->setFRegCoeffArray(QVector<double> { 0.0, 10.0, 1.0 }); // y = 10 x
+    g->appendPBlock(p);
+    // Curve label at the largest Y (5, 80) = (180, 60), moved left 4.8 and up 3.
+    expectPoint(g->properChildPointOfPBlock(*p, PLOptionCode::kCurveLabel), 175.2, 57);
+    // Coefficients at the fit above the largest X: (8, 80) = (252, 60), moved right and down.
+    expectPoint(g->properChildPointOfPBlock(*p, PLOptionCode::kRegressionCoefficients), 256.8, 63);
+
+    // No point inside the axes: the top-right corner (300, 30).
+    auto outside = shownSeries({ { 20, 200 }, { -1, 50 } });
+    g->appendPBlock(outside);
+    expectPoint(g->properChildPointOfPBlock(*outside, PLOptionCode::kCurveLabel), 295.2, 27);
+
+    // A series that is not shown has no place, turned graph or not.
+    outside->setFFlg(false);
+    g->changeAngle(90);
+    EXPECT_EQ(g->properChildPointOfPBlock(*outside, PLOptionCode::kCurveLabel), Point());
+    // Turned: (180, 60) about (60, 180) lands on (-60, 60); the offsets follow.
+    expectPoint(g->properChildPointOfPBlock(*p, PLOptionCode::kCurveLabel), -64.8, 57);
+}
+
+TEST(PLGraphAnchors, ChildAnchorsFollowTheSeriesMappingOfItsAxis)
+{
+    auto g = framedGraph();
+    g->setFSpY2(linear(0, 1000));
+    g->setFIsDoubleY(true);
+    g->setFYMaxOffsetRate(20);
+    g->setFY2MinOffsetRate(10);
+    auto onY = shownSeries({ { 5, 80 } }, 0);
+    auto onY2 = shownSeries({ { 5, 500 } }, 1);
+    g->appendPBlock(onY);
+    g->appendPBlock(onY2);
+    // Y keeps 30 points free at the top: 80 of 100 over 120 points from 60.
+    expectPoint(g->properChildPointOfPBlock(*onY, PLOptionCode::kCurveLabel), 175.2, 84 - 2.4);
+    // Y2 keeps 15 points free at the bottom: 500 of 1000 over 135 points from 30.
+    expectPoint(g->properChildPointOfPBlock(*onY2, PLOptionCode::kCurveLabel), 175.2, 97.5 - 2.7);
+
+    // In a sub-graph holding only Y2 series nothing is kept free: the curve fills the
+    // sub-graph's 66 points from 114, and so does its label's anchor.
+    g->setFIsDoubleY(false);
+    g->setFMultiGraphMode(PLMultiGraphMode::kOneSeriesPerGraph);
+    g->setFSpacingInMultiGraph(18);
+    expectPoint(g->properChildPointOfPBlock(*onY2, PLOptionCode::kCurveLabel), 175.2, 114 + 33 - 1.32);
+    EXPECT_EQ(g->fY0(), 30);
+    EXPECT_FALSE(g->fIsDoubleY());
+}
+
+TEST(PLGraphAnchors, CoefficientsOfAFitTheLogAxisCannotShowGoToTheCorner)
+{
+    auto g = framedGraph();
+    scaleParameters logY;
+    logY.scale = PLScaleType::kLog;
+    logY.dei = 1;
+    logY.dea = 100;
+    logY.clogspn = std::log(100.0);
+    g->setFSpY(logY);
+    auto p = shownSeries({ { 2, 10 }, { 8, 5 } });
+    p->setFKindRegress(1);
+    p->setFRegCoeffArray(QVector<double> { -100.0, 0.0, 1.0 }); // y = -100 everywhere
+    g->appendPBlock(p);
+    expectPoint(g->properChildPointOfPBlock(*p, PLOptionCode::kRegressionCoefficients), 304.8, 33);
+    // The curve label of a point the log axis shows: 10 of 1..100 sits half-way up.
+    expectPoint(g->properChildPointOfPBlock(*p, PLOptionCode::kCurveLabel), 108 - 4.8, 105 - 3);
+}
+
+TEST(PLGraphAnchors, CurveLabelsOfPiledBarsStandBelowTheTopOfTheirStack)
+{
+    // Two piled bar series over two text labels: slots of 120 points, bars centred in them.
+    auto g = framedGraph();
+    scaleParameters spX = linear(0, 2);
+    spX.numLType = PLLabelType::kXStrings;
+    g->setFSpX(spX);
+    g->setFBarWidthCoeff(2.0);
+    g->setFBarArrangement(1);
+    auto first = shownSeries({ { 0, 30 }, { 1, 20 } });
+    first->setFPTextArray(QStringList { "a", "b" });
+    auto second = shownSeries({ { 0, 40 }, { 1, 10 } });
+    for (const auto& p : { first, second }) {
+        p->setFDistinction(PLDataKind::kTextLabels);
+        p->setFSymbol(42);
+        g->appendPBlock(p);
+    }
+    // The second bar's top at the first label stands at 30 + 40 = 70: (120, 75), and its
+    // label goes left 4.8 and down 6.
+    expectPoint(g->properChildPointOfPBlock(*second, PLOptionCode::kCurveLabel), 115.2, 81);
+    // The first stands on the axis: 30 at (120, 135).
+    expectPoint(g->properChildPointOfPBlock(*first, PLOptionCode::kCurveLabel), 115.2, 141);
+}
