@@ -1,6 +1,8 @@
 // Evaluation speed of a typical expression program, y = sin(x)*exp(-x/10) + x^2, over
-// about a million x points (31 full x ranges of 32768 points each).
+// about a million x points (31 full x ranges of 32768 points each): the evaluator alone on
+// ready code, and the expression source's whole run from the program's text to its table.
 #include "EVCalcEvaluator.h"
+#include "PLExpSource.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,7 +50,28 @@ void BM_EvaluateTypicalProgram(benchmark::State& state)
     state.counters["x_per_second"] = benchmark::Counter(double(points), benchmark::Counter::kIsRate);
 }
 
+void BM_ProgramTextToTable(benchmark::State& state)
+{
+    PLExpSource source(QStringLiteral("x = <0 : 32.767 : 0.001> @ y = sin(x) * exp(-x / 10) + x ^ 2"));
+    constexpr int kRanges = 31;
+    qint64 points = 0;
+    for (auto _ : state) {
+        for (int r = 0; r < kRanges; ++r) {
+            bool useFread = false;
+            if (source.textToDoubleUseFread(useFread, true) != 0) {
+                state.SkipWithError("run failed");
+                return;
+            }
+            benchmark::DoNotOptimize(source.fTBlockDataArray().constData());
+            points += source.fTBlockCount();
+        }
+    }
+    state.SetItemsProcessed(points);
+    state.counters["x_per_second"] = benchmark::Counter(double(points), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
 BENCHMARK(BM_EvaluateTypicalProgram)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramTextToTable)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

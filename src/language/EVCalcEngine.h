@@ -232,6 +232,14 @@ public:
     // The converted program as the evaluator takes it: the code through its end token,
     // the token of each entry, the literals, the variables in use and the list counts.
     EVEvalProgram evalProgram() const;
+    // Evaluates the converted program through an EVCalcEvaluator over this engine's header
+    // lines and fread table (EVCalcEngineRun.cpp); on failure fRevErrorCount() is the
+    // failing code position.
+    int doCalculateBuffer(QVariantList& buffer, qint64& nData, qint64& nParam,
+        QList<platform::Range>& nSParamArray, bool& consistencyOfXDate,
+        QList<qint64>* rowArrayForSourceOfData);
+    // Points fErrorCount at the token behind the code position fRevErrorCount().
+    void refTalkenRevPolish();
     // Copies the record that fErrorCount names.
     void errorFromErrorTable(qint64& kind, quint16& talken, qint64& start, qint64& byteCount) const;
 

@@ -131,7 +131,8 @@ void PLExpSource::resetFHeaderContainer()
 
 void PLExpSource::noteErrorToWorkSheetStart(qint64 start, qint64 byteCount)
 {
-    const qint64 textLength = fDataBlockStr_.size();
+    // The worksheet shows the text without its end mark.
+    const qint64 textLength = std::max<qint64>(fDataBlockStr_.size() - 1, 0);
     const qint64 location = std::clamp<qint64>(start, 0, textLength);
     fErrRange_ = { qsizetype(location), qsizetype(std::clamp<qint64>(byteCount, 0, textLength - location)) };
     platform::NotificationCenter::defaultCenter().postNotification(PLErrorSelectionNotification, this);

@@ -47,6 +47,19 @@ public:
     // A target is set and its last check was valid.
     bool targetReady() const;
 
+    // Runs the program (PLExpSourceRun.cpp): header lines, named constants, tokens, fread
+    // data, conversion and evaluation, then the table. `useFread` is written once the
+    // tokens are known. Unless `suspendError`, a failure selects its text in the
+    // worksheet and shows its family's alert. 0, a negative code, 33 or 34; -1 when the
+    // "%external" file cannot be read, and also when a run with `suspendError` (an
+    // unattended import) names one: a file the user did not choose is never read then.
+    int textToDoubleUseFread(bool& useFread, bool suspendError) override;
+    // Reads every "%" line through the source's and the engine's checks; 0 or the first
+    // error's code with fErrRange set.
+    int checkExpHeaderCalcEngine(EVCalcEngine& engine, bool& useXStrings, qint64& xStrLabelOption);
+    void presetFHeaderContainerFromCalcEngine(
+        const EVCalcEngine& engine, qint64 pParamCount, qint64 sParamCount);
+
     void clearDSContents() override;
     void resetFHeaderContainer() override;
 
@@ -69,6 +82,10 @@ public:
     void completeHeaderContainer(qint64 pParamCount, qint64 sParamCount, const QList<int>& formatCodes);
 
 private:
+    enum class Stage { Header, Tokens, Evaluation };
+    // Selects the failing text and shows the alert of the code's family.
+    void reportError(EVCalcEngine& engine, int code, Stage stage);
+
     std::weak_ptr<PLDataSource> fFreadTarget_;
     bool fUseExternal_ = false;
     QString fExternalPath_;

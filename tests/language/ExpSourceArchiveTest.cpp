@@ -214,7 +214,7 @@ TEST(ExpSource, ErrorSelectionIsClampedToTheText)
     exp.noteErrorToWorkSheetStart(2, 3);
     EXPECT_EQ(exp.fErrRange(), (platform::Range { 2, 3 }));
     exp.noteErrorToWorkSheetStart(5, 100);
-    EXPECT_EQ(exp.fErrRange(), (platform::Range { 5, 3 }));
+    EXPECT_EQ(exp.fErrRange(), (platform::Range { 5, 2 }));
     exp.noteErrorToWorkSheetStart(-4, 2);
     EXPECT_EQ(exp.fErrRange(), (platform::Range { 0, 2 }));
     EXPECT_EQ(posted, 3);
