@@ -106,6 +106,13 @@ TEST(ExpSourceArchive, TargetNotArchivedElsewhereOrGoneReadsAsNone)
     ASSERT_TRUE(alone);
     EXPECT_EQ(alone->fFreadTarget(), nullptr);
 
+    // A source named as its own target (a damaged document) reads as none.
+    exp->setFFreadTarget(exp);
+    auto self = decodeRoot(platform::KeyedArchiver::archivedDataWithRootObject(exp));
+    ASSERT_TRUE(self);
+    EXPECT_EQ(self->fFreadTarget(), nullptr);
+    exp->setFFreadTarget(target);
+
     // The source does not keep its target alive.
     target.reset();
     EXPECT_EQ(exp->fFreadTarget(), nullptr);
