@@ -129,6 +129,37 @@ TEST_F(ExpSourceRun, HeaderLinesReachTheModel)
     EXPECT_TRUE(source.fRangeDictionary().isEmpty());
 }
 
+TEST_F(ExpSourceRun, EachHeaderKeywordReachesItsCheck)
+{
+    struct Case {
+        const char* header;
+        QString key;
+        QVariant row0;
+        QVariant row1;
+    };
+    const QList<Case> cases {
+        { "%symboltype 3 4", sSymbolTypeIndex, qint64(3), qint64(4) },
+        { "%linetype 1 2", sLineTypeIndex, qint64(1), qint64(2) },
+        { "%yscale 1 2", sYScaleIndex, qint64(0), qint64(1) },
+        { "%label p q", sDataLabelIndex, QStringLiteral("p"), QStringLiteral("q") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        PLExpSource source;
+        ASSERT_EQ(run(source, QString::fromUtf8(c.header) + QStringLiteral("\nx=<0:1:1>@y={x,2*x}")), 0);
+        EXPECT_EQ(source.fHeaderContainerElementAtRow(0, c.key), c.row0);
+        EXPECT_EQ(source.fHeaderContainerElementAtRow(1, c.key), c.row1);
+    }
+    // The two range keywords differ only in the scale type they record.
+    for (const auto& [header, type] :
+        { std::pair { "%rangelin x (0:10:5)", 1 }, std::pair { "%rangelog x (1:100)", 0 } }) {
+        SCOPED_TRACE(header);
+        PLExpSource source;
+        ASSERT_EQ(run(source, QString::fromUtf8(header) + QStringLiteral("\nx=<1:2:1>@y=x")), 0);
+        EXPECT_EQ(source.fRangeDictionary().value(QStringLiteral("sRangeScaleXType")).toLongLong(), type);
+    }
+}
+
 TEST_F(ExpSourceRun, FreadFromTheTargetSource)
 {
     auto target = checkedSource(QStringLiteral("1 10\n2 20\n3 30"));
