@@ -1,0 +1,146 @@
+// The document base: the edited mark, atomic saves that never damage the old file, and
+// failed opens and reverts that report with an alert and leave the document as it was.
+#include "Document.h"
+
+#include "Alerts.h"
+#include "ErrorCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// Content is a text; reading fails for data starting with "bad", writing when asked to.
+class TextDocument final : public platform::Document {
+public:
+    int readFromData(const QByteArray& data, const QString&) override
+    {
+        if (data.startsWith("bad"))
+            return platform::code::FileReadUnknown;
+        content = data;
+        return 0;
+    }
+    int dataOfType(const QString&, QByteArray& data) override
+    {
+        if (failWriting)
+            return platform::code::FileWriteUnknown;
+        data = content;
+        return 0;
+    }
+    QByteArray content;
+    bool failWriting = false;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(Document, EditedMarkCountsDoneUndoneAndClears)
+{
+    TextDocument doc;
+    EXPECT_FALSE(doc.isDocumentEdited());
+    doc.updateChangeCount(platform::ChangeKind::Done);
+    doc.updateChangeCount(platform::ChangeKind::Done);
+    doc.updateChangeCount(platform::ChangeKind::Undone);
+    EXPECT_TRUE(doc.isDocumentEdited());
+    doc.updateChangeCount(platform::ChangeKind::Undone);
+    EXPECT_FALSE(doc.isDocumentEdited());
+    doc.updateChangeCount(platform::ChangeKind::Redone);
+    doc.updateChangeCount(platform::ChangeKind::Cleared);
+    EXPECT_FALSE(doc.isDocumentEdited());
+}
+
+TEST(Document, SaveAsWritesTakesLocationAndCleans)
+{
+    QTemporaryDir dir;
+    platform::ScopedScriptedAlerts alerts;
+    TextDocument doc;
+    doc.content = "hello";
+    doc.updateChangeCount(platform::ChangeKind::Done);
+    const QString path = dir.filePath("a.doc");
+    ASSERT_EQ(doc.saveDocumentAs(path, "T"), 0);
+    EXPECT_EQ(readFile(path), "hello");
+    EXPECT_EQ(doc.fileURL(), path);
+    EXPECT_EQ(doc.fileType(), "T");
+    EXPECT_FALSE(doc.isDocumentEdited());
+    EXPECT_TRUE(alerts->shown().empty());
+}
+
+TEST(Document, FailedSaveKeepsOldFileAndEditedMark)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.doc");
+    writeFile(path, "old");
+    struct Case {
+        const char* name;
+        bool failWriting;
+        QString target;
+    };
+    const Case cases[] = {
+        { "content refused", true, path },
+        { "folder missing", false, dir.filePath("missing/a.doc") },
+        { "no location", false, QString() },
+    };
+    for (const Case& c : cases) {
+        platform::ScopedScriptedAlerts alerts;
+        TextDocument doc;
+        doc.content = "new";
+        doc.failWriting = c.failWriting;
+        doc.updateChangeCount(platform::ChangeKind::Done);
+        EXPECT_NE(doc.saveDocumentAs(c.target, "T"), 0) << c.name;
+        EXPECT_TRUE(doc.isDocumentEdited()) << c.name;
+        EXPECT_TRUE(doc.fileURL().isEmpty()) << c.name;
+        ASSERT_EQ(alerts->shown().size(), 1u) << c.name;
+        EXPECT_EQ(alerts->shown()[0].title, "The document could not be saved.") << c.name;
+        EXPECT_EQ(readFile(path), "old") << c.name;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "a.doc" });
+}
+
+TEST(Document, OpenAndRevertFailuresAlertAndKeepContent)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.doc");
+    writeFile(path, "first");
+    platform::ScopedScriptedAlerts alerts;
+    TextDocument doc;
+    ASSERT_EQ(doc.openURL(path, "T"), 0);
+    EXPECT_EQ(doc.content, "first");
+
+    doc.content = "edited";
+    doc.updateChangeCount(platform::ChangeKind::Done);
+    writeFile(path, "bad file");
+    EXPECT_NE(doc.revertDocumentToSaved(), 0);
+    EXPECT_EQ(doc.content, "edited");
+    EXPECT_TRUE(doc.isDocumentEdited());
+    ASSERT_EQ(alerts->shown().size(), 1u);
+    EXPECT_EQ(alerts->shown()[0].title, "The document could not be opened.");
+    EXPECT_TRUE(alerts->shown()[0].text.contains("a.doc"));
+
+    QFile::remove(path);
+    EXPECT_NE(doc.revertDocumentToSaved(), 0);
+    EXPECT_EQ(doc.content, "edited");
+
+    writeFile(path, "second");
+    EXPECT_EQ(doc.revertDocumentToSaved(), 0);
+    EXPECT_EQ(doc.content, "second");
+    EXPECT_FALSE(doc.isDocumentEdited());
+
+    TextDocument other;
+    EXPECT_NE(other.openURL(dir.filePath("none.doc"), "T"), 0);
+    EXPECT_EQ(alerts->shown().size(), 3u);
+}
+
+} // namespace
