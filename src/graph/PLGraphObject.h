@@ -355,6 +355,10 @@ public:
     static qint64 xOrYmaxIndexOfPBlock(
         const PLPBlock& pBlock, double xAxisMax, double xAxisMin, double yAxisMax, double yAxisMin, bool isX);
 
+    // Moves the frame, the plot rectangle, the cached paths and labels and every series'
+    // geometry together (series drawing texts as symbols are laid out anew).
+    void moveBy(const platform::Point& offset) override;
+
     // Child anchors, in canvas coordinates; the zero point means the child has no place.
     // Each leaves the graph as it found it.
     // The curve label (role 10) or regression coefficients (role 100) of a series.

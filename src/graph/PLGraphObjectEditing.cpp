@@ -1,11 +1,16 @@
 // The graph as an object the user edits on the canvas: its minimum size, hit test, pivot,
-// capability answers and attributes, its plot rectangle as its children see it, and the
-// anchors at which the canvas places its child texts, exponent parts and legend entries.
+// capability answers and attributes, moving with everything it has built, its plot
+// rectangle as its children see it, and the anchors at which the canvas places its child
+// texts, exponent parts and legend entries.
 #include "PLGraphObject.h"
 
+#include "PLAxisLabelMaker.h"
 #include "PLMultiGraph.h"
+#include "PLPlotLayout.h"
 #include "PLPlotMapping.h"
 #include "PLRegressionCurve.h"
+
+#include "AffineTransform.h"
 
 #include <cmath>
 
@@ -26,6 +31,13 @@ constexpr double kOneThirdShare = 0.333;
 constexpr double kTwoThirdsShare = 0.667;
 constexpr double kNearShare = 0.02;
 constexpr double kFarShare = 0.04;
+
+void shiftNumber(QVariantMap& map, const QString& key, double by)
+{
+    const auto it = map.find(key);
+    if (it != map.end())
+        *it = it->toDouble() + by;
+}
 
 // Canvas x of an X value already in units of 10^exp; bars add their offset on a linear
 // axis only.
@@ -149,6 +161,40 @@ qint64 PLGraphObject::xOrYmaxIndexOfPBlock(
         }
     }
     return found;
+}
+
+// --- Moving ------------------------------------------------------------------------------
+
+void PLGraphObject::moveBy(const Point& offset)
+{
+    PLRotatableObject::moveBy(offset);
+    fX0_ += offset.x;
+    fY0_ += offset.y;
+    calcXYOrigin();
+
+    platform::AffineTransform t;
+    t.translate(offset.x, offset.y);
+    if (fGridPath_ && !fGridPath_->isEmpty())
+        fGridPath_ = t.transformPath(*fGridPath_);
+    if (fGraphPath_ && !fGraphPath_->isEmpty())
+        fGraphPath_ = t.transformPath(*fGraphPath_);
+    // The labels move with the axes whether or not an axis path is cached, so that the
+    // two never part.
+    for (QVariantMap& label : fAxisLabelDicContainer_) {
+        shiftNumber(label, PLAxisLabelKey::kPositionX, offset.x);
+        shiftNumber(label, PLAxisLabelKey::kPositionY, offset.y);
+    }
+
+    // Series drawing their texts as symbols are laid out anew at the new place; the others
+    // only move what they have built.
+    createPlotDataOnlyIsAll(false);
+    const PLPlotGeometry geometry = plotGeometry();
+    for (const std::shared_ptr<PLPBlock>& p : fPBlocks_)
+        if (!PLPlotLayout::drawsTextsAsSymbols(*p, geometry))
+            p->adaptForTransMatrix(t);
+
+    if (isRotated())
+        changeAngle(fAngleByDeg());
 }
 
 // --- Child anchors -------------------------------------------------------------------------

@@ -3,11 +3,14 @@
 // the axis-position code and the point search the child anchors start from.
 #include "PLGraphObject.h"
 
+#include "PLAxisLabelMaker.h"
+
 #include "AffineTransform.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <variant>
 
 using platform::Point;
 using platform::Rect;
@@ -487,4 +490,73 @@ TEST(PLGraphAnchors, CurveLabelsOfPiledBarsStandBelowTheTopOfTheirStack)
     expectPoint(g->properChildPointOfPBlock(*second, PLOptionCode::kCurveLabel), 115.2, 81);
     // The first stands on the axis: 30 at (120, 135).
     expectPoint(g->properChildPointOfPBlock(*first, PLOptionCode::kCurveLabel), 115.2, 141);
+}
+
+namespace {
+
+// Centres of a series' symbol paths and positions of its texts, in order.
+std::vector<Point> symbolPlaces(const PLPBlock& p)
+{
+    std::vector<Point> places;
+    for (const PLSymbolElement& e : p.fSymbolArray()) {
+        if (const auto* path = std::get_if<platform::BezierPath>(&e))
+            places.push_back(Point(path->bounds().midX(), path->bounds().midY()));
+        else if (const auto* text = std::get_if<PLPointTextEntry>(&e))
+            places.push_back(Point(text->positionX, text->positionY));
+    }
+    return places;
+}
+
+} // namespace
+
+TEST(PLGraphEditing, MovingCarriesPathsLabelsAndSeries)
+{
+    auto g = framedGraph();
+    auto plain = shownSeries({ { 2, 20 }, { 8, 50 } });
+    plain->setFSymbol(1);
+    plain->setFLine(1);
+    auto texts = shownSeries({ { 4, 40 }, { 6, 60 } });
+    texts->setFDistinction(PLDataKind::kScatter);
+    texts->setFSymbol(-1);
+    texts->setFPTextArray(QStringList { "p", "q" });
+    g->appendPBlock(plain);
+    g->appendPBlock(texts);
+    g->setFShowPTextAs(1);
+    g->createPlotDataOnlyIsAll(true);
+    g->setFGraphPath(platform::BezierPath::pathWithRect(Rect(60, 30, 240, 150)));
+    g->setFGridPath(platform::BezierPath::pathWithRect(Rect(100, 30, 40, 150)));
+    g->setFAxisLabelDicContainer(
+        { QVariantMap { { PLAxisLabelKey::kPositionX, 60.0 }, { PLAxisLabelKey::kPositionY, 190.0 } } });
+    const std::vector<Point> plainBefore = symbolPlaces(*plain);
+    const std::vector<Point> textsBefore = symbolPlaces(*texts);
+    const Rect lineBefore = plain->fLinePath().bounds();
+    ASSERT_EQ(plainBefore.size(), 2u);
+    ASSERT_EQ(textsBefore.size(), 2u);
+
+    g->moveBy(Point(5, -7));
+    expectRect(g->fObjectRect(), 25, 3, 300, 200);
+    expectRect(g->graphContentRect(), 65, 23, 240, 150);
+    expectRect(g->fGraphPath()->bounds(), 65, 23, 240, 150);
+    expectRect(g->fGridPath()->bounds(), 105, 23, 40, 150);
+    EXPECT_EQ(g->fAxisLabelDicContainer()[0].value(PLAxisLabelKey::kPositionX).toDouble(), 65);
+    EXPECT_EQ(g->fAxisLabelDicContainer()[0].value(PLAxisLabelKey::kPositionY).toDouble(), 183);
+    // Crossing axes at X 0 and Y 0: the origins stand at the plot's left and bottom edges.
+    EXPECT_EQ(g->fXOrigin(), 65);
+    EXPECT_EQ(g->fYOrigin(), 173);
+    expectRect(plain->fLinePath().bounds(), lineBefore.x() + 5, lineBefore.y() - 7, lineBefore.width(),
+        lineBefore.height());
+    const std::vector<Point> plainAfter = symbolPlaces(*plain);
+    const std::vector<Point> textsAfter = symbolPlaces(*texts);
+    ASSERT_EQ(plainAfter.size(), 2u);
+    ASSERT_EQ(textsAfter.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        expectPoint(plainAfter[i], plainBefore[i].x + 5, plainBefore[i].y - 7, 1e-6);
+        expectPoint(textsAfter[i], textsBefore[i].x + 5, textsBefore[i].y - 7, 1e-6);
+    }
+
+    // A turned graph turns about its moved pivot.
+    g->changeAngle(90);
+    g->moveBy(Point(10, 0));
+    expectPoint(g->fXform().transformPoint({ 75, 173 }), 75, 173);
+    EXPECT_EQ(g->fAngleByDeg(), 90);
 }
