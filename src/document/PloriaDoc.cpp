@@ -10,6 +10,7 @@
 #include "PLAlerts.h"
 #include "PLCanvasDecoders.h"
 #include "PLDataSource.h"
+#include "PLExpSource.h"
 #include "PLGraphDefaults.h"
 #include "PLGraphObject.h"
 #include "PLObjectConversion.h"
@@ -43,6 +44,7 @@ void registerDocumentDecoders()
         registerCanvasObjectDecoders();
         PLGraphObject::registerDecoder(PLGraphDefaults::application());
         PLDataSource::registerArchiveDecoder();
+        PLExpSource::registerArchiveDecoder();
     });
 }
 
@@ -128,11 +130,11 @@ void sanitizeRecord(QVariantMap& record)
         platform::CodablePtr source;
         if (i < stored.size() && stored.at(i).canConvert<platform::CodablePtr>()) {
             source = stored.at(i).value<platform::CodablePtr>();
-            if (!std::dynamic_pointer_cast<PLDataSource>(source))
+            if (!PloriaDoc::isSourceOfSlot(source, i))
                 source.reset();
         }
         if (!source)
-            source = std::make_shared<PLDataSource>();
+            source = PloriaDoc::newSourceOfSlot(i);
         slotList.append(QVariant::fromValue(source));
     }
     record.insert(PloriaDoc::kSourceArrayKey, slotList);
@@ -191,6 +193,19 @@ bool PloriaDoc::isOlderOwnTypeName(const QString& typeName)
     return names.contains(typeName);
 }
 
+bool PloriaDoc::isSourceOfSlot(const platform::CodablePtr& source, int slot)
+{
+    const bool expression = std::dynamic_pointer_cast<PLExpSource>(source) != nullptr;
+    return std::dynamic_pointer_cast<PLDataSource>(source) && expression == (slot == kExpressionSlot);
+}
+
+platform::CodablePtr PloriaDoc::newSourceOfSlot(int slot)
+{
+    if (slot == kExpressionSlot)
+        return std::make_shared<PLExpSource>();
+    return std::make_shared<PLDataSource>();
+}
+
 PloriaDoc::PloriaDoc()
     : fVersion_(kPLCurrentDocumentVersion)
     , drawArea_(preferenceDrawArea())
@@ -206,9 +221,8 @@ void PloriaDoc::presetParamRec()
     QVariantMap record;
     record.insert(kCurrentSourceKey, QVariant::fromValue(qint64(0)));
     QVariantList slotList;
-    // The expression slot holds a plain data source until the expression source exists.
     for (int i = 0; i < kSourceSlotCount; ++i)
-        slotList.append(QVariant::fromValue(platform::CodablePtr(std::make_shared<PLDataSource>())));
+        slotList.append(QVariant::fromValue(newSourceOfSlot(i)));
     record.insert(kSourceArrayKey, slotList);
     for (const QString& key : { kScaleXKey, kScaleYKey, kScaleY2Key })
         record.insert(key, QVariant::fromValue(qint64(1)));

@@ -48,6 +48,11 @@ public:
     static inline const QString kGraphSizeKey = QStringLiteral("sGraphSize");
 
     static constexpr int kSourceSlotCount = 4;
+    static constexpr int kExpressionSlot = 3;
+    // Whether an archived object may fill a slot: an expression source in the expression
+    // slot, a data source of no other kind in the others.
+    static bool isSourceOfSlot(const platform::CodablePtr& source, int slot);
+    static platform::CodablePtr newSourceOfSlot(int slot);
     static constexpr qint64 kMaxGraphSize = 4;
     // A drawing area read from a file is clamped to this many points each way.
     static constexpr double kMaxDrawAreaSide = 14400.0;
@@ -62,7 +67,7 @@ public:
     PloriaDoc();
     ~PloriaDoc() override;
 
-    // A fresh record: slot 0 current, three data sources and the expression slot, linear
+    // A fresh record: slot 0 current, three data sources and an expression source, linear
     // scales and the preferences' graph size.
     void presetParamRec();
 

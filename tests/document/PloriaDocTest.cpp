@@ -9,6 +9,7 @@
 #include "NotificationCenter.h"
 #include "PLDataSource.h"
 #include "PLDrawAreaProvider.h"
+#include "PLExpSource.h"
 #include "PLFigureObject.h"
 #include "PLGraphObject.h"
 #include "PLPrefKeys.h"
@@ -151,6 +152,8 @@ TEST_F(PloriaDocTest, NewDocumentHasPresetRecord)
         EXPECT_EQ(s->fSyntaxStatus(), 0);
     }
     EXPECT_NE(sources[0], sources[1]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(std::dynamic_pointer_cast<PLExpSource>(sources[size_t(i)]) != nullptr, i == 3) << i;
     EXPECT_FALSE(doc.isDocumentEdited());
     EXPECT_EQ(doc.canvasSettings().fLineWidth, 1.2);
     EXPECT_TRUE(doc.canvasSettings().fCurrentFont.has_value());
@@ -293,6 +296,7 @@ TEST_F(PloriaDocTest, RoundTripKeepsGraphTextsFiguresRecordAndSettings)
     EXPECT_EQ(readSources[0]->fDataBlockStr(), sources[0]->fDataBlockStr());
     EXPECT_EQ(readSources[0]->fTBlockCount(), 3);
     EXPECT_EQ(readSources[1]->fNPlotData(), 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<PLExpSource>(readSources[3]));
 
     // Writing the read document again gives the same bytes: nothing was lost or renamed.
     QByteArray again;
@@ -468,8 +472,11 @@ TEST_F(PloriaDocTest, OutOfRangeValuesAreClampedOnReading)
     PloriaDoc sample;
     QVariantMap record = sample.fWorkSheetParamRecDic();
     QVariantList slotList = record.value(PloriaDoc::kSourceArrayKey).toList();
+    // Wrong kinds in slots 0, 1 and 3, one slot too many.
+    slotList[0] = slotList[3];
     slotList[1] = QStringLiteral("not a source");
-    slotList.removeLast();
+    slotList[3] = slotList[2];
+    slotList.append(slotList[2]);
     record.insert(PloriaDoc::kSourceArrayKey, slotList);
     record.insert(PloriaDoc::kCurrentSourceKey, QVariant::fromValue(qint64(9)));
     record.insert(PloriaDoc::kGraphSizeKey, QVariant::fromValue(qint64(-2)));
@@ -519,8 +526,11 @@ TEST_F(PloriaDocTest, OutOfRangeValuesAreClampedOnReading)
         EXPECT_EQ(doc.paramRecStrKey(PloriaDoc::kScaleXKey), "0") << c.name;
         const auto sources = doc.sourceArray();
         ASSERT_EQ(sources.size(), 4u);
-        for (const auto& s : sources)
-            EXPECT_TRUE(s) << c.name;
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(sources[size_t(i)]) << c.name;
+            EXPECT_EQ(std::dynamic_pointer_cast<PLExpSource>(sources[size_t(i)]) != nullptr, i == 3)
+                << c.name;
+        }
     }
 }
 
