@@ -59,12 +59,17 @@ void PLDataSource::clearDSContents()
     fRangeDictionary_.clear();
     fAxisLabelDictionary_.clear();
     fErrRange_ = {};
+    clearTable();
+    fSyncronizedDate_ = QDateTime();
+}
+
+void PLDataSource::clearTable()
+{
     fTBlockCount_ = 0;
     fSegmentBlockArray_.clear();
     fTBlockDataArray_.clear();
     fTextDataArray_.clear();
     fErrorBarsArray_.clear();
-    fSyncronizedDate_ = QDateTime();
 }
 
 void PLDataSource::setFDataBlockStrWithTerm(const QString& text)

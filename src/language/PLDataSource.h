@@ -243,6 +243,8 @@ public:
 protected:
     // Makes a decoded model safe to read; answers false when it had to be dropped.
     bool repairDecodedModel();
+    // Empties the parsed table: no rows, and no segment, value, label or error-bar arrays.
+    void clearTable();
     // Registers the two preference observers; every constructor calls it once.
     void observePreferences();
     // Makes an identification for slot `index` that differs from the one last cleared.

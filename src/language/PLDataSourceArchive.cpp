@@ -268,11 +268,7 @@ bool PLDataSource::repairDecodedModel()
         return true;
     // Keep the text and have it checked again; nothing of the model is left to misread.
     fNPlotData_ = 0;
-    fTBlockCount_ = 0;
-    fSegmentBlockArray_.clear();
-    fTBlockDataArray_.clear();
-    fTextDataArray_.clear();
-    fErrorBarsArray_.clear();
+    clearTable();
     if (fXDataType_ < 0 || fXDataType_ > 6)
         fXDataType_ = 0;
     fSyntaxStatus_ = textLength > 1 ? 3 : 0;

@@ -225,13 +225,6 @@ int PLDataSource::textToDoubleUseFread(bool& useFread, bool suspendError)
         }
         return code;
     };
-    auto clearTable = [&]() {
-        fTBlockCount_ = 0;
-        fSegmentBlockArray_.clear();
-        fTBlockDataArray_.clear();
-        fTextDataArray_.clear();
-        fErrorBarsArray_.clear();
-    };
 
     int code = checkHeaderXDateParamType(dateUnit, scatter, histogram, indexed, errorBars);
     clearTable();
