@@ -12,14 +12,21 @@ namespace {
 
 constexpr double kSlack = 1.0001;
 
+// Every double is a multiple of 2^-1074, so no decimal text of one needs more decimals:
+// a longer precision adds only zeros, and the bound keeps an absurd count of digits from
+// making a text of that length.
+constexpr qint64 kMostDecimals = 1074;
+
 QString fixedFormat(qint64 decimals)
 {
-    return QString::asprintf("%%.%lldf", static_cast<long long>(decimals));
+    return QString::asprintf(
+        "%%.%lldf", static_cast<long long>(std::clamp<qint64>(decimals, 0, kMostDecimals)));
 }
 
 QString exponentFormat(qint64 decimals)
 {
-    return QString::asprintf("%%.%llde", static_cast<long long>(decimals));
+    return QString::asprintf(
+        "%%.%llde", static_cast<long long>(std::clamp<qint64>(decimals, 0, kMostDecimals)));
 }
 
 // The exponent of a positive finite y by repeated powers of ten, which settles decade
@@ -113,6 +120,9 @@ QString getProperFormat(double x, qint64& N)
 
 QString getProperFormat2(qint64 n, double x)
 {
+    // Counts beyond these give the same formats (no fixed range below -3, precisions
+    // past the bound), and the sums below cannot overflow.
+    n = std::clamp<qint64>(n, -5, 2 * kMostDecimals);
     if (std::fabs(x) < DBL_MIN)
         return QStringLiteral("%.0f");
     const qint64 e = abc(std::fabs(x));

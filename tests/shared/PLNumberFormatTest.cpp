@@ -112,6 +112,12 @@ TEST(PLNumberFormat, ProperFormat2ShowsSignificantDigits)
         { 3, kNaN, "%.2e" },
         { 3, DBL_MAX, "%.2e" },
         { 0, 1234.5, "%.0e" },
+        // Absurd digit counts: at most every decimal a double can have, no overflow.
+        { qint64(1) << 40, 1234.5, "%.1074f" },
+        { std::numeric_limits<qint64>::max(), 1e-300, "%.1074e" },
+        { std::numeric_limits<qint64>::max(), 1e-310, "%.0f" },
+        { std::numeric_limits<qint64>::min(), 1234.5, "%.0e" },
+        { -4, 0.5, "%.0e" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(getProperFormat2(c.n, c.x), QString::fromLatin1(c.format)) << c.n << " " << c.x;
