@@ -309,6 +309,12 @@ public:
     PLPlotGeometry plotGeometry() const;
 
     // --- Drawing and axis building (PLGraphObjectDrawing.cpp, PLGraphObjectAxes.cpp) --
+    // Builds the caches for every sub-graph: origins, axis lines, ticks and frame (the
+    // returned path, to be stored with setFGraphPath), the grid, the labels, the series
+    // geometry (when `plotting`) and the frame enclosing all of it.
+    platform::BezierPath createGraphPathWithPlotting(bool plotting);
+    // The union of the per-point text rectangles of the scatter series drawing texts.
+    platform::Rect rectIncludingScatterLabels();
     // Paints the graph from its caches; handles only when drawing to the screen.
     void drawObjectInRect(platform::DrawingContext& ctx, const platform::Rect& rect, bool isSelect) override;
     // Sets where the axis lines stand and the three zero lines from the present plot
