@@ -363,8 +363,15 @@ TEST_F(PLGraphRendering, EqualMinimumAndMaximumDrawsNoNan)
     g->setFSpY(sy);
     g->setFGraphPath(g->createGraphPathWithPlotting(true));
     EXPECT_TRUE(allFinite(g->fGraphPath()));
-    for (const auto& p : g->pBlocks())
+    for (const auto& p : g->pBlocks()) {
         EXPECT_TRUE(allFinite(p->fLinePath()));
+        for (const PLSymbolElement& e : p->fSymbolArray()) {
+            const auto* path = std::get_if<platform::BezierPath>(&e);
+            EXPECT_TRUE(!path || allFinite(*path));
+        }
+    }
+    // The axes keep their ticks and labels on the zero-span axis.
+    EXPECT_FALSE(g->fAxisLabelDicContainer().isEmpty());
     QImage image;
     render(*g, "graph_flat", image);
 }
