@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <cmath>
+#include <limits>
 
 #include <optional>
 
@@ -39,6 +40,10 @@ struct PLPlotMapping {
     // Canvas x of data x; a linear axis adds the bar offset when asked.
     double viewX(double x, bool withOffset = true) const
     {
+        // A flat axis (minimum equal to maximum) maps nothing: answer a value every
+        // path builder drops, rather than dividing by a zero span.
+        if (!(xClogspn != 0.0) || !std::isfinite(xClogspn))
+            return std::numeric_limits<double>::quiet_NaN();
         const double xv = x / xexp;
         if (scaleX == 0)
             return (std::log(xv) - std::log(xdei)) / xClogspn * xs + x0;
@@ -47,6 +52,8 @@ struct PLPlotMapping {
     // Canvas y of a value already divided by yexp.
     double viewYOfScaled(double yv) const
     {
+        if (!(yClogspn != 0.0) || !std::isfinite(yClogspn))
+            return std::numeric_limits<double>::quiet_NaN();
         const double t = scaleY == 0 ? std::log(yv) - std::log(ydei) : yv - ydei;
         return (1.0 - t / yClogspn) * ys + y0;
     }
