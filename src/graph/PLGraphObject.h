@@ -364,6 +364,14 @@ public:
     // Moves the frame, the plot rectangle, the cached paths and labels and every series'
     // geometry together (series drawing texts as symbols are laid out anew).
     void moveBy(const platform::Point& offset) override;
+    // Resizes the frame by a corner handle keeping the four margins around the plot, then
+    // rebuilds the axes and maps every series' geometry onto the new plot rectangle; the
+    // canvas rebuilds the graph fully when the drag ends. Answers the handle in force.
+    int resizeByMovingHandle(int handle, const platform::Point& point) override;
+    // The axis colour and the label font; each change rebuilds the axis path. A graph
+    // given no font keeps its own.
+    void setForeColor(const platform::Color& color) override;
+    void setCurrentFont(const std::optional<platform::Font>& font) override;
 
     // Child anchors, in canvas coordinates; the zero point means the child has no place.
     // Each leaves the graph as it found it.

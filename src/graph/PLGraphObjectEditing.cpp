@@ -1,7 +1,7 @@
 // The graph as an object the user edits on the canvas: its minimum size, hit test, pivot,
-// capability answers and attributes, moving with everything it has built, its plot
-// rectangle as its children see it, and the anchors at which the canvas places its child
-// texts, exponent parts and legend entries.
+// capability answers and attributes, moving and resizing with everything it has built,
+// its plot rectangle as its children see it, and the anchors at which the canvas places
+// its child texts, exponent parts and legend entries.
 #include "PLGraphObject.h"
 
 #include "PLAxisLabelMaker.h"
@@ -361,4 +361,50 @@ Point PLGraphObject::propRegendPointAtIndex(qint64 index)
     if (!isRotated())
         return Point(fX0_ + kLegendStep, fY0_ + kLegendStep + kLegendStep * j);
     return fXform().transformPoint(Point(fX0_ + kLegendStep + kLegendStep * j, fY0_ + fYspan_ * 0.5));
+}
+
+// --- Resizing and attributes ----------------------------------------------------------------
+
+int PLGraphObject::resizeByMovingHandle(int handle, const Point& point)
+{
+    const Rect old = fObjectRect();
+    const double left = fX0_ - old.x();
+    const double top = fY0_ - old.y();
+    const int n = PLRotatableObject::resizeByMovingHandle(handle, point);
+    const Rect now = fObjectRect();
+    const double x0 = now.x() + left;
+    const double y0 = now.y() + top;
+    const double width = fXspan_ + (now.width() - old.width());
+    const double height = fYspan_ + (now.height() - old.height());
+
+    // The map of the old plot rectangle onto the new one; a plot without extent (an odd
+    // archive) is only moved.
+    platform::AffineTransform t;
+    t.translate(x0, y0);
+    t.scale(fXspan_ > 0.0 ? width / fXspan_ : 1.0, fYspan_ > 0.0 ? height / fYspan_ : 1.0);
+    t.translate(-fX0_, -fY0_);
+    fX0_ = x0;
+    fY0_ = y0;
+    fXspan_ = width;
+    fYspan_ = height;
+    // Mapped before the axes are rebuilt, because that rebuild lays out the series drawing
+    // texts as symbols anew, which must not be mapped a second time.
+    for (const std::shared_ptr<PLPBlock>& p : fPBlocks_)
+        p->adaptForTransMatrix(t);
+    setFGraphPath(createGraphPathWithPlotting(false));
+    return n;
+}
+
+void PLGraphObject::setForeColor(const platform::Color& color)
+{
+    fColorAxis_ = color;
+    setFGraphPath(createGraphPathWithPlotting(false));
+}
+
+void PLGraphObject::setCurrentFont(const std::optional<platform::Font>& font)
+{
+    if (!font)
+        return;
+    fGraphFont_ = font;
+    setFGraphPath(createGraphPathWithPlotting(false));
 }
