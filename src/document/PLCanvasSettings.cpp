@@ -26,8 +26,8 @@ const QString kRoundRectKey = QStringLiteral("sRoundRect");
 PLCanvasSettings PLCanvasSettings::newCanvas()
 {
     PLCanvasSettings settings;
-    const PLFontSpec spec = gPrefs ? gPrefs->prefsFontForKey(PLDefaultFontKey) : PLFontSpec::userFont(11.0);
-    settings.fCurrentFont = platform::Font(spec.name, spec.size);
+    const PLFontSpec fontSpec = gPrefs ? gPrefs->prefsFontForKey(PLDefaultFontKey) : PLFontSpec::userFont(11.0);
+    settings.fCurrentFont = platform::Font(fontSpec.name, fontSpec.size);
     return settings;
 }
 

@@ -1,4 +1,4 @@
-// Encoding of the font spec kept by the preferences, and the user's default fonts.
+// Encoding of the font description kept by the preferences, and the user's default fonts.
 #include "PLFontSpec.h"
 
 #include <QCborMap>
@@ -31,10 +31,10 @@ std::optional<PLFontSpec> PLFontSpec::fromData(const QByteArray& data)
     const QCborValue size = map.value(QStringLiteral("size"));
     if (!name.isString() || !(size.isDouble() || size.isInteger()))
         return std::nullopt;
-    PLFontSpec spec { name.toString(), size.toDouble() };
-    if (spec.name.isEmpty() || !std::isfinite(spec.size) || spec.size <= 0.0 || spec.size > kLargestFontSize)
+    PLFontSpec decoded { name.toString(), size.toDouble() };
+    if (decoded.name.isEmpty() || !std::isfinite(decoded.size) || decoded.size <= 0.0 || decoded.size > kLargestFontSize)
         return std::nullopt;
-    return spec;
+    return decoded;
 }
 
 PLFontSpec PLFontSpec::userFont(double size)
