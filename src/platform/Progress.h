@@ -1,0 +1,41 @@
+// Progress and cancellation of long computations on the GUI thread: the computation
+// polls reportProgress() every so many steps; whoever started it installs a monitor that
+// shows progress, keeps the windows responsive and answers whether to go on.
+#pragma once
+
+namespace platform {
+
+namespace code {
+// A computation stopped because the user cancelled it; nothing it would change is changed.
+inline constexpr int Cancelled = -32000;
+} // namespace code
+
+class ProgressMonitor {
+public:
+    virtual ~ProgressMonitor() = default;
+    // fraction is the part done in 0..1, or a negative value when it is unknown.
+    // Answers false when the computation is to stop.
+    virtual bool progress(double fraction) = 0;
+};
+
+// Installs a monitor for the lifetime of the scope. Scopes nest; the innermost monitor is
+// asked. Removing scopes in any order leaves the remaining ones installed.
+class ProgressScope {
+public:
+    explicit ProgressScope(ProgressMonitor* monitor);
+    ~ProgressScope();
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    ProgressMonitor* monitor_;
+};
+
+// Asks the innermost installed monitor; answers true (go on) when none is installed.
+// Cheap enough to call every few thousand steps.
+bool reportProgress(double fraction);
+
+// True once a monitor of the innermost scope has answered false.
+bool progressCancelled();
+
+} // namespace platform
