@@ -141,7 +141,30 @@ TEST_F(PLObjectArchiveTest, ValuesOfTheWrongTypeReadAsDefaults)
     EXPECT_FALSE(o->fBackGroundColor().has_value());
     EXPECT_EQ(o->fDirection(), 1);
     EXPECT_EQ(o->fAngleByDeg(), 90);
-    EXPECT_TRUE(o->fXform().isIdentity()) << "a transform with a non-finite entry reads as the identity";
+    // The stored transform is never trusted: the object turns again by its angle.
+    PLRotatableObject reference(PLSign::kFigure, 0, -1, 0, 0, std::nullopt, Rect());
+    reference.changeAngle(90);
+    EXPECT_EQ(o->fXform(), reference.fXform());
+}
+
+TEST_F(PLObjectArchiveTest, StoredTransformIsRebuiltFromAngleAndPivot)
+{
+    // A shear and a huge scale in a file made drawing a turned text crash; what is read
+    // back is the turn the angle and the pivot make.
+    auto sheared = std::make_shared<HandMade>("PLRotatableObject", [](KeyedArchiver& c) {
+        c.encodeInt64(PLSign::kFigure, "sSign");
+        platform::encodeRect(c, Rect(10, 20, 30, 40), "sObjectRect");
+        c.encodeInt64(-1, "sDirection");
+        c.encodeInt64(30, "sAngleByDeg");
+        c.encodeValue(QCborArray { 1, -4e9, 0, 1e12, 0, 0 }, "sXform");
+    });
+    const auto o = std::dynamic_pointer_cast<PLRotatableObject>(
+        KeyedUnarchiver::unarchiveObjectWithData(KeyedArchiver::archivedDataWithRootObject(sheared)));
+    ASSERT_TRUE(o);
+    PLRotatableObject reference(PLSign::kFigure, 0, -1, 0, 0, std::nullopt, Rect(10, 20, 30, 40));
+    reference.changeAngle(30);
+    EXPECT_EQ(o->fXform(), reference.fXform());
+    EXPECT_EQ(o->fDirection(), -1);
 }
 
 TEST_F(PLObjectArchiveTest, ArrayOfObjectsDecodesIntoIndependentCopiesOfTheirClasses)

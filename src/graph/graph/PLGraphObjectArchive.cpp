@@ -253,6 +253,8 @@ PLGraphObject::PLGraphObject(platform::KeyedUnarchiver& coder, const PLGraphDefa
             fAxisLabelDicContainer_.append(entry.toMap());
 
     fTextBuff_ = std::make_unique<PLDrawingTextBuffer>();
+    // The pivot is the plot rectangle's corner, known only now.
+    changeAngle(fAngleByDeg());
 }
 
 platform::KeyedUnarchiver::Decoder PLGraphObject::decoder(const PLGraphDefaults& defaults)

@@ -21,9 +21,11 @@ PLRotatableObject::PLRotatableObject(platform::KeyedUnarchiver& coder)
 {
     if (!coder.containsValueForKey(kDirectionKey))
         return;
-    fDirection_ = coder.decodeInt64ForKey(kDirectionKey);
     fAngleByDeg_ = coder.decodeInt64ForKey(kAngleByDegKey);
-    fXform_ = platform::decodeAffineTransformForKey(coder, kXformKey);
+    // The stored transform ("sXform") is not read back: it is always what the angle and
+    // the pivot make, and a damaged one (a shear, a huge scale) would break drawing. A
+    // class whose pivot depends on its own fields turns itself again once they are read.
+    changeAngle(fAngleByDeg_);
 }
 
 QString PLRotatableObject::className() const

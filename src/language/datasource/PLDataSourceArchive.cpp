@@ -234,9 +234,12 @@ bool PLDataSource::repairDecodedModel()
             consistent = fTBlockDataArray_.isEmpty() && fSyntaxStatus_ != 1;
         } else {
             consistent = width >= 1 && rows <= fTBlockDataArray_.size() / width
-                && fTBlockDataArray_.size() == rows * width && allFinite(fTBlockDataArray_)
-                && fHeaderContainer_.size() >= curves;
+                && fTBlockDataArray_.size() == rows * width && allFinite(fTBlockDataArray_);
         }
+        // Every curve has its header row, with or without data rows: the checks below
+        // and every reader of the model look a curve's row up by its index.
+        if (fHeaderContainer_.size() < curves)
+            consistent = false;
         if (consistent && fXDataType_ == 1)
             consistent = std::isfinite(fDtValue_);
         // No segment is empty, so there are never more segments than rows: a longer list
