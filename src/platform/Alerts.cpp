@@ -1,29 +1,49 @@
 // Alert dispatch and the scripted recorder used by tests.
 #include "Alerts.h"
 
+#include "Installations.h"
+
 #include <QDebug>
 
 namespace platform {
 
 namespace {
+// The presenter the program installs, and the recorders of scopes above it: the latest
+// scope still alive answers, whatever order the scopes end in.
 std::shared_ptr<AlertPresenter>& installed()
 {
     static std::shared_ptr<AlertPresenter> presenter;
     return presenter;
 }
+Installations<AlertPresenter>& scoped()
+{
+    static Installations<AlertPresenter> list;
+    return list;
+}
+AlertPresenter* current()
+{
+    AlertPresenter* p = scoped().current();
+    return p ? p : installed().get();
+}
 } // namespace
 
 int Alerts::run(const AlertRequest& request)
 {
-    if (AlertPresenter* p = installed().get())
+    if (AlertPresenter* p = current())
         return p->run(request);
     qWarning().noquote() << "alert:" << request.title << "-" << request.text;
     return 0;
 }
 
-void Alerts::install(std::shared_ptr<AlertPresenter> presenter) { installed() = std::move(presenter); }
+void Alerts::install(std::shared_ptr<AlertPresenter> presenter)
+{
+    installed() = std::move(presenter);
+}
 
-AlertPresenter* Alerts::presenter() { return installed().get(); }
+AlertPresenter* Alerts::presenter()
+{
+    return current();
+}
 
 int ScriptedAlerts::run(const AlertRequest& request)
 {
@@ -37,11 +57,13 @@ int ScriptedAlerts::run(const AlertRequest& request)
 
 ScopedScriptedAlerts::ScopedScriptedAlerts()
     : recorder_(std::make_shared<ScriptedAlerts>())
-    , previous_(installed())
 {
-    Alerts::install(recorder_);
+    scoped().install(recorder_.get());
 }
 
-ScopedScriptedAlerts::~ScopedScriptedAlerts() { Alerts::install(previous_); }
+ScopedScriptedAlerts::~ScopedScriptedAlerts()
+{
+    scoped().remove(recorder_.get());
+}
 
 } // namespace platform

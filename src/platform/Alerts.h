@@ -51,7 +51,7 @@ private:
     std::vector<AlertRequest> shown_;
 };
 
-// Installs a fresh recorder for the lifetime of a test and restores the previous one.
+// Installs a fresh recorder for the lifetime of a test; scopes may end in any order.
 class ScopedScriptedAlerts {
 public:
     ScopedScriptedAlerts();
@@ -61,7 +61,6 @@ public:
 
 private:
     std::shared_ptr<ScriptedAlerts> recorder_;
-    std::shared_ptr<AlertPresenter> previous_;
 };
 
 } // namespace platform

@@ -2,6 +2,8 @@
 // of plotted expressions, the constants, saving and the answer at quit.
 #include "PLCoreDataSta.h"
 
+#include "Installations.h"
+
 #include "Alerts.h"
 #include "NotificationCenter.h"
 #include "PLPrefModel.h"
@@ -13,6 +15,15 @@
 #include <algorithm>
 
 PLCoreDataSta* gCoreData = nullptr;
+
+namespace {
+// Stores made later win; one destroyed out of order never leaves gCoreData dangling.
+platform::Installations<PLCoreDataSta>& storeInstallations()
+{
+    static platform::Installations<PLCoreDataSta> list;
+    return list;
+}
+} // namespace
 
 namespace {
 
@@ -53,15 +64,15 @@ PLCoreDataSta::PLCoreDataSta(const QString& folder, QObject* parent)
     : QObject(parent)
     , folder_(folder.isEmpty() ? platform::supportFolder() : folder)
     , clock_([] { return QDateTime::currentDateTimeUtc(); })
-    , previous_(gCoreData)
 {
-    gCoreData = this;
+    storeInstallations().install(this);
+    gCoreData = storeInstallations().current();
 }
 
 PLCoreDataSta::~PLCoreDataSta()
 {
-    if (gCoreData == this)
-        gCoreData = previous_;
+    storeInstallations().remove(this);
+    gCoreData = storeInstallations().current();
 }
 
 QString PLCoreDataSta::storeFilePath() const

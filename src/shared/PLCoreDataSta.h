@@ -131,7 +131,6 @@ private:
     bool opened_ = false;
     bool refused_ = false;
     bool dirty_ = false;
-    PLCoreDataSta* previous_ = nullptr;
 };
 
 // The process-wide store, made when the application starts; null before.

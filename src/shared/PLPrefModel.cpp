@@ -2,6 +2,7 @@
 // preferences model.
 #include "PLPrefModel.h"
 
+#include "Installations.h"
 #include "NotificationCenter.h"
 #include "Strings.h"
 #include "SupportFolder.h"
@@ -10,6 +11,26 @@
 #include <QVariantList>
 
 PLPrefModel* gPrefs = nullptr;
+
+namespace {
+platform::Installations<PLPrefModel>& modelInstallations()
+{
+    static platform::Installations<PLPrefModel> list;
+    return list;
+}
+} // namespace
+
+void PLPrefModel::installShared(PLPrefModel* model)
+{
+    modelInstallations().install(model);
+    gPrefs = modelInstallations().current();
+}
+
+void PLPrefModel::removeShared(PLPrefModel* model)
+{
+    modelInstallations().remove(model);
+    gPrefs = modelInstallations().current();
+}
 
 namespace {
 

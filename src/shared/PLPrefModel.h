@@ -23,6 +23,11 @@ public:
     PLPrefModel(const PLPrefModel&) = delete;
     PLPrefModel& operator=(const PLPrefModel&) = delete;
 
+    // Makes `model` the process-wide gPrefs until it is removed; owners may remove their
+    // models in any order, and gPrefs is then the latest model still installed (or none).
+    static void installShared(PLPrefModel* model);
+    static void removeShared(PLPrefModel* model);
+
     // Typed access; a key with neither a stored nor a registered value reads as 0, false
     // or an invalid QVariant (nil). Every write is stored at once.
     void setPrefsInt(int value, const QString& forKey);

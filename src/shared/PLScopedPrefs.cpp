@@ -4,12 +4,11 @@
 PLScopedPrefs::PLScopedPrefs()
     : defaults_(std::make_unique<platform::UserDefaults>(folder_.filePath(QStringLiteral("Ploria.conf"))))
     , model_(std::make_unique<PLPrefModel>(*defaults_))
-    , previous_(gPrefs)
 {
-    gPrefs = model_.get();
+    PLPrefModel::installShared(model_.get());
 }
 
 PLScopedPrefs::~PLScopedPrefs()
 {
-    gPrefs = previous_;
+    PLPrefModel::removeShared(model_.get());
 }

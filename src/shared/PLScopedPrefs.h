@@ -1,5 +1,5 @@
 // A preferences model over a throw-away domain, installed as gPrefs for the lifetime of
-// a test (or a headless tool) and replaced by the previous model afterwards.
+// a test (or a headless tool); afterwards gPrefs is the latest model still installed.
 #pragma once
 
 #include "PLPrefModel.h"
@@ -25,5 +25,4 @@ private:
     QTemporaryDir folder_;
     std::unique_ptr<platform::UserDefaults> defaults_;
     std::unique_ptr<PLPrefModel> model_;
-    PLPrefModel* previous_;
 };
