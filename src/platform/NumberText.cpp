@@ -3,12 +3,32 @@
 #include "NumberText.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <locale.h>
 
 namespace platform {
 
-QString formatDouble(const char* printfFormat, double value) { return QString::asprintf(printfFormat, value); }
+QString formatDouble(const char* printfFormat, double value)
+{
+    if (value == 0.0 && std::signbit(value)) {
+        // Qt's formatter drops the sign of an exact negative zero; the C library keeps it
+        // ("-0"). Format it there, in the C locale whatever the process's locale is.
+        const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+        if (cLocale) {
+            const locale_t previous = uselocale(cLocale);
+            char buffer[512];
+            const int n = std::snprintf(buffer, sizeof buffer, printfFormat, value);
+            uselocale(previous);
+            freelocale(cLocale);
+            if (n >= 0 && static_cast<std::size_t>(n) < sizeof buffer)
+                return QString::fromLatin1(buffer, n);
+        }
+    }
+    return QString::asprintf(printfFormat, value);
+}
 
 QString formatInteger(const char* printfFormat, long long value)
 {

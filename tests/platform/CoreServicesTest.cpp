@@ -119,6 +119,10 @@ TEST(NumberText, IndependentOfTheProcessLocale)
     QLocale::setDefault(QLocale(QLocale::German));
     EXPECT_EQ(formatDouble("%.3f", 1.5), "1.500");
     EXPECT_EQ(formatDouble("%.2e", -12345.0), "-1.23e+04");
+    // An exact negative zero keeps its sign, in the C locale, with width and precision.
+    EXPECT_EQ(formatDouble("%g", -0.0), "-0");
+    EXPECT_EQ(formatDouble("%7.2f", -0.0), "  -0.00");
+    EXPECT_EQ(formatDouble("%g", 0.0), "0");
     EXPECT_EQ(formatInteger("%ld", 42), "42");
     double v = 0;
     EXPECT_TRUE(parseDouble(u"  1.25e2 ", v));

@@ -134,6 +134,7 @@ TEST(PLNumberFormat, ConvertNumToStrPicksFixedOrExponentText)
         { 1e-100, "0" },
         { 0.00005, "5.00e-05" },
         { 10000.0, "1.00e+04" },
+        { -0.0, "-0" },
         { kInf, "inf" },
         { kNaN, "nan" },
         { DBL_MAX, "1.80e+308" },
