@@ -84,6 +84,9 @@ TEST_F(ExpSourceRun, ProgramsGiveTheirTables)
         { "c = sum(i, i = 1 : 100) @ x = <0 : 1 : 1> @ y = c", 1, { 0, 5050, 1, 5050 }, {}, { 1, 1 } },
         { "%data\n1 2\n3 4\n%end\nx=<0:1:1>@y=dread(x,1)", 1, { 0, 2, 1, 4 }, {}, { 1, 1 } },
         { "%_debug58\nx=<0:1:1>@y=x", 1, { 0, 0, 1, 1 }, {}, { 1, 1 } },
+        // The comparisons written with their own signs compare, rather than reading as 0.
+        { "x=<0:1:1>@y=(1≠2)+(2≤2)*10+(1≥2)*100+(3>2)*1000", 1, { 0, 1011, 1, 1011 }, {}, { 1, 1 } },
+        { "x=<0:1:1>@y={1≠1, 3≤2, 3≥3}", 3, { 0, 0, 0, 1, 1, 0, 0, 1 }, {}, { 1, 1, 1, 1 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

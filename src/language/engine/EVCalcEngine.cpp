@@ -195,7 +195,8 @@ static_assert(EVCode::kNop == EVTalken::NoOperation && EVCode::kEnd == EVTalken:
     && EVCode::kFread == EVTalken::Fread && EVCode::kFread2 == EVTalken::Fread2
     && EVCode::kMemory == EVTalken::Memory && EVCode::kMemoryAdd == EVTalken::MemoryAdd
     && EVCode::kMemorySub == EVTalken::MemorySubtract && EVCode::kVariable == EVTalken::Variable
-    && EVCode::kLiteral == EVTalken::Literal);
+    && EVCode::kLiteral == EVTalken::Literal
+    && EVCode::kLiteralEnd == EVTalken::Literal + EVCalcEngine::kNumListMax);
 
 EVEvalProgram EVCalcEngine::evalProgram() const
 {

@@ -170,9 +170,9 @@ QString EVCalcEvaluator::checkRevPolishAtPosition(qint64 position) const
         return QString();
     QString dump;
     for (const quint16 c : program_.revPolish) {
-        if (c >= EVCode::kLiteral)
+        if (EVCode::isLiteral(c))
             dump.append(QChar(u'0' + (c - EVCode::kLiteral) % 10));
-        else if (c >= EVCode::kVariable)
+        else if (EVCode::isVariable(c))
             dump.append(QChar(u'a' + (c - EVCode::kVariable) % 14));
         else if (c >= EVCode::kMemory && c < EVCode::kVariable)
             dump.append(QChar(u'v' + (c - EVCode::kMemory) % 5));
@@ -246,13 +246,13 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
     QString text;
     while (pos < size) {
         const quint16 c = code[std::size_t(pos)];
-        if (c >= kLiteral) {
+        if (isLiteral(c)) {
             const std::size_t i = c - kLiteral;
             fCalcStack_.pushCalcStackNum(i < program_.literals.size() ? program_.literals[i] : 0.0);
             ++pos;
             continue;
         }
-        if (c >= kVariable) {
+        if (isVariable(c)) {
             const EVUserDefVar* v = variable(c);
             if (!v || (v->status != 1 && v->status != 2)) {
                 result = -6;

@@ -34,6 +34,17 @@ inline constexpr quint16 kMemoryAdd = 144; // 144 + n: add the assigned value
 inline constexpr quint16 kMemorySub = 160; // 160 + n: subtract the assigned value
 inline constexpr quint16 kVariable = 512; // 512 + i: user variable i
 inline constexpr quint16 kLiteral = 1024; // 1024 + i: number literal i
+// One past the last literal code. Operators such as U+2260 lie above it, so the codes of
+// literals, variables and operators never overlap, however many literals a program holds.
+inline constexpr quint16 kLiteralEnd = kLiteral + 512;
+constexpr bool isLiteral(quint16 c)
+{
+    return c >= kLiteral && c < kLiteralEnd;
+}
+constexpr bool isVariable(quint16 c)
+{
+    return c >= kVariable && c < kLiteral;
+}
 inline constexpr int kMemoryCount = 16;
 inline constexpr int kParamLimit = 16;
 } // namespace EVCode
