@@ -6,12 +6,15 @@
 #include "PLCoreDataSta.h"
 #include "PLExpSource.h"
 #include "PLScopedPrefs.h"
+#include "Progress.h"
 #include "Strings.h"
 #include "TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -356,4 +359,27 @@ TEST_F(ExpSourceRun, ConstantsBeyondTheEnginesRoomAreLeftOut)
     EXPECT_EQ(source.fTBlockDataArray(), (QList<double> { 0, 1, 1, 1 }));
     // The 33rd constant is unknown to the program: an ordinary variable never assigned.
     EXPECT_NE(run(source, QStringLiteral("x=<0:1:1>@y=z"), true), 0);
+}
+
+TEST_F(ExpSourceRun, LongRunsReportProgressAndStopWhenCancelled)
+{
+    // A short program within the language's limits that runs for half a minute.
+    QFile file(QStringLiteral(PLORIA_TEST_FIXTURES "/exp-sum-over-full-xrange.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll()).trimmed();
+    struct Monitor : platform::ProgressMonitor {
+        QList<double> fractions;
+        bool progress(double fraction) override
+        {
+            fractions << fraction;
+            return fractions.size() < 3;
+        }
+    } monitor;
+    platform::ProgressScope scope(&monitor);
+    PLExpSource source;
+    EXPECT_EQ(run(source, text), platform::code::Cancelled);
+    EXPECT_EQ(monitor.fractions.size(), 3);
+    EXPECT_TRUE(std::is_sorted(monitor.fractions.begin(), monitor.fractions.end()));
+    EXPECT_TRUE(alerts_->shown().empty()) << "a cancelled run is not a fault of the text";
+    EXPECT_EQ(selections_, 0);
 }

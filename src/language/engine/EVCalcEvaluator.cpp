@@ -3,6 +3,8 @@
 // the current x, sums, memories, ginit, the fread and %data reads and the clipping alert.
 #include "EVCalcEvaluator.h"
 
+#include "Progress.h"
+
 #include "Alerts.h"
 #include "EVExpHeader.h"
 #include "ErrorCodes.h"
@@ -407,6 +409,10 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
                 result = -18;
                 break;
             }
+            if (!goOn()) {
+                result = platform::code::Cancelled;
+                break;
+            }
             const double rounded = std::round(r);
             if (double(fSumFuncRegister_.indexMax) > rounded) {
                 setResultToUserDefVarTable(fSumFuncRegister_.talkenOfIndexVar, r + 1.0, QString(), 1);
@@ -503,6 +509,15 @@ int EVCalcEvaluator::finishRun(QVariant& resultY, QVariant& resultX, bool& match
     return 0;
 }
 
+bool EVCalcEvaluator::goOn()
+{
+    // A program within the language's limits can run for many seconds (a sum over the
+    // whole x range at every x); asking every 4096 steps costs nothing measurable.
+    if ((++progressSteps_ & 0xFFFu) != 0)
+        return true;
+    return platform::reportProgress(progressDone_);
+}
+
 int EVCalcEvaluator::doCalculateBuffer(QVariantList& buffer, qint64& nData, qint64& nParam,
     QList<platform::Range>& nSParamArray, bool& consistencyOfXDate, QList<qint64>* rowArrayForSourceOfData)
 {
@@ -550,6 +565,11 @@ int EVCalcEvaluator::doCalculateBuffer(QVariantList& buffer, qint64& nData, qint
             rowArrayForSourceOfData->append(row);
         buffer.append(std::move(y));
         for (qint64 v = 0; v < fXCountMax_ && result == 0; ++v) {
+            progressDone_ = (double(s) + double(v) / double(fXCountMax_)) / double(program_.serialParamMax);
+            if (!goOn()) {
+                result = platform::code::Cancelled;
+                break;
+            }
             if (v != 0)
                 fXRegister_ += fXStep_;
             for (qint64 p = 0; p < program_.paramMax; ++p) {

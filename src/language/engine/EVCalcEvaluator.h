@@ -144,6 +144,12 @@ private:
     qint64 fParamIndex_ = 0;
     qint64 fSerialParamIndex_ = 0;
     qint64 fXCountMax_ = 0;
+    // Progress of the run for the monitor the caller installed (platform::ProgressScope):
+    // the part of the x points done, and a step count that spaces out the questions.
+    double progressDone_ = 0.0;
+    quint32 progressSteps_ = 0;
+    // Asks the installed monitor every few thousand steps; false when the user cancelled.
+    bool goOn();
     double fXStart_ = 0.0;
     double fXStep_ = 1.0;
     double fXRegister_ = 0.0;

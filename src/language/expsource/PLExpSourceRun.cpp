@@ -3,6 +3,8 @@
 // of a failure in the worksheet and in an alert.
 #include "PLExpSource.h"
 
+#include "Progress.h"
+
 #include "EVCalcEngine.h"
 #include "EVFreadSource.h"
 #include "PLAlerts.h"
@@ -213,7 +215,8 @@ int PLExpSource::textToDoubleUseFread(bool& useFread, bool suspendError)
     code = engine.doCalculateBuffer(
         results, nData, nParam, segments, consistencyOfXDate, labelsFromTarget ? &rowArray : nullptr);
     if (code != 0) {
-        if (!suspendError)
+        // A run the user cancelled is not a fault of the text: nothing is selected or shown.
+        if (!suspendError && code != platform::code::Cancelled)
             reportError(engine, code, Stage::Evaluation);
         return code;
     }
