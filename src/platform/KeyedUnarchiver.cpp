@@ -103,8 +103,15 @@ void KeyedUnarchiver::setDecoder(const QString& className, Decoder decoder)
     localDecoders_.insert(className, std::move(decoder));
 }
 
+void KeyedUnarchiver::setAllowedClasses(const QStringList& classNames)
+{
+    allowedClasses_ = QSet<QString>(classNames.begin(), classNames.end());
+}
+
 KeyedUnarchiver::Decoder KeyedUnarchiver::decoderFor(const QString& className) const
 {
+    if (allowedClasses_ && !allowedClasses_->contains(className))
+        return {};
     auto local = localDecoders_.constFind(className);
     if (local != localDecoders_.cend())
         return local.value();

@@ -13,12 +13,14 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -76,6 +78,10 @@ public:
     }
     // A decoder for this unarchiver only; it takes precedence over the process-wide one.
     void setDecoder(const QString& className, Decoder decoder);
+    // Limits this unarchiver to the named classes: an object of any other class reads as
+    // a null object and counts as damage, so data from outside the program cannot make
+    // objects it has no business holding. Without a call every registered class decodes.
+    void setAllowedClasses(const QStringList& classNames);
 
     bool containsValueForKey(const QString& key) const;
     // The keys of the current map, in the order they were written.
@@ -163,6 +169,7 @@ private:
     std::vector<CodablePtr> decoded_;
     std::vector<Scope> scopes_;
     QHash<QString, Decoder> localDecoders_;
+    std::optional<QSet<QString>> allowedClasses_;
 };
 
 } // namespace platform

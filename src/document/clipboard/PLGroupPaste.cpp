@@ -1,0 +1,47 @@
+// Identifier remapping of a pasted group.
+#include "PLGroupPaste.h"
+
+#include "PLTextObject.h"
+
+#include <QSet>
+
+#include <vector>
+
+void PLGroupPaste::makeObjectsAtHome(
+    PLObjectArray& objects, PLObjectIdAllocator& ids, const platform::Point& offset)
+{
+    // The identifiers as they came, since the loop below overwrites them.
+    std::vector<qint64> oldIds;
+    std::vector<qint64> oldMotherIds;
+    QSet<qint64> oldGraphIds;
+    for (const auto& object : objects) {
+        oldIds.push_back(object->fObjectId());
+        oldMotherIds.push_back(object->fMotherObjectId());
+        if (object->fSign() == PLSign::kGraph)
+            oldGraphIds.insert(object->fObjectId());
+    }
+    for (size_t i = 0; i < objects.size(); ++i) {
+        PLObject& object = *objects[i];
+        const qint64 newId = ids.next();
+        if (object.fSign() == PLSign::kGraph) {
+            // A graph is never a child, even of itself.
+            for (size_t j = 0; j < objects.size(); ++j) {
+                if (objects[j]->fSign() != PLSign::kGraph && oldMotherIds[j] == oldIds[i])
+                    objects[j]->setFMotherObjectId(newId);
+            }
+        }
+        object.setFObjectId(newId);
+        object.moveBy(offset);
+    }
+    for (size_t j = 0; j < objects.size(); ++j) {
+        PLObject& object = *objects[j];
+        const bool adopted = object.fSign() != PLSign::kGraph && oldGraphIds.contains(oldMotherIds[j]);
+        if (oldMotherIds[j] == -1 || adopted)
+            continue;
+        object.setFMotherObjectId(-1);
+        object.setFOptionCode(PLOptionCode::kFree);
+        object.setFServiceCode(0);
+        if (auto* text = dynamic_cast<PLTextObject*>(&object); text && !text->fIsEditable())
+            text->setFIsEditable(true);
+    }
+}

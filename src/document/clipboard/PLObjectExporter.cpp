@@ -1,0 +1,139 @@
+// PDF, EPS, TIFF and PNG output of canvas objects, and the atomic file write of an export.
+#include "PLObjectExporter.h"
+
+#include "DrawingContext.h"
+#include "PLRenderingView.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <poppler-qt6.h>
+
+#include <cmath>
+
+using platform::Rect;
+
+namespace {
+
+// Rounding up forgives the last bits of a sum of fractions, so 30.0000000001 stays 30.
+double wholePoints(double length)
+{
+    return std::max(1.0, std::ceil(length - 1e-6));
+}
+
+QByteArray imageData(const QImage& image, const char* format)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    return writer.write(image) ? data : QByteArray();
+}
+
+} // namespace
+
+Rect PLObjectExporter::pageRect(const Rect& rect)
+{
+    const Rect r = rect.standardized();
+    return Rect(r.x(), r.y(), wholePoints(r.width()), wholePoints(r.height()));
+}
+
+QByteArray PLObjectExporter::pdfData(const PLObjectArray& objects, const Rect& rect, Background background)
+{
+    const Rect page = pageRect(rect);
+    const PLRenderingView view(Rect(0, 0, page.width(), page.height()), 1.0, page.origin, objects);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    bool drew = false;
+    {
+        QPdfWriter writer(&buffer);
+        platform::DrawingContext::preparePdfWriter(writer, page.size);
+        QPainter painter(&writer);
+        if (!painter.isActive())
+            return {};
+        painter.scale(writer.logicalDpiX() / 72.0, writer.logicalDpiY() / 72.0);
+        if (background == Background::White)
+            painter.fillRect(QRectF(0, 0, page.width(), page.height()), Qt::white);
+        drew = view.drawInPainter(painter);
+    }
+    return drew ? data : QByteArray();
+}
+
+QByteArray PLObjectExporter::epsData(const PLObjectArray& objects, const Rect& rect)
+{
+    const Rect page = pageRect(rect);
+    const QByteArray pdf = pdfData(objects, page, Background::White);
+    if (pdf.isEmpty())
+        return {};
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf);
+    if (!document || document->numPages() != 1)
+        return {};
+    std::unique_ptr<Poppler::PSConverter> converter = document->psConverter();
+    QByteArray eps;
+    QBuffer buffer(&eps);
+    buffer.open(QIODevice::WriteOnly);
+    converter->setOutputDevice(&buffer);
+    converter->setPageList({ 1 });
+    converter->setPaperWidth(int(page.width()));
+    converter->setPaperHeight(int(page.height()));
+    converter->setPSOptions(Poppler::PSConverter::PrintToEPS | Poppler::PSConverter::HideAnnotations);
+    if (!converter->convert() || !eps.startsWith("%!PS-Adobe"))
+        return {};
+    return eps;
+}
+
+QImage PLObjectExporter::selectionImage(const PLObjectArray& objects, const Rect& rect)
+{
+    const Rect r = rect.standardized();
+    QImage image = platform::DrawingContext::makeImage(r.size, 1.0, Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(-r.x(), -r.y());
+    painter.fillRect(r.insetBy(-1.0, -1.0).toQRectF(), Qt::white);
+    platform::DrawingContext ctx(painter, false);
+    ctx.setShouldAntialias(true);
+    for (const auto& object : objects) {
+        if (object && object->fSelectState() == PLSelectState::kSelected)
+            object->drawObjectInRect(ctx, object->drawingBounds(), false);
+    }
+    return image;
+}
+
+QByteArray PLObjectExporter::tiffData(const PLObjectArray& objects, const Rect& rect)
+{
+    if (!canWriteTiff())
+        return {};
+    return imageData(selectionImage(objects, rect), "tiff");
+}
+
+QByteArray PLObjectExporter::pngData(const PLObjectArray& objects, const Rect& rect)
+{
+    return imageData(selectionImage(objects, rect), "png");
+}
+
+bool PLObjectExporter::canWriteTiff()
+{
+    return QImageWriter::supportedImageFormats().contains("tiff");
+}
+
+bool PLObjectExporter::writeDataAtomically(const QByteArray& data, const QString& path, QString& reason)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    if (file.write(data) != data.size()) {
+        reason = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        reason = file.errorString();
+        return false;
+    }
+    return true;
+}

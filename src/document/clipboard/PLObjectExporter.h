@@ -1,0 +1,42 @@
+// The one exporter of canvas objects: PDF (with or without the white page), EPS made by
+// Poppler from that PDF, and the TIFF and PNG pictures of a selection, all drawn through
+// the objects' own drawing at 72 units per inch without selection handles.
+#pragma once
+
+#include "Geometry.h"
+#include "PLObject.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+class PLObjectExporter {
+public:
+    enum class Background { None, White };
+
+    // PDF and EPS pages measure whole points, so the rectangle drawn keeps its origin and
+    // has its width and height rounded up to whole points (at least 1).
+    static platform::Rect pageRect(const platform::Rect& rect);
+
+    // A one-page PDF of the objects that are not hidden, showing `rect`; with White the
+    // page is painted white first (an exported file), with None it stays transparent (a
+    // copy placed over other material). Empty when nothing could be drawn.
+    static QByteArray pdfData(
+        const PLObjectArray& objects, const platform::Rect& rect, Background background);
+    // An EPS of the white PDF of `rect`, its bounding box the page; empty when Poppler
+    // could not convert it.
+    static QByteArray epsData(const PLObjectArray& objects, const platform::Rect& rect);
+
+    // The picture of the selected objects of `objects` in `rect`, one pixel per point, on
+    // white (filled 1 point beyond the rectangle, so no edge stays transparent).
+    static QImage selectionImage(const PLObjectArray& objects, const platform::Rect& rect);
+    // That picture as TIFF; empty when this machine cannot write TIFF.
+    static QByteArray tiffData(const PLObjectArray& objects, const platform::Rect& rect);
+    static QByteArray pngData(const PLObjectArray& objects, const platform::Rect& rect);
+    // Whether the TIFF image plug-in is installed.
+    static bool canWriteTiff();
+
+    // Writes `data` to `path` through a temporary file renamed into place, so a failure
+    // leaves any earlier file whole; answers false and the reason on failure.
+    static bool writeDataAtomically(const QByteArray& data, const QString& path, QString& reason);
+};
