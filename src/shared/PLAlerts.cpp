@@ -224,6 +224,7 @@ int showErrOnDataPart(int code)
             { -133, "errOnDataPart_0106" },
             { -122, "errOnDataPart_0108" },
             { -138, "errOnDataPart_0109" },
+            { -139, "errOnDataPart_0110" },
         },
         narrow(code), "errOnDataPart_0107");
     return informKeys("errOnDataPart_01", key);

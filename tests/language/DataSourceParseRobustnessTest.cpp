@@ -1,5 +1,6 @@
 // Source texts are outside input: random texts made of the language's own pieces must
 // parse to a consistent model or to a fault whose range lies inside the text.
+#include "Alerts.h"
 #include "PLDataSource.h"
 #include "PLScopedPrefs.h"
 
@@ -182,3 +183,69 @@ TEST(DataSourceParseRobustness, RandomTextsGiveAConsistentModelOrAFaultInsideThe
 }
 
 } // namespace
+
+namespace {
+
+QString repeatedRow(qint64 fields)
+{
+    QString row;
+    row.reserve(fields * 2);
+    for (qint64 i = 0; i < fields; ++i)
+        row += i == 0 ? QStringLiteral("1") : QStringLiteral(" 1");
+    return row;
+}
+
+} // namespace
+
+TEST(DataSourceParseRobustness, SeriesBeyondTheBoundAreRefusedOverTheFirstRow)
+{
+    // One row of a million numbers, and a thousand columns over a thousand segments, each
+    // made the check take most of a gigabyte for a two-megabyte text.
+    PLScopedPrefs prefs;
+    platform::ScopedScriptedAlerts alerts;
+    const QString wide = repeatedRow(1000000) + QStringLiteral("\n");
+    QString segmented;
+    for (int s = 0; s < 1000; ++s)
+        segmented += repeatedRow(1000) + QStringLiteral("\n#break\n");
+    const QString columns = repeatedRow(PLDataSource::kMaxSeriesCount + 2) + QStringLiteral("\n");
+    for (const QString* text : std::initializer_list<const QString*> { &wide, &segmented, &columns }) {
+        alerts->clear();
+        PLDataSource source(*text);
+        bool useFread = false;
+        EXPECT_EQ(source.textToDoubleUseFread(useFread, false), PLDataSource::kTooManySeriesCode);
+        EXPECT_EQ(source.fNPlotData(), 0);
+        EXPECT_EQ(source.fTBlockCount(), 0);
+        EXPECT_LE(source.fHeaderContainer().size(), 1) << "no header entries per refused curve";
+        EXPECT_EQ(source.fErrRange().location, 0);
+        EXPECT_EQ(source.fErrRange().length, text->indexOf(u'\n'));
+        ASSERT_EQ(alerts->shown().size(), 1u);
+        EXPECT_TRUE(alerts->shown()[0].text.contains(QStringLiteral("too many columns")))
+            << alerts->shown()[0].title.toStdString() << "/" << alerts->shown()[0].text.toStdString();
+    }
+}
+
+TEST(DataSourceParseRobustness, EveryColumnsExtremesOfAWideSourceAtTheBound)
+{
+    // Two rows of as many curves as one source may give: the check passes and every
+    // column's extremes are read (this took half a minute when each column asked every
+    // curve for its error-bar pair).
+    PLScopedPrefs prefs;
+    platform::ScopedScriptedAlerts alerts;
+    const qint64 columns = PLDataSource::kMaxSeriesCount + 1; // X and the curves
+    QString first;
+    QString second;
+    for (qint64 c = 0; c < columns; ++c) {
+        first += (c ? QStringLiteral(" ") : QString()) + QString::number(c);
+        second += (c ? QStringLiteral(" ") : QString()) + QString::number(-c);
+    }
+    PLDataSource source(first + QStringLiteral("\n") + second + QStringLiteral("\n"));
+    bool useFread = false;
+    ASSERT_EQ(source.textToDoubleUseFread(useFread, true), 0);
+    ASSERT_EQ(source.fNPlotData(), PLDataSource::kMaxSeriesCount);
+    for (qint64 c = 0; c < columns; ++c) {
+        double hi = 0, lo = 0;
+        ASSERT_TRUE(source.fColumnDataMax(hi, lo, c)) << c;
+        ASSERT_EQ(hi, double(c)) << c;
+        ASSERT_EQ(lo, -double(c)) << c;
+    }
+}

@@ -256,9 +256,11 @@ bool PLDataSource::fColumnDataMax(double& dataMax, double& dataMin, qint64 atCol
     if (curve >= 0) {
         const QVariant pair = fHeaderContainerElementAtRow(curve, sErrorBarIndex);
         const qint64 e = pair.isValid() ? pair.toLongLong() : -1;
-        const qint64 maxPair = maxErrorBarsColumnNo();
-        const qint64 ebWidth = maxPair >= 0 && maxPair < fErrorBarsArray_.size() ? 2 * (maxPair + 1) : 0;
-        if (e >= 0 && e <= maxPair && ebWidth > 0 && rows <= fErrorBarsArray_.size() / ebWidth) {
+        // The error-bar table holds the same number of pairs in every row, so its width
+        // follows from its size: asking every curve for its pair here would make taking
+        // every column's extremes quadratic in the curves.
+        const qint64 ebWidth = fErrorBarsArray_.size() % rows == 0 ? fErrorBarsArray_.size() / rows : 0;
+        if (e >= 0 && ebWidth % 2 == 0 && 2 * e + 1 < ebWidth) {
             for (qint64 r = 0; r < rows; ++r) {
                 for (qint64 k = 0; k < 2; ++k) {
                     const double v = fErrorBarsArray_.at(r * ebWidth + 2 * e + k);

@@ -34,6 +34,10 @@ class PLDataSource : public platform::Codable {
 public:
     // The last character of every source text; scanners stop at it.
     static constexpr char16_t kEndMark = u'\u0004';
+    // At most this many series (curves times segments) come from one source; more fail
+    // the check with kTooManySeriesCode over the first data row.
+    static constexpr qint64 kMaxSeriesCount = 10000;
+    static constexpr int kTooManySeriesCode = -139;
 
     PLDataSource();
     explicit PLDataSource(const QString& dataString); // initWithDataString:

@@ -265,6 +265,18 @@ int PLDataSource::textToDoubleUseFread(bool& useFread, bool suspendError)
             return report(code, true);
         }
     }
+    // Every curve of every segment becomes a series with its own header entries; beyond
+    // the bound the model would take memory out of all proportion to the text.
+    const qint64 segmentCount = std::max<qint64>(1, fSegmentBlockArray_.size());
+    if (curves > kMaxSeriesCount || curves * segmentCount > kMaxSeriesCount) {
+        clearTable();
+        const qsizetype start = std::clamp<qsizetype>(fDataStartIndex_, 0, fDataBlockStr_.size());
+        qsizetype end = fDataBlockStr_.indexOf(u'\n', start);
+        if (end < 0)
+            end = std::max<qsizetype>(start, fDataBlockStr_.size() - 1);
+        fErrRange_ = platform::Range { start, end - start };
+        return report(kTooManySeriesCode, false);
+    }
     fNPlotData_ = curves;
     presetFHeaderContainerErrorBarsParam(&errorBars, curves, fSegmentBlockArray_.size());
     if (indexed)
