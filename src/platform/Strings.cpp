@@ -1,8 +1,6 @@
 // Reading of the strings tables and safe placeholder substitution.
 #include "Strings.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QStringList>
@@ -22,12 +20,11 @@ Tables& tables()
     return t;
 }
 
+// The tables are compiled into the library as Qt resources, so a program finds them
+// wherever it is installed and whatever folder it was built in.
 QString defaultFolder()
 {
-    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/ploria/strings");
-    if (QDir(installed).exists())
-        return installed;
-    return QStringLiteral(PLORIA_RESOURCE_DIR "/strings");
+    return QStringLiteral(":/ploria/strings");
 }
 
 // Reads one quoted literal starting at `i` (on the opening quote); answers false when
@@ -43,10 +40,18 @@ bool readQuoted(const QString& text, qsizetype& i, QString& out)
         if (c == u'\\' && i < text.size()) {
             const QChar e = text[i++];
             switch (e.unicode()) {
-            case 'n': out += u'\n'; break;
-            case 't': out += u'\t'; break;
-            case 'r': out += u'\r'; break;
-            default: out += e; break;
+            case 'n':
+                out += u'\n';
+                break;
+            case 't':
+                out += u'\t';
+                break;
+            case 'r':
+                out += u'\r';
+                break;
+            default:
+                out += e;
+                break;
             }
             continue;
         }
@@ -150,7 +155,8 @@ QString substitutePlaceholders(const QString& format, const QStringList& placeho
         qsizetype j = i + 1;
         while (j < format.size() && (format[j] == u'l' || format[j] == u'h'))
             ++j;
-        if (j < format.size() && QStringLiteral("dius@fg").contains(format[j]) && next < placeholders.size()) {
+        if (j < format.size() && QStringLiteral("dius@fg").contains(format[j])
+            && next < placeholders.size()) {
             out += placeholders[next++];
             i = j;
             continue;

@@ -1,0 +1,59 @@
+// A second start hands its paths to the running program and ends; a stale socket left by
+// a program that ended does not stop the next one from starting.
+#include "PLSingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(SingleInstanceTest, SecondStartForwardsAbsolutePaths)
+{
+    QTemporaryDir runtime;
+    const QString socket = runtime.filePath("ploria.socket");
+    PLSingleInstance first(socket);
+    ASSERT_EQ(first.start({}), PLSingleInstance::Role::Primary);
+    QSignalSpy requests(&first, &PLSingleInstance::openRequested);
+
+    PLSingleInstance second(socket);
+    EXPECT_EQ(second.start({ "relative.plox", "/data/b c.plox" }), PLSingleInstance::Role::Forwarded);
+    ASSERT_TRUE(requests.wait(3000));
+    EXPECT_EQ(requests.at(0).at(0).toStringList(),
+        (QStringList { QDir::current().absoluteFilePath("relative.plox"), "/data/b c.plox" }));
+}
+
+TEST(SingleInstanceTest, StaleSocketIsReplacedAndGarbageIsIgnored)
+{
+    QTemporaryDir runtime;
+    const QString socket = runtime.filePath("ploria.socket");
+    {
+        QFile stale(socket);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly)); // what an ended program may leave
+    }
+    PLSingleInstance first(socket);
+    ASSERT_EQ(first.start({}), PLSingleInstance::Role::Primary);
+    QSignalSpy requests(&first, &PLSingleInstance::openRequested);
+
+    // A peer that sends an oversized length or a wrong tag is dropped without a request.
+    for (const QByteArray& bytes : { QByteArray("\xff\xff\xff\xff", 4), QByteArray("\0\0\0\x04JUNK", 8) }) {
+        QLocalSocket peer;
+        peer.connectToServer(socket);
+        ASSERT_TRUE(peer.waitForConnected(1000));
+        peer.write(bytes);
+        peer.waitForBytesWritten(1000);
+        QTest::qWait(100);
+        peer.disconnectFromServer();
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(requests.count(), 0);
+
+    PLSingleInstance second(socket);
+    EXPECT_EQ(second.start({ "/x.plox" }), PLSingleInstance::Role::Forwarded);
+    ASSERT_TRUE(requests.wait(3000));
+    EXPECT_EQ(requests.at(0).at(0).toStringList(), QStringList { "/x.plox" });
+}
