@@ -44,9 +44,31 @@ QString convertStrictly(const QByteArray& bytes, const char* name)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+bool isValidUtf8(const QByteArray& bytes)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open("UTF-8", &status));
+    if (U_FAILURE(status) || !converter)
+        return false;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    const int32_t needed = ucnv_toUChars(
+        converter.get(), nullptr, 0, bytes.constData(), static_cast<int32_t>(bytes.size()), &status);
+    Q_UNUSED(needed);
+    return status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING
+        || U_SUCCESS(status);
+}
+
 const char* detectedConverter(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
+        return "UTF-8";
+    // A byte-order mark decides; text that is valid UTF-8 is taken as UTF-8 (the
+    // detector below guesses single-byte sets for short UTF-8 texts).
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return "UTF-8";
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return "UTF-16";
+    if (isValidUtf8(bytes))
         return "UTF-8";
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UCharsetDetector, DetectorCloser> detector(ucsdet_open(&status));
@@ -172,6 +194,9 @@ public:
                 bytes_.append(c);
             }
         }
+        // A file cut short before its groups close is damaged: its end is missing.
+        if (stack.size() > 1)
+            return QString();
         flushBytes();
         return text_.isNull() ? QStringLiteral("") : text_;
     }
