@@ -10,6 +10,7 @@
 #include "PLAlerts.h"
 #include "PLCanvasDecoders.h"
 #include "PLDataSource.h"
+#include "PLDocumentView.h"
 #include "PLExpSource.h"
 #include "PLGraphDefaults.h"
 #include "PLGraphObject.h"
@@ -18,6 +19,7 @@
 #include "PLPrefModel.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -214,7 +216,11 @@ PloriaDoc::PloriaDoc()
     presetParamRec();
 }
 
-PloriaDoc::~PloriaDoc() = default;
+PloriaDoc::~PloriaDoc()
+{
+    // The window and its canvas refer to the document until they are gone.
+    setWindowController(nullptr);
+}
 
 void PloriaDoc::presetParamRec()
 {
@@ -277,24 +283,66 @@ qint64 PloriaDoc::countRealObjects() const
         [](const auto& object) { return object && object->fSelectState() != PLSelectState::kHidden; });
 }
 
-void PloriaDoc::purgeHiddenObjects()
+void PloriaDoc::clearAllHideObjects()
 {
-    std::erase_if(fObjectArray_,
-        [](const auto& object) { return !object || object->fSelectState() == PLSelectState::kHidden; });
+    QSet<qint64> removedIds;
+    for (qsizetype i = qsizetype(fObjectArray_.size()) - 1; i >= 0; --i) {
+        const auto& object = fObjectArray_[size_t(i)];
+        if (object && object->fSelectState() != PLSelectState::kHidden)
+            continue;
+        if (object)
+            removedIds.insert(object->fObjectId());
+        fObjectArray_.erase(fObjectArray_.begin() + i);
+    }
+    if (removedIds.isEmpty())
+        return;
+    QSet<qint64> remainingIds;
+    for (const auto& object : fObjectArray_)
+        remainingIds.insert(object->fObjectId());
+    for (const auto& object : fObjectArray_) {
+        const qint64 mother = object->fMotherObjectId();
+        if (mother != -1 && removedIds.contains(mother) && !remainingIds.contains(mother))
+            object->setFMotherObjectId(-1);
+    }
+}
+
+platform::Size PloriaDoc::drawArea() const
+{
+    return view_ ? view_->viewFrameSize() : drawArea_;
+}
+
+void PloriaDoc::setDrawArea(const platform::Size& size)
+{
+    drawArea_ = size;
+    if (view_ && view_->viewFrameSize() != size)
+        view_->setViewFrameSize(size);
+}
+
+void PloriaDoc::setGraphView(PLGraphView* graphView, PLDocumentView* view)
+{
+    graphView_ = graphView;
+    view_ = view;
 }
 
 int PloriaDoc::dataOfType(const QString& typeName, QByteArray& data)
 {
     Q_UNUSED(typeName);
     registerDocumentDecoders();
+    if (view_)
+        view_->documentWillWrite();
     // Hidden objects exist only for undo, and saving ends the undo history.
-    purgeHiddenObjects();
+    undoManager().removeAllActions();
+    clearAllHideObjects();
+    if (view_)
+        view_->setNeedsDisplay();
+    if (const platform::WindowController* window = windowController())
+        windowFrame_ = window->windowFrame();
     platform::KeyedArchiver coder;
     platform::encodeRect(coder, windowFrame_, kWindowFrameKey);
     coder.encodeInteger(fVersion_, kVersionKey);
     coder.encodeObjectArray(fObjectArray_, kObjectArrayKey);
     coder.encodeDictionary(fWorkSheetParamRecDic_, kWorkSheetParamRecDicKey);
-    platform::encodeSize(coder, drawArea_, kDrawAreaKey);
+    platform::encodeSize(coder, drawArea(), kDrawAreaKey);
     canvasSettings_.encodeInstancesWithArchiver(coder);
     data = coder.encodedData();
     if (data.isEmpty())
@@ -337,6 +385,8 @@ int PloriaDoc::readFromData(const QByteArray& data, const QString& typeName)
     fUnarchiveFromFile_ = std::move(decoded);
     fKindOfDoc_ = 0;
     if (reverting) {
+        // The undo history refers to the objects being replaced.
+        undoManager().removeAllActions();
         setInstancesFromKeyedArchive();
         platform::NotificationCenter::defaultCenter().postNotification(PLRevertDocumentNotification, this);
     }
@@ -346,8 +396,13 @@ int PloriaDoc::readFromData(const QByteArray& data, const QString& typeName)
 void PloriaDoc::windowControllerDidLoadNib()
 {
     windowLoaded_ = true;
-    if (hasPendingArchive())
+    if (view_)
+        view_->setViewFrameSize(drawArea_);
+    if (hasPendingArchive()) {
         setInstancesFromKeyedArchive();
+        if (platform::WindowController* window = windowController())
+            window->showWindow();
+    }
 }
 
 void PloriaDoc::setInstancesFromKeyedArchive()
@@ -355,12 +410,17 @@ void PloriaDoc::setInstancesFromKeyedArchive()
     if (!fUnarchiveFromFile_)
         return;
     const std::unique_ptr<DecodedArchive> archive = std::move(fUnarchiveFromFile_);
-    if (archive->windowFrame)
+    if (archive->windowFrame) {
         windowFrame_ = *archive->windowFrame;
+        if (platform::WindowController* window = windowController())
+            window->setWindowFrame(windowFrame_);
+    }
     fVersion_ = archive->version;
     fObjectArray_ = std::move(archive->objects);
     fWorkSheetParamRecDic_ = std::move(archive->record);
     drawArea_ = archive->drawArea;
+    if (view_)
+        view_->setViewFrameSize(drawArea_);
     canvasSettings_.decodeInstancesWithUnarchiver(*archive->coder);
     if (fVersion_ < kPLCurrentDocumentVersion) {
         fVersion_ = convertObjectsOfDocument(fVersion_, fObjectArray_, *this, [this] {
@@ -371,4 +431,6 @@ void PloriaDoc::setInstancesFromKeyedArchive()
         });
         updateChangeCount(platform::ChangeKind::Done);
     }
+    if (view_)
+        view_->documentDidApplyArchive();
 }

@@ -17,6 +17,8 @@
 #include <vector>
 
 class PLDataSource;
+class PLDocumentView;
+class PLGraphView;
 
 // The source slots of a document: data sources in 0 to 2, the expression source in 3.
 using PLDocSourceArray = std::vector<std::shared_ptr<PLDataSource>>;
@@ -77,6 +79,8 @@ public:
 
     const PLObjectArray& fObjectArray() const { return fObjectArray_; }
     void setFObjectArray(PLObjectArray objects) { fObjectArray_ = std::move(objects); }
+    // The array itself, for the canvas's primitives that reorder, add and remove objects.
+    PLObjectArray& mutableObjectArray() { return fObjectArray_; }
     const QVariantMap& fWorkSheetParamRecDic() const { return fWorkSheetParamRecDic_; }
     void setFWorkSheetParamRecDic(QVariantMap record) { fWorkSheetParamRecDic_ = std::move(record); }
 
@@ -93,13 +97,17 @@ public:
     // Always kSourceSlotCount entries; a slot that holds no source is null.
     PLDocSourceArray sourceArray() const;
 
-    platform::Size drawArea() const override { return drawArea_; }
-    void setDrawArea(const platform::Size& size) { drawArea_ = size; }
+    // The canvas's frame size once the canvas exists, the remembered size before.
+    platform::Size drawArea() const override;
+    // Resizes the canvas (and redisplays it) when the size differs from its frame.
+    void setDrawArea(const platform::Size& size);
     // The objects that are not hidden.
     qint64 countRealObjects() const;
 
-    // Until the canvas view exists the document keeps its drawing settings.
+    // The canvas's drawing settings. The document holds them for its canvas, so they are
+    // archived and read whether or not the canvas exists yet.
     const PLCanvasSettings& canvasSettings() const { return canvasSettings_; }
+    PLCanvasSettings& canvasSettings() { return canvasSettings_; }
     void setCanvasSettings(const PLCanvasSettings& settings) { canvasSettings_ = settings; }
     // The window frame last applied or given; zero while there is no window.
     const platform::Rect& windowFrame() const { return windowFrame_; }
@@ -109,19 +117,29 @@ public:
     int readFromURL(const QString& path, const QString& typeName) override;
     int readFromData(const QByteArray& data, const QString& typeName) override;
 
+    // The canvas view of the document window (the key "graphView"); not owned. The
+    // canvas connects itself, giving both its own type and the interface the document
+    // uses, and disconnects with null before it goes.
+    PLGraphView* graphView() const { return graphView_; }
+    void setGraphView(PLGraphView* graphView, PLDocumentView* view);
+    PLDocumentView* documentView() const { return view_; }
+
     // A read file waiting for the window: applied by windowControllerDidLoadNib.
     bool hasPendingArchive() const { return fUnarchiveFromFile_ != nullptr; }
-    // The window has been loaded: applies a pending archive. From then on a read is a
-    // revert and is applied at once.
-    void windowControllerDidLoadNib();
+    // The window has been loaded: the canvas takes the drawing area and a pending archive
+    // is applied. From then on a read is a revert and is applied at once.
+    void windowControllerDidLoadNib() override;
     void setInstancesFromKeyedArchive();
+
+    // Removes the objects hidden by deletion (kept only for undo), last first. Objects
+    // whose owning graph is removed with them lose that identifier (-1), so no graph made
+    // later with the same identifier adopts them.
+    void clearAllHideObjects();
 
     // The archive decoded and checked, ready to be applied.
     struct DecodedArchive;
 
 private:
-    void purgeHiddenObjects();
-
     std::unique_ptr<DecodedArchive> fUnarchiveFromFile_;
     qint64 fKindOfDoc_ = 0;
     qint64 fVersion_ = 0;
@@ -131,4 +149,6 @@ private:
     platform::Rect windowFrame_;
     PLCanvasSettings canvasSettings_;
     bool windowLoaded_ = false;
+    PLGraphView* graphView_ = nullptr;
+    PLDocumentView* view_ = nullptr;
 };

@@ -11,8 +11,32 @@
 
 namespace platform {
 
+Document::Document()
+{
+    undoManager_.setChangeObserver([this](ChangeKind kind) { updateChangeCount(kind); });
+}
+
+Document::~Document()
+{
+    // The window may still ask the document for its name while it goes.
+    windowController_.reset();
+}
+
+QString Document::displayName() const
+{
+    if (fileURL_.isEmpty())
+        return untitledName_.isEmpty() ? QStringLiteral("Untitled") : untitledName_;
+    return QFileInfo(fileURL_).fileName();
+}
+
+void Document::setWindowController(std::unique_ptr<WindowController> controller)
+{
+    windowController_ = std::move(controller);
+}
+
 void Document::updateChangeCount(ChangeKind kind)
 {
+    const bool wasEdited = isDocumentEdited();
     switch (kind) {
     case ChangeKind::Done:
     case ChangeKind::Redone:
@@ -25,6 +49,8 @@ void Document::updateChangeCount(ChangeKind kind)
         changeCount_ = 0;
         break;
     }
+    if (windowController_ && wasEdited != isDocumentEdited())
+        windowController_->synchronizeWindowTitleWithDocumentName();
 }
 
 int Document::readFromURL(const QString& path, const QString& typeName)
@@ -75,9 +101,12 @@ int Document::saveDocumentAs(const QString& path, const QString& typeName)
         presentError(code::FileWriteUnknown, path);
         return result;
     }
+    const bool renamed = path != fileURL_;
     setFileURL(path);
     setFileType(typeName);
     updateChangeCount(ChangeKind::Cleared);
+    if (renamed && windowController_)
+        windowController_->synchronizeWindowTitleWithDocumentName();
     return result;
 }
 

@@ -2,10 +2,32 @@
 // through hooks that the application's document class fills in, atomic saves and revert.
 #pragma once
 
+#include "UndoManager.h"
+
+#include "Geometry.h"
+
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 namespace platform {
+
+// What a document asks of the window that shows it. The widget half implements it; a
+// window-free program or test may give a document none.
+class WindowController {
+public:
+    virtual ~WindowController() = default;
+    virtual void showWindow() = 0;
+    // Closes the window without asking anything; the document is closing.
+    virtual void closeWindow() = 0;
+    // The window's frame in screen coordinates.
+    virtual Rect windowFrame() const = 0;
+    virtual void setWindowFrame(const Rect& frame) = 0;
+    // The title or the edited mark changed.
+    virtual void synchronizeWindowTitleWithDocumentName() = 0;
+};
 
 namespace code {
 // Failures of reading and writing a document file, numbered as the document machinery
@@ -14,16 +36,13 @@ inline constexpr int FileReadUnknown = 256;
 inline constexpr int FileWriteUnknown = 512;
 } // namespace code
 
-// What one change does to the edited mark.
-enum class ChangeKind { Done, Undone, Redone, Cleared };
-
 class Document {
 public:
     // Files larger than this are refused without being read.
     static constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;
 
-    Document() = default;
-    virtual ~Document() = default;
+    Document();
+    virtual ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
@@ -37,6 +56,23 @@ public:
     // Cleared makes the document clean, as a save or a revert does.
     void updateChangeCount(ChangeKind kind);
     bool isDocumentEdited() const { return changeCount_ != 0; }
+
+    // The document's undo history; its steps drive the edited mark.
+    UndoManager& undoManager() { return undoManager_; }
+
+    // The name shown in the window title: the file's name, or the untitled name the
+    // document controller gave it.
+    QString displayName() const;
+    void setUntitledName(const QString& name) { untitledName_ = name; }
+
+    // The window of the document; owned by the document.
+    WindowController* windowController() const { return windowController_.get(); }
+    void setWindowController(std::unique_ptr<WindowController> controller);
+    // Builds the window (the window controller's layout has been loaded): the document
+    // applies what it has read. The default does nothing.
+    virtual void windowControllerDidLoadNib() { }
+    // Whether the document may close now (for example, text editing must end first).
+    virtual bool canCloseDocument() { return true; }
 
     // Hooks. readFromData must leave the document as it was when it fails; both answer
     // 0 or a failure code.
@@ -67,6 +103,9 @@ public:
 private:
     int writeToURL(const QString& path, const QString& typeName);
 
+    UndoManager undoManager_;
+    std::unique_ptr<WindowController> windowController_;
+    QString untitledName_;
     QString fileURL_;
     QString fileType_;
     qint64 changeCount_ = 0;

@@ -1,0 +1,33 @@
+// Printing a document: the system print dialog through the modal seam, then one page
+// drawn on the GUI thread through the same object drawing as the screen.
+#include "PLDocumentWindow.h"
+
+#include "DocumentController.h"
+#include "Modal.h"
+#include "PLPrintLayout.h"
+#include "PLRenderingView.h"
+#include "PloriaDoc.h"
+
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+
+void PLDocumentWindow::printDocument()
+{
+    platform::DocumentController::sharedDocumentController().commitPendingEdits();
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("printDialog"));
+    if (platform::Modal::runModal(dialog, true) != platform::modal::Accepted)
+        return;
+    printDocumentOnPrinter(*document_, printer);
+}
+
+bool PLDocumentWindow::printDocumentOnPrinter(PloriaDoc& document, QPrinter& printer)
+{
+    const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Point);
+    const PLPrintLayout layout = PLPrintLayout::forObjects(
+        document.fObjectArray(), platform::Size(printable.width(), printable.height()));
+    const PLRenderingView view(layout.frame, layout.scale, layout.offset, document.fObjectArray());
+    return view.drawOnDevice(printer);
+}

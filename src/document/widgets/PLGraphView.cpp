@@ -1,0 +1,345 @@
+// The canvas's life cycle, its drawing, its drawing settings and its part of the
+// application-wide actions.
+#include "PLGraphView.h"
+
+#include "DrawingContext.h"
+#include "PLCanvasActions.h"
+#include "PLCanvasSettings.h"
+#include "PLFigureObject.h"
+#include "PLGraphObject.h"
+#include "PLLineObject.h"
+#include "PLPathFlip.h"
+#include "PloriaDoc.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+
+PLGraphView::PLGraphView(PloriaDoc& ownerDocument, QWidget* parent)
+    : QWidget(parent)
+    , ownerDocument_(&ownerDocument)
+{
+    setObjectName(QStringLiteral("graphView"));
+    // The page is painted whole by paintEvent; nothing behind it needs drawing.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    const platform::Size area = ownerDocument.drawArea();
+    resize(int(std::lround(area.width)), int(std::lround(area.height)));
+    ownerDocument.setGraphView(this, this);
+}
+
+PLGraphView::~PLGraphView()
+{
+    if (ownerDocument_->graphView() == this)
+        ownerDocument_->setGraphView(nullptr, nullptr);
+}
+
+platform::UndoManager& PLGraphView::undoManager() const
+{
+    return ownerDocument_->undoManager();
+}
+
+PLObjectArray& PLGraphView::objects() const
+{
+    return ownerDocument_->mutableObjectArray();
+}
+
+PLCanvasSettings& PLGraphView::settings() const
+{
+    return ownerDocument_->canvasSettings();
+}
+
+QColor PLGraphView::knobColor() const { return platform::Color::knobColor().toQColor(); }
+
+// --- Drawing ---------------------------------------------------------------------------
+
+void PLGraphView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    platform::DrawingContext ctx(painter, true);
+    drawRect(ctx, platform::Rect(QRectF(event->rect())));
+}
+
+void PLGraphView::drawRect(platform::DrawingContext& ctx, const platform::Rect& dirtyRect)
+{
+    ctx.saveGraphicsState();
+    ctx.setFillColor(platform::Color::whiteColor());
+    ctx.fillRect(platform::Rect(QRectF(rect())));
+    for (const PLObjectRef& object : objects()) {
+        if (!object || object->fSelectState() == PLSelectState::kHidden)
+            continue;
+        const platform::Rect bounds = object->drawingBounds();
+        if (!bounds.intersects(dirtyRect))
+            continue;
+        const bool isSelect = !fHandlesHidden_
+            && (object->fSelectState() == PLSelectState::kSelected || fMarqueeObjects_.contains(object));
+        ctx.saveGraphicsState();
+        object->drawObjectInRect(ctx, bounds, isSelect);
+        ctx.restoreGraphicsState();
+    }
+    const platform::Color knob = platform::Color::knobColor();
+    if (fMarqueeRect_ != platform::Rect()) {
+        const qint64 tool = fKindOfTool();
+        const platform::Color fore = fCurrentColor().value_or(platform::Color::blackColor());
+        if (tool >= PLFigureTool::kOval && tool <= PLFigureTool::kDiamond) {
+            ctx.setStrokeColor(fore);
+            PLFigureObject::drawTempObjectInRect(
+                ctx, fMarqueeRect_, tool, fLineType(), fRoundRect(), fLineWidth());
+        } else if (tool == 2) {
+            ctx.setStrokeColor(fore);
+            PLLineObject::drawTempObjectFromPt(ctx, fDownPt_, fCurrentPt_, fLineType(), fLineWidth());
+        } else {
+            platform::BezierPath frame = platform::BezierPath::pathWithRect(fMarqueeRect_);
+            frame.setLineWidth(1.0);
+            ctx.setStrokeColor(knob);
+            ctx.strokePath(frame);
+        }
+    }
+    auto strokeFrame = [&ctx, &knob](const platform::Rect& r, double width) {
+        platform::BezierPath frame = platform::BezierPath::pathWithRect(r);
+        frame.setLineWidth(width);
+        ctx.setStrokeColor(knob);
+        ctx.strokePath(frame);
+    };
+    if (fEditingObject_ && fSharedEditor_) {
+        const QRectF editor = QRectF(fSharedEditor_->geometry()).adjusted(-1.5, -1.5, 1.5, 1.5);
+        strokeFrame(platform::Rect(editor), 1.0);
+    }
+    if (fHighlighted_) {
+        const QRectF visible = QRectF(visibleRegion().boundingRect()).adjusted(1, 1, -1, -1);
+        strokeFrame(platform::Rect(visible), 2.0);
+    }
+    ctx.restoreGraphicsState();
+}
+
+void PLGraphView::setNeedsDisplayInRect(const platform::Rect& rect)
+{
+    const platform::Rect r = rect.standardized();
+    if (r.isEmpty())
+        return;
+    // Anti-aliased edges reach into the pixel beyond a fractional edge.
+    update(r.toQRectF().toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void PLGraphView::invalObject(const PLObjectRef& object)
+{
+    if (object)
+        setNeedsDisplayInRect(object->drawingBounds());
+}
+
+void PLGraphView::setNeedsDisplay()
+{
+    update();
+}
+
+platform::BezierPath PLGraphView::flipCodinateOfPath(
+    const platform::BezierPath& path, const platform::Rect& inRect)
+{
+    return ::flipCodinateOfPath(path, inRect);
+}
+
+// --- What the document asks of its canvas ------------------------------------------------
+
+platform::Size PLGraphView::viewFrameSize() const
+{
+    return platform::Size(width(), height());
+}
+
+void PLGraphView::setViewFrameSize(const platform::Size& size)
+{
+    resize(int(std::lround(size.width)), int(std::lround(size.height)));
+    update();
+}
+
+void PLGraphView::documentWillWrite()
+{
+    closeTextEditing();
+}
+
+void PLGraphView::documentDidApplyArchive()
+{
+    // What the canvas held of the old objects refers to objects no longer shown.
+    fMarqueeObjects_.clear();
+    fMarqueeRect_ = platform::Rect();
+    fEditingObject_.reset();
+    update();
+}
+
+bool PLGraphView::closeTextEditing()
+{
+    if (!fEditingObject_)
+        return false;
+    fEditingObject_.reset();
+    update();
+    return true;
+}
+
+void PLGraphView::clearAllHideObjects()
+{
+    ownerDocument_->clearAllHideObjects();
+    std::erase_if(
+        fMarqueeObjects_, [](const PLObjectRef& o) { return o->fSelectState() == PLSelectState::kHidden; });
+    update();
+}
+
+// --- Drawing settings ------------------------------------------------------------------
+
+bool PLGraphView::fIsDirect() const
+{
+    return settings().fIsDirect;
+}
+void PLGraphView::setFIsDirect(bool direct)
+{
+    settings().fIsDirect = direct;
+}
+qint64 PLGraphView::fKindOfTool() const
+{
+    return settings().fKindOfTool;
+}
+void PLGraphView::setFKindOfTool(qint64 tool)
+{
+    settings().fKindOfTool = tool;
+}
+std::optional<platform::Color> PLGraphView::fCurrentColor() const
+{
+    return settings().fCurrentColor;
+}
+void PLGraphView::setFCurrentColor(const std::optional<platform::Color>& color)
+{
+    settings().fCurrentColor = color;
+}
+std::optional<platform::Font> PLGraphView::fCurrentFont() const
+{
+    return settings().fCurrentFont;
+}
+void PLGraphView::setFCurrentFont(const std::optional<platform::Font>& font)
+{
+    settings().fCurrentFont = font;
+}
+double PLGraphView::fLineWidth() const
+{
+    return settings().fLineWidth;
+}
+void PLGraphView::setFLineWidth(double width)
+{
+    settings().fLineWidth = width;
+}
+qint64 PLGraphView::fArrowOnLine() const
+{
+    return settings().fArrowOnLine;
+}
+void PLGraphView::setFArrowOnLine(qint64 arrowOnLine)
+{
+    settings().fArrowOnLine = arrowOnLine;
+}
+qint64 PLGraphView::fArrowType() const
+{
+    return settings().fArrowType;
+}
+void PLGraphView::setFArrowType(qint64 arrowType)
+{
+    settings().fArrowType = arrowType;
+}
+std::optional<platform::Color> PLGraphView::fBackGroundColor() const
+{
+    return settings().fBackGroundColor;
+}
+void PLGraphView::setFBackGroundColor(const std::optional<platform::Color>& color)
+{
+    settings().fBackGroundColor = color;
+}
+qint64 PLGraphView::fLineType() const
+{
+    return settings().fLineType;
+}
+void PLGraphView::setFLineType(qint64 lineType)
+{
+    settings().fLineType = lineType;
+}
+qint64 PLGraphView::fRoundRect() const
+{
+    return settings().fRoundRect;
+}
+void PLGraphView::setFRoundRect(qint64 roundRect)
+{
+    settings().fRoundRect = roundRect;
+}
+
+// --- Actions ---------------------------------------------------------------------------
+
+namespace {
+
+using Handler = void (*)(PLGraphView&, QAction&);
+
+// The actions the canvas performs. Other concerns of the canvas add their rows here.
+const QHash<QString, Handler>& actionHandlers()
+{
+    static const QHash<QString, Handler> handlers {
+        { PLCanvasAction::kBringToFront, [](PLGraphView& view, QAction&) { view.bringToFront(); } },
+        { PLCanvasAction::kSendToBack, [](PLGraphView& view, QAction&) { view.sendToBack(); } },
+        { PLCanvasAction::kRotateLeft,
+            [](PLGraphView& view, QAction& a) { view.rotateLeft(a.data().toInt()); } },
+        { PLCanvasAction::kPutLinesVertically,
+            [](PLGraphView& view, QAction& a) { view.putLinesVertically(a.data().toInt()); } },
+    };
+    return handlers;
+}
+
+bool pasteboardHasCanvasData()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && (data->hasFormat(PLObjectsPasteboardType) || data->hasImage() || data->hasText());
+}
+
+} // namespace
+
+bool PLGraphView::respondsToAction(const QString& id) const
+{
+    return actionHandlers().contains(id);
+}
+
+bool PLGraphView::validateAction(const QString& id, QAction& action)
+{
+    return validateMenuItem(id, action);
+}
+
+void PLGraphView::performAction(const QString& id, QAction& action)
+{
+    if (const Handler handler = actionHandlers().value(id))
+        handler(*this, action);
+}
+
+bool PLGraphView::validateMenuItem(const QString& id, QAction& action) const
+{
+    using namespace PLCanvasAction;
+    if (id == kShowRegendsDataLabels) {
+        const auto graph = std::dynamic_pointer_cast<PLGraphObject>(searchSelectedGraphObject());
+        action.setCheckable(true);
+        action.setChecked(graph && action.data().toLongLong() == graph->fShowRegendDataLabel());
+        return graph != nullptr;
+    }
+    if (id == kPaste)
+        return pasteboardHasCanvasData();
+    if (id == kDelete || id == kCopy || id == kCut || id == kDuplicate || id == kBringToFront
+        || id == kSendToBack)
+        return selectedAnyObjects();
+    if (id == kExportAs || id == kSelectAll)
+        return fKindOfTool() == 0 && ownerDocument_->countRealObjects() > 0;
+    if (id == kRotateLeft)
+        return rotationAvailableForSelectedObjects();
+    if (id == kPutLinesVertically)
+        return anyLineObjectsInSelectedObjects();
+    if (id == kShowAxisDetails)
+        return searchSelectedGraphObject() != nullptr;
+    if (id == kShowSymbolLine) {
+        const auto graph = std::dynamic_pointer_cast<PLGraphObject>(searchSelectedGraphObject());
+        return graph && graph->numOfPBlocks() > 0;
+    }
+    return true;
+}

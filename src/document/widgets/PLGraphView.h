@@ -1,0 +1,190 @@
+// The canvas of a document window: draws the document's objects on a white page, keeps the
+// selection, marquee, editing and drop state and the drawing settings for new objects,
+// answers the queries about its objects, and offers the undoable primitives through which
+// every change of selection, visibility, place, size, angle, line end and stacking passes.
+// Further concerns of the canvas live in PLGraphView<Concern>.cpp files beside this one.
+#pragma once
+
+#include "ActionTarget.h"
+#include "BezierPath.h"
+#include "Color.h"
+#include "Font.h"
+#include "Geometry.h"
+#include "PLDocumentView.h"
+#include "PLObject.h"
+
+#include <QMap>
+#include <QPair>
+#include <QWidget>
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+class PloriaDoc;
+struct PLCanvasSettings;
+
+namespace platform {
+class UndoManager;
+class DrawingContext;
+} // namespace platform
+
+using PLObjectRef = std::shared_ptr<PLObject>;
+using PLObjectSet = std::unordered_set<PLObjectRef>;
+
+class PLGraphView : public QWidget,
+                    public PLDocumentView,
+                    public PLDisplayTarget,
+                    public platform::ActionTarget {
+    Q_OBJECT
+public:
+    // The canvas of `ownerDocument`, connected to it as its graphView until it goes.
+    explicit PLGraphView(PloriaDoc& ownerDocument, QWidget* parent = nullptr);
+    ~PLGraphView() override;
+
+    PloriaDoc& ownerDocument() const { return *ownerDocument_; }
+    platform::UndoManager& undoManager() const;
+
+    // --- Drawing --------------------------------------------------------------------
+    // Paints the page: white, then every visible object whose drawing bounds meet
+    // `dirtyRect` (objects wholly outside it would paint nothing there), then the marquee
+    // or the figure being made, the editor's frame and the drop frame.
+    void drawRect(platform::DrawingContext& ctx, const platform::Rect& dirtyRect);
+    // Marks the object's drawing bounds for redisplay (nothing for no object).
+    void invalObject(const PLObjectRef& object);
+    void setNeedsDisplayInRect(const platform::Rect& rect) override;
+
+    // --- Queries (a visible object is one that is not hidden; array order is back to front)
+    PLObjectRef objectUnderPoint(const platform::Point& point) const;
+    PLObjectSet objectsIntersectingRect(const platform::Rect& rect) const;
+    std::vector<PLObjectRef> objectsSelectingCurrently() const;
+    bool selectedAnyObjects() const;
+    PLObjectRef selectedOnlyOneObject() const;
+    PLObjectRef searchSelectedGraphObject() const;
+    PLObjectRef searchSelectedEditableObject() const;
+    // The one visible graph that holds exactly the series of the given sources: each
+    // entry maps a source identification to its series count and data type.
+    PLObjectRef searchGraphObjectWithFileInfo(const QMap<QString, QPair<qint64, qint64>>& fileInfo) const;
+    qint64 tellGraphMotherIdContainingRect(const platform::Rect& rect) const;
+    bool rotationAvailableForSelectedObjects() const;
+    bool anyLineObjectsInSelectedObjects() const;
+    qint64 assignProperObjectId() const;
+    static platform::BezierPath flipCodinateOfPath(
+        const platform::BezierPath& path, const platform::Rect& inRect);
+
+    // --- Selection helpers (undoable through the primitives they use) --------------------
+    void deselectObjects();
+    void deselectObjectsExceptForGraphObject();
+    void performSelector(
+        void (PLGraphView::*operation)(const PLObjectRef&), const PLObjectSet& withEachObjectInSet);
+
+    // --- Undoable primitives: each registers its inverse, then changes the object -------
+    void selectObject(const PLObjectRef& object);
+    void deselectObject(const PLObjectRef& object);
+    void showObject(const PLObjectRef& object);
+    void hideObject(const PLObjectRef& object);
+    void moveObject(const PLObjectRef& object, const platform::Point& by);
+    void resizeObject(const PLObjectRef& object, int byMovingHandle, const platform::Point& toPoint);
+    void rotateObject(const PLObjectRef& object, qint64 newAngle);
+    void straightenLines(const PLObjectRef& line, const platform::Point& newEndPt);
+    // `toIndex` counts places before the object is taken out: 0 is the back, the array's
+    // count the front.
+    void changeOrderOfObject(const PLObjectRef& object, qsizetype toIndex);
+
+    // Removes the hidden objects once the undo history that could show them is gone.
+    void clearAllHideObjects();
+
+    // --- Arrange ------------------------------------------------------------------------
+    void bringToFront();
+    void sendToBack();
+    // Tag 0 turns left, any other tag right.
+    void rotateLeft(int tag);
+    // Tag 0 makes lines vertical, any other tag horizontal.
+    void putLinesVertically(int tag);
+
+    // --- In-place text editing ----------------------------------------------------------
+    // Ends in-place editing; answers whether a text was being edited.
+    bool closeTextEditing();
+    QWidget* fSharedEditor() const { return fSharedEditor_; }
+    void setFSharedEditor(QWidget* editor) { fSharedEditor_ = editor; }
+    const PLObjectRef& fEditingObject() const { return fEditingObject_; }
+    void setFEditingObject(PLObjectRef object) { fEditingObject_ = std::move(object); }
+
+    // --- Interaction state --------------------------------------------------------------
+    const platform::Rect& fMarqueeRect() const { return fMarqueeRect_; }
+    void setFMarqueeRect(const platform::Rect& rect) { fMarqueeRect_ = rect; }
+    const platform::Point& fDownPt() const { return fDownPt_; }
+    void setFDownPt(const platform::Point& point) { fDownPt_ = point; }
+    const platform::Point& fCurrentPt() const { return fCurrentPt_; }
+    void setFCurrentPt(const platform::Point& point) { fCurrentPt_ = point; }
+    const PLObjectSet& fMarqueeObjects() const { return fMarqueeObjects_; }
+    void setFMarqueeObjects(PLObjectSet objects) { fMarqueeObjects_ = std::move(objects); }
+    bool fHandlesHidden() const { return fHandlesHidden_; }
+    void setFHandlesHidden(bool hidden) { fHandlesHidden_ = hidden; }
+    bool fHighlighted() const { return fHighlighted_; }
+    void setFHighlighted(bool highlighted) { fHighlighted_ = highlighted; }
+
+    // --- Drawing settings for new objects (archived with the document) -------------------
+    bool fIsDirect() const;
+    void setFIsDirect(bool direct);
+    qint64 fKindOfTool() const;
+    void setFKindOfTool(qint64 tool);
+    std::optional<platform::Color> fCurrentColor() const;
+    void setFCurrentColor(const std::optional<platform::Color>& color);
+    std::optional<platform::Font> fCurrentFont() const;
+    void setFCurrentFont(const std::optional<platform::Font>& font);
+    double fLineWidth() const;
+    void setFLineWidth(double width);
+    qint64 fArrowOnLine() const;
+    void setFArrowOnLine(qint64 arrowOnLine);
+    qint64 fArrowType() const;
+    void setFArrowType(qint64 arrowType);
+    std::optional<platform::Color> fBackGroundColor() const;
+    void setFBackGroundColor(const std::optional<platform::Color>& color);
+    qint64 fLineType() const;
+    void setFLineType(qint64 lineType);
+    qint64 fRoundRect() const;
+    void setFRoundRect(qint64 roundRect);
+
+    // --- Actions and their validation ---------------------------------------------------
+    bool respondsToAction(const QString& id) const override;
+    bool validateAction(const QString& id, QAction& action) override;
+    void performAction(const QString& id, QAction& action) override;
+    // The enabled state of an action of the canvas (its checked state set on `action`).
+    bool validateMenuItem(const QString& id, QAction& action) const;
+
+    // --- What the document asks of its canvas --------------------------------------------
+    platform::Size viewFrameSize() const override;
+    void setViewFrameSize(const platform::Size& size) override;
+    void documentWillWrite() override;
+    void documentDidApplyArchive() override;
+    void setNeedsDisplay() override;
+
+    // The knob colour of handles, the marquee, the editor's and the drop frame (the
+    // objects draw their handles in it too).
+    QColor knobColor() const;
+
+signals:
+    // The attributes of the selection may have changed: the panels read them anew.
+    // `selectionChanged` is true after a select or deselect, when the font panel follows
+    // the selection's font.
+    void attributesDidChange(bool selectionChanged);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    PLObjectArray& objects() const;
+    PLCanvasSettings& settings() const;
+    qsizetype indexOfObject(const PLObject* object) const;
+
+    PloriaDoc* ownerDocument_;
+    platform::Rect fMarqueeRect_;
+    platform::Point fDownPt_;
+    platform::Point fCurrentPt_;
+    PLObjectSet fMarqueeObjects_;
+    bool fHandlesHidden_ = false;
+    QWidget* fSharedEditor_ = nullptr;
+    PLObjectRef fEditingObject_;
+    bool fHighlighted_ = false;
+};

@@ -1,0 +1,85 @@
+// Undo and redo of a document's edits: each change registers its inverse before it changes
+// anything, the registrations of one user event form one step, and undoing a step records
+// what its inverses register as the redo step, so redo is whatever undoing asked for.
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+// What one change does to the edited mark.
+enum class ChangeKind { Done, Undone, Redone, Cleared };
+
+class UndoManager {
+public:
+    using Action = std::function<void()>;
+    // Told of every step done, undone or redone, so the document's edited mark follows
+    // the history.
+    using ChangeObserver = std::function<void(ChangeKind)>;
+
+    UndoManager();
+    ~UndoManager();
+    UndoManager(const UndoManager&) = delete;
+    UndoManager& operator=(const UndoManager&) = delete;
+
+    void setChangeObserver(ChangeObserver observer) { observer_ = std::move(observer); }
+
+    // Records `inverse` in the open step. Outside an explicit group a step is opened for
+    // the current event and closed when control returns to the event loop (or at the next
+    // undo, redo or endEventGroup). While undoing, registrations form the redo step; while
+    // redoing, they form the undo step again. A registration made neither while undoing
+    // nor while redoing forgets the redo steps.
+    void registerUndo(Action inverse);
+
+    // Explicit groups, nestable: a pointer gesture opens one at the press and closes it at
+    // the release, so every registration in between is one step. An empty group leaves no
+    // step.
+    void beginUndoGrouping();
+    void endUndoGrouping();
+    int groupingLevel() const { return level_; }
+    // Closes the step opened for the current event, as returning to the event loop does.
+    void endEventGroup();
+
+    bool canUndo() const;
+    bool canRedo() const { return !redoStack_.empty(); }
+    // Runs the inverses of the last step, last registered first.
+    void undo();
+    void redo();
+    bool isUndoing() const { return undoing_; }
+    bool isRedoing() const { return redoing_; }
+
+    // Drops every step; the edited mark is left to the caller (a save clears it itself).
+    void removeAllActions();
+
+    // While false, registrations are dropped (building or reading that must not be undone).
+    void setUndoRegistrationEnabled(bool enabled) { registrationEnabled_ = enabled; }
+    bool isUndoRegistrationEnabled() const { return registrationEnabled_; }
+
+    qsizetype undoStepCount() const;
+    qsizetype redoStepCount() const { return qsizetype(redoStack_.size()); }
+
+private:
+    using Step = std::vector<Action>;
+    void openGroup();
+    void closeGroup();
+    void runStep(Step step, bool undoing);
+    void forgetRedoSteps();
+
+    std::vector<Step> undoStack_;
+    std::vector<Step> redoStack_;
+    Step open_;
+    Step collected_; // what the inverses of the step being undone or redone register
+    int level_ = 0;
+    bool eventGroupOpen_ = false;
+    bool undoing_ = false;
+    bool redoing_ = false;
+    bool registrationEnabled_ = true;
+    ChangeObserver observer_;
+    // The context of the queued closing of the event's step; its death cancels it.
+    QObject eventContext_;
+};
+
+} // namespace platform

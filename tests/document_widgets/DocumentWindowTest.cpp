@@ -1,0 +1,91 @@
+// The document window: its layout around the canvas, its title and edited mark, and the
+// close request that asks about unsaved changes.
+#include "CanvasTestSupport.h"
+
+#include "Alerts.h"
+#include "DocumentController.h"
+#include "MainWindowTracker.h"
+#include "PLDocumentWindow.h"
+#include "PLScopedPrefs.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QScrollArea>
+
+namespace {
+
+class DocumentWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        controller_.setDocumentFactory([] { return std::make_unique<PloriaDoc>(); });
+        controller_.setWindowFactory(PLDocumentWindow::makeWindowController);
+    }
+    void TearDown() override
+    {
+        for (platform::Document* d : controller_.documents()) {
+            d->updateChangeCount(platform::ChangeKind::Cleared);
+            controller_.closeDocument(*d);
+        }
+        controller_.releaseClosedDocuments();
+    }
+    static PLDocumentWindow& windowOf(platform::Document* document)
+    {
+        return *dynamic_cast<PLDocumentWindow*>(document->windowController());
+    }
+
+    PLScopedPrefs prefs_;
+    platform::ScopedScriptedAlerts alerts_;
+    platform::DocumentController& controller_ = platform::DocumentController::sharedDocumentController();
+};
+
+TEST_F(DocumentWindowTest, UntitledWindowShowsThePageOnAGreyClipArea)
+{
+    platform::Document* document = controller_.openUntitledDocument();
+    ASSERT_NE(document, nullptr);
+    PLDocumentWindow& window = windowOf(document);
+    auto& doc = dynamic_cast<PloriaDoc&>(*document);
+    EXPECT_EQ(doc.graphView(), &window.graphView());
+    EXPECT_EQ(window.graphView().size(), QSize(574, 542)) << "the preferences' drawing area";
+    doc.setFObjectArray(
+        { canvastest::figure(0, platform::Rect(40, 40, 120, 80), platform::Color::calibratedRGB(1, 0, 0)) });
+    window.resize(700, 650);
+    QCoreApplication::processEvents();
+
+    const QImage shot = window.grab().toImage();
+    shot.save(testsupport::outputPath("document-window-untitled.png"));
+    const QPoint page = window.graphView().mapTo(&window, QPoint(0, 0));
+    EXPECT_EQ(shot.pixelColor(page + QPoint(100, 80)).rgb(), QColor(Qt::red).rgb());
+    EXPECT_EQ(shot.pixelColor(page + QPoint(300, 300)).rgb(), QColor(Qt::white).rgb());
+    const QColor clip = shot.pixelColor(page + QPoint(590, 300));
+    EXPECT_EQ(clip.rgb(), window.scrollView().viewport()->palette().color(QPalette::Dark).rgb())
+        << "grey beside the page";
+    EXPECT_LT(clip.lightness(), 200);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Untitled[*]"));
+}
+
+TEST_F(DocumentWindowTest, EditedMarkAndCloseAskAboutUnsavedChanges)
+{
+    platform::Document* document = controller_.openUntitledDocument();
+    PLDocumentWindow& window = windowOf(document);
+    document->updateChangeCount(platform::ChangeKind::Done);
+    EXPECT_TRUE(window.isWindowModified());
+
+    // Cancel keeps the window and the document.
+    alerts_->answerNext(1);
+    window.close();
+    ASSERT_EQ(alerts_->shown().size(), 1u);
+    EXPECT_EQ(alerts_->shown()[0].buttons.value(2), QStringLiteral("Don’t Save"));
+    EXPECT_EQ(controller_.documents().size(), 1u);
+    EXPECT_TRUE(window.isVisible());
+
+    // Don't Save closes both.
+    alerts_->answerNext(2);
+    window.close();
+    EXPECT_TRUE(controller_.documents().empty());
+    QCoreApplication::processEvents();
+}
+
+} // namespace
