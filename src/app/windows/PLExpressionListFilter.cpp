@@ -1,0 +1,45 @@
+// Filtering by the reserve flag and ordering by date; the proxy follows changes of the
+// flag, so registering an expression moves it from one list to the other.
+#include "PLExpressionListFilter.h"
+
+#include "PLExpressionListModel.h"
+
+#include <QDateTime>
+
+PLExpressionListFilter::PLExpressionListFilter(PLExpressionListModel* model, bool reserve, QObject* parent)
+    : QSortFilterProxyModel(parent)
+    , reserve_(reserve)
+{
+    setSourceModel(model);
+    setDynamicSortFilter(true);
+    sort(0, Qt::DescendingOrder);
+}
+
+quint64 PLExpressionListFilter::idAt(int row) const
+{
+    return data(index(row, 0), PLExpressionListModel::IdRole).toULongLong();
+}
+
+int PLExpressionListFilter::rowOfId(quint64 id) const
+{
+    for (int row = 0; row < rowCount(); ++row)
+        if (idAt(row) == id)
+            return row;
+    return -1;
+}
+
+bool PLExpressionListFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    return sourceModel()->index(sourceRow, 0, sourceParent).data(PLExpressionListModel::ReserveRole).toBool()
+        == reserve_;
+}
+
+bool PLExpressionListFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const QDateTime a = left.data(PLExpressionListModel::DateRole).toDateTime();
+    const QDateTime b = right.data(PLExpressionListModel::DateRole).toDateTime();
+    if (a != b)
+        return a < b;
+    return left.data(PLExpressionListModel::IdRole).toULongLong()
+        < right.data(PLExpressionListModel::IdRole).toULongLong();
+}
