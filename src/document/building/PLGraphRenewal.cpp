@@ -1,0 +1,159 @@
+// PLGraphBuilder's renewal of the graph on the canvas, its scale-change decision, the
+// legend and data-label mode and the opening of the graph-attributes panel.
+#include "PLGraphBuilder.h"
+
+#include "PLBuildingCanvas.h"
+#include "PLChildArrayEditor.h"
+#include "PLGraphAttributesSeam.h"
+#include "PLGraphChildren.h"
+#include "PLPointLabels.h"
+
+#include "PLGraphObject.h"
+#include "PLScaleDictionary.h"
+#include "PloriaDoc.h"
+
+#include "PLNumberFormat.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// Bounds agree when they have no opposite signs and their magnitudes lie within a
+// factor 1.0001 of each other.
+bool boundsAgree(double typed, double axis)
+{
+    if ((typed < 0.0 && axis > 0.0) || (typed > 0.0 && axis < 0.0))
+        return false;
+    return compareRealValues(typed, axis);
+}
+
+// The graph's axis already has the typed scale; a missing entry reads as 0.
+bool axisUnchanged(const PLGraphObject& g, qint64 axis, const std::optional<qint64>& scale,
+    const std::optional<double>& min, const std::optional<double>& max, const std::optional<qint64>& div)
+{
+    const double factor = std::pow(10.0, double(g.fExpOfAxis(axis)));
+    const qint64 scaleType = scale.value_or(0);
+    if (scaleType != g.fScaleOfAxis(axis))
+        return false;
+    if (!boundsAgree(max.value_or(0.0), g.fDeaOfAxis(axis) * factor))
+        return false;
+    if (!boundsAgree(min.value_or(0.0), g.fDeiOfAxis(axis) * factor))
+        return false;
+    return scaleType != PLScaleType::kLinear || div.value_or(0) == g.fDivOfAxis(axis);
+}
+
+} // namespace
+
+bool PLGraphBuilder::decisionOfScaleChangeOfObject(const PLGraphObject& graph, PLScaleDictionary& scale)
+{
+    // Date and text-label X axes are laid out from the data, so they are always rebuilt.
+    const qint64 xType = graph.fNumLTypeOfAxis(0);
+    bool xChanged = xType >= 7 && xType <= 10;
+    if (!xChanged) {
+        xChanged = !axisUnchanged(graph, 0, scale.scaleX, scale.xMin, scale.xMax, scale.xDiv);
+        if (!xChanged) {
+            scale.scaleX.reset();
+            scale.xMax.reset();
+            scale.xMin.reset();
+            scale.xDiv.reset();
+        }
+    }
+    const bool yChanged = !axisUnchanged(graph, 1, scale.scaleY, scale.yMin, scale.yMax, scale.yDiv);
+    if (!yChanged) {
+        scale.scaleY.reset();
+        scale.yMax.reset();
+        scale.yMin.reset();
+        scale.yDiv.reset();
+    }
+    bool y2Changed = false;
+    const bool asksDoubleY = scale.scaleY2.has_value();
+    if (asksDoubleY != graph.fIsDoubleY()) {
+        y2Changed = true;
+    } else if (asksDoubleY) {
+        y2Changed = !axisUnchanged(graph, 2, scale.scaleY2, scale.y2Min, scale.y2Max, scale.y2Div);
+        // The scale type stays: its presence keeps double Y on.
+        if (!y2Changed) {
+            scale.y2Max.reset();
+            scale.y2Min.reset();
+            scale.y2Div.reset();
+        }
+    }
+    return xChanged || yChanged || y2Changed;
+}
+
+void PLGraphBuilder::renewObject(PLGraphObject& graph, PLScaleDictionary& scaleDic)
+{
+    if (canvas_.drawingSettings().fKindOfTool == 1)
+        canvas_.closeTextEditing();
+    canvas_.removeAllUndoActions();
+    clearAllHideObjects();
+
+    graph.renewalDataFromSourceObjects(document_.sourceArray(), scaleDic.scaleY2.has_value());
+    const bool changed = decisionOfScaleChangeOfObject(graph, scaleDic);
+    graph.applyScale(scaleDic, false);
+    canvas_.invalObject(graph);
+    if (changed)
+        graph.setFGraphPath(graph.createGraphPathWithPlotting(true));
+    else
+        graph.createPlotDataOnlyIsAll(true);
+    canvas_.invalObject(graph);
+
+    {
+        // Legends are left as the user arranged them.
+        PLChildArrayEditor editor(document_);
+        PLGraphChildren children(editor, canvas_);
+        PLPointLabels pointLabels(editor, canvas_);
+        for (qint64 i = 0; i < graph.numOfPBlocks(); ++i) {
+            children.displayTextObjectOfDataLabelOfTarget(graph, i);
+            pointLabels.displayTextObjectOfScatterLabelOfTarget(graph, i);
+            children.displayTextObjectOfRegressCoeffOfTarget(graph, i);
+            pointLabels.displayTextObjectOfBarLabelOfTarget(graph, i);
+        }
+        if (changed) {
+            children.displayExpPartObjectOfTarget(graph, 0);
+            children.displayExpPartObjectOfTarget(graph, 1);
+            if (graph.fIsDoubleY())
+                children.displayExpPartObjectOfTarget(graph, 2);
+        }
+        const QString titleKeys[] = { kTitleKey, kXLabelKey, kYLabelKey, kY2LabelKey };
+        for (qint64 k = 0; k < 4; ++k)
+            children.displayTextObjectOfOthersOfTarget(
+                graph, PLOptionCode::kTitle + k, document_.paramRecStrKey(titleKeys[k]));
+    }
+    document_.updateChangeCount(platform::ChangeKind::Done);
+}
+
+void PLGraphBuilder::regendOperationOfGraphObject(
+    const std::shared_ptr<PLGraphObject>& graph, qint64 selectedMenuItem)
+{
+    if (!graph)
+        return;
+    PLBuildingCanvas* canvas = &canvas_;
+    const qint64 previous = graph->fShowRegendDataLabel();
+    canvas_.registerUndo(
+        [canvas, graph, previous] { PLGraphBuilder(*canvas).regendOperationOfGraphObject(graph, previous); });
+    graph->setFShowRegendDataLabel(selectedMenuItem);
+    PLChildArrayEditor editor(document_);
+    PLGraphChildren children(editor, canvas_);
+    for (qint64 i = 0; i < graph->numOfPBlocks(); ++i) {
+        children.displayRegendObjectOfTarget(*graph, i);
+        children.displayTextObjectOfDataLabelOfTarget(*graph, i);
+        children.moveTextObjectOfDataLabelOfTarget(*graph, i);
+    }
+}
+
+bool PLGraphBuilder::showGraphAttributesPane(int pane)
+{
+    canvas_.removeAllUndoActions();
+    clearAllHideObjects();
+    PLGraphAttributesSeam* panel = PLGraphAttributesSeam::shared();
+    if (!panel)
+        return false;
+    canvas_.deselectObjectsExceptForGraphObject();
+    panel->selectPane(pane);
+    if (panel->hasLoaded())
+        panel->presetGraphAttributes();
+    panel->runModalAndOrderOut();
+    return true;
+}

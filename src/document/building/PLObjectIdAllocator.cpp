@@ -1,0 +1,41 @@
+// The smallest free object identifier, kept with a use count per identifier, a cursor
+// below which every identifier is known to be in use, and the identifiers freed below it.
+#include "PLObjectIdAllocator.h"
+
+PLObjectIdAllocator::PLObjectIdAllocator(const PLObjectArray& objects)
+{
+    useCount_.reserve(objects.size());
+    for (const auto& object : objects)
+        if (object)
+            ++useCount_[object->fObjectId()];
+}
+
+bool PLObjectIdAllocator::inUse(qint64 objectId) const
+{
+    const auto it = useCount_.find(objectId);
+    return it != useCount_.end() && it->second > 0;
+}
+
+void PLObjectIdAllocator::take(qint64 objectId)
+{
+    ++useCount_[objectId];
+    freed_.erase(objectId);
+}
+
+void PLObjectIdAllocator::release(qint64 objectId)
+{
+    const auto it = useCount_.find(objectId);
+    if (it == useCount_.end() || it->second <= 0)
+        return;
+    if (--it->second == 0 && objectId >= 0 && objectId < cursor_)
+        freed_.insert(objectId);
+}
+
+qint64 PLObjectIdAllocator::smallestFree()
+{
+    if (!freed_.empty())
+        return *freed_.begin();
+    while (inUse(cursor_))
+        ++cursor_;
+    return cursor_;
+}
