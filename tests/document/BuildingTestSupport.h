@@ -99,7 +99,8 @@ inline std::shared_ptr<PLDataSource> parsedSource(const QString& text, const QSt
     return s;
 }
 
-// Parses a new text into a source already in the document, keeping its identification.
+// Parses a new text into a source already in the document, keeping its identification
+// and counting a revision, as a syntax check does.
 inline void reparse(PLDataSource& source, const QString& text)
 {
     source.setFDataBlockStrWithTerm(text);
@@ -107,6 +108,7 @@ inline void reparse(PLDataSource& source, const QString& text)
     const int code = source.textToDoubleUseFread(useFread, true);
     EXPECT_EQ(code, 0) << text.toStdString();
     source.setFSyntaxStatus(code == 0 ? 1 : 2);
+    source.setFRevisedCount(source.fRevisedCount() + 1);
 }
 
 // A new default document (574 x 542) with the given data texts in slotArray 0, 1, ...

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "PLObject.h"
-#include "PLObjectIdAllocator.h"
+#include "PLObjectIdPool.h"
 
 #include <QtGlobal>
 
@@ -71,6 +71,6 @@ private:
     std::vector<Entry> entries_;
     // Positions of the objects still in the array, ascending, per identity.
     std::unordered_map<Key, std::vector<Position>, KeyHash> index_;
-    PLObjectIdAllocator ids_;
+    PLObjectIdPool ids_;
     bool committed_ = false;
 };

@@ -9,10 +9,10 @@
 #include <set>
 #include <unordered_map>
 
-class PLObjectIdAllocator {
+class PLObjectIdPool {
 public:
     // Counts the identifiers of every object of the array, hidden ones included.
-    explicit PLObjectIdAllocator(const PLObjectArray& objects);
+    explicit PLObjectIdPool(const PLObjectArray& objects);
 
     // An object carrying `objectId` entered or left the array.
     void take(qint64 objectId);

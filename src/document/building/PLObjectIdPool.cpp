@@ -1,8 +1,8 @@
 // The smallest free object identifier, kept with a use count per identifier, a cursor
 // below which every identifier is known to be in use, and the identifiers freed below it.
-#include "PLObjectIdAllocator.h"
+#include "PLObjectIdPool.h"
 
-PLObjectIdAllocator::PLObjectIdAllocator(const PLObjectArray& objects)
+PLObjectIdPool::PLObjectIdPool(const PLObjectArray& objects)
 {
     useCount_.reserve(objects.size());
     for (const auto& object : objects)
@@ -10,19 +10,19 @@ PLObjectIdAllocator::PLObjectIdAllocator(const PLObjectArray& objects)
             ++useCount_[object->fObjectId()];
 }
 
-bool PLObjectIdAllocator::inUse(qint64 objectId) const
+bool PLObjectIdPool::inUse(qint64 objectId) const
 {
     const auto it = useCount_.find(objectId);
     return it != useCount_.end() && it->second > 0;
 }
 
-void PLObjectIdAllocator::take(qint64 objectId)
+void PLObjectIdPool::take(qint64 objectId)
 {
     ++useCount_[objectId];
     freed_.erase(objectId);
 }
 
-void PLObjectIdAllocator::release(qint64 objectId)
+void PLObjectIdPool::release(qint64 objectId)
 {
     const auto it = useCount_.find(objectId);
     if (it == useCount_.end() || it->second <= 0)
@@ -31,7 +31,7 @@ void PLObjectIdAllocator::release(qint64 objectId)
         freed_.insert(objectId);
 }
 
-qint64 PLObjectIdAllocator::smallestFree()
+qint64 PLObjectIdPool::smallestFree()
 {
     if (!freed_.empty())
         return *freed_.begin();
