@@ -7,6 +7,10 @@ if(PLORIA_WERROR)
   list(APPEND PLORIA_WARNINGS -Werror)
 endif()
 
+if(PLORIA_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(PLORIA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
