@@ -155,6 +155,19 @@ Document* DocumentController::openDocumentWithContentsOfURL(const QString& path)
     return adopt(std::move(document));
 }
 
+Document* DocumentController::openUntitledCopyOfURL(const QString& path)
+{
+    std::unique_ptr<Document> document = makeDocument();
+    if (!document)
+        return nullptr;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (document->openURL(absolute, typeForContentsOfURL(absolute)) != code::Success)
+        return nullptr;
+    document->setFileURL(QString());
+    document->setUntitledName(QFileInfo(absolute).completeBaseName());
+    return adopt(std::move(document));
+}
+
 std::vector<Document*> DocumentController::openDocument()
 {
     FilePanelRequest request;

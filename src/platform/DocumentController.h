@@ -67,6 +67,10 @@ public:
     // brings its window forward. Answers null, after the read's alert, when the file
     // cannot be read.
     Document* openDocumentWithContentsOfURL(const QString& path);
+    // Opens a file as a new untitled document named after the file, so saving asks for a
+    // place and the file itself is never written (the shipped examples open this way).
+    // Answers null, after the read's alert, when the file cannot be read.
+    Document* openUntitledCopyOfURL(const QString& path);
     // The open panel, then each chosen file.
     std::vector<Document*> openDocument();
 

@@ -150,6 +150,8 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString& error)
     return true;
 }
 
+} // namespace
+
 bool makeDocument(const Example& example, const QString& path, QString& error)
 {
     PloriaDoc doc;
@@ -216,8 +218,6 @@ bool makeDocument(const Example& example, const QString& path, QString& error)
     }
     return writeFile(path, bytes, error);
 }
-
-} // namespace
 
 QList<SampleData> sampleData()
 {

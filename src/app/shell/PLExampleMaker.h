@@ -28,6 +28,11 @@ struct Example {
 QList<SampleData> sampleData();
 QList<Example> examples();
 
+// Parses the example's sources, builds its graph on automatic scales and saves the
+// document at `path`. False with a message when a source does not parse or the file
+// cannot be written.
+bool makeDocument(const Example& example, const QString& path, QString& error);
+
 // Writes "<folder>/Data-text (utf-8)/<title>.txt" and "<folder>/Examples/<title>.plox".
 // Answers false with a message when something could not be made; an example whose
 // sources do not parse is such a failure, so a broken example never ships.

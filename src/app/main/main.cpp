@@ -1,0 +1,83 @@
+// The program: a second start hands its documents to the running one; otherwise the
+// delegate starts the application in order, the event loop runs, and the quit order ends
+// it, also when the session asks the program to end with a termination signal.
+#include "PLDelegate.h"
+#include "PLFirstPaintProbe.h"
+#include "PLSingleInstance.h"
+
+#include "ResourceFolder.h"
+#include "WidgetPresenters.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int gSignalPipe[2] = { -1, -1 };
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(gSignalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT become a quit request on the event loop, so the store is saved and
+// edited documents are asked about, as for the Quit command.
+void routeTerminationSignals(PLDelegate& delegate)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, &delegate);
+    QObject::connect(notifier, &QSocketNotifier::activated, &delegate, [&delegate] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(gSignalPipe[0], &byte, 1);
+        delegate.requestTermination();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QElapsedTimer started;
+    started.start();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ploria"));
+    QApplication::setOrganizationName(QStringLiteral("Ploria"));
+    QApplication::setApplicationVersion(QStringLiteral(PLORIA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("ploria"));
+    // Without a global menu bar a program with no window is out of reach, so closing the
+    // last window is a quit request, which still runs the quit order.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QStringList paths = app.arguments().mid(1);
+    PLSingleInstance instance;
+    if (instance.start(paths) == PLSingleInstance::Role::Forwarded)
+        return 0;
+
+    platform::installWidgetPresenters();
+    PLDelegate delegate(platform::resourceFolder(QStringLiteral("ploria")));
+    QObject::connect(&instance, &PLSingleInstance::openRequested, &delegate, &PLDelegate::openRequested);
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &delegate, &PLDelegate::requestTermination);
+    routeTerminationSignals(delegate);
+
+    const QByteArray snapshot = qgetenv(PLFirstPaintProbe::kSnapshotVariable);
+    if (!snapshot.isEmpty())
+        new PLFirstPaintProbe(started, QString::fromLocal8Bit(snapshot), &delegate);
+
+    PLAppLifecycle::launch(delegate, paths);
+    const int result = QApplication::exec();
+    PLAppLifecycle::terminate(delegate);
+    return result;
+}

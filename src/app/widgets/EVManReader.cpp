@@ -1,0 +1,83 @@
+// The manual reader window over a text browser.
+#include "EVManReader.h"
+
+#include "PLHelpBook.h"
+
+#include "MainWindowTracker.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+EVManReader* EVManReader::sharedEVManReader()
+{
+    static EVManReader* reader = new EVManReader;
+    return reader;
+}
+
+EVManReader::EVManReader(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , readerView_(new QTextBrowser(this))
+{
+    setObjectName(QStringLiteral("ManualReader"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(readerView_);
+    // Links between manuals stay in the reader; web links go to the browser only when the
+    // user follows them, and are never fetched here.
+    readerView_->setOpenExternalLinks(false);
+    readerView_->setOpenLinks(true);
+    resize(620, 720);
+    const QByteArray frame = QSettings().value(kFrameName).toByteArray();
+    if (!frame.isEmpty())
+        restoreGeometry(frame);
+    platform::MainWindowTracker::shared().registerWindow(this, false);
+}
+
+EVManReader::~EVManReader() = default;
+
+void EVManReader::readContentsFromFile(const QString& path)
+{
+    readerView_->clear();
+    currentFile_.clear();
+    QFile file(path);
+    // Manuals are small; anything larger is not one and is not shown.
+    if (file.size() > 4 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+        return;
+    file.close();
+    // Through the source, so relative links and images resolve against the manual's folder.
+    readerView_->setSource(
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), QTextDocument::HtmlResource);
+    currentFile_ = path;
+}
+
+void EVManReader::showWindow()
+{
+    if (!isVisible())
+        show();
+    raise();
+    activateWindow();
+}
+
+bool EVManReader::openAnchor(const PLHelpBook& book, const QString& anchor)
+{
+    const QString file = book.fileOfAnchor(anchor);
+    if (file.isEmpty())
+        return false;
+    showWindow();
+    if (file != currentFile_)
+        readContentsFromFile(file);
+    setWindowTitle(QFileInfo(file).completeBaseName());
+    readerView_->scrollToAnchor(anchor);
+    return true;
+}
+
+void EVManReader::closeEvent(QCloseEvent* event)
+{
+    QSettings().setValue(kFrameName, saveGeometry());
+    event->accept();
+}

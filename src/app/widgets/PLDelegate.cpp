@@ -1,0 +1,327 @@
+// The delegate's start-up steps, menus and commands.
+#include "PLDelegate.h"
+
+#include "EVManReader.h"
+#include "PLAppActions.h"
+#include "PLDocumentWindow.h"
+#include "PLMainMenu.h"
+#include "PLNumberedKeys.h"
+#include "PLSupportFolder.h"
+#include "PLWebAddress.h"
+#include "PloriaDoc.h"
+
+#include "PLCoreDataSta.h"
+#include "PLPrefKeys.h"
+#include "PLPrefModel.h"
+
+#include "ActionRegistry.h"
+#include "DocumentController.h"
+#include "MainWindowTracker.h"
+#include "Strings.h"
+#include "SupportFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+platform::DocumentController& controller()
+{
+    return platform::DocumentController::sharedDocumentController();
+}
+
+} // namespace
+
+PLDelegate::PLDelegate(const QString& resources, const QString& supportFolder, QObject* parent)
+    : QObject(parent)
+    , resources_(resources)
+    , supportOverride_(supportFolder)
+    , helpBook_(resources)
+    , store_(std::make_unique<PLCoreDataSta>(supportFolder))
+    , urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); })
+{
+    platform::DocumentController& documents = controller();
+    if (documents.documentTypes().empty()) {
+        documents.addDocumentType({ PloriaDoc::PLDocumentTypeIdentifier, { PloriaDoc::kFileExtension },
+            QByteArray("\xd9\xd9\xf7", 3),
+            platform::localizedString(QStringLiteral("documentTypeName"), PLMainMenu::kStringsTable) });
+    }
+    documents.setDocumentFactory([] { return std::make_unique<PloriaDoc>(); });
+    documents.setWindowFactory(&PLDocumentWindow::makeWindowController);
+    platform::ActionRegistry::shared().addFallbackTarget(this);
+    PLDocumentWindow::setMenuBarFiller(
+        [this](QMenuBar& menuBar, PLDocumentWindow&) { fillMenuBar(menuBar); });
+}
+
+PLDelegate::~PLDelegate()
+{
+    PLDocumentWindow::setMenuBarFiller({});
+    platform::ActionRegistry::shared().removeFallbackTarget(this);
+    if (prefs_)
+        applicationWillTerminate();
+}
+
+QString PLDelegate::applicationSupportFolder() const
+{
+    return store_ ? store_->applicationSupportFolder() : platform::supportFolder();
+}
+
+bool PLDelegate::mainWindowIsDocument()
+{
+    QWidget* main = platform::MainWindowTracker::shared().mainWindow();
+    return main && PLDocumentWindow::windowOf(main) != nullptr;
+}
+
+// --- start-up ---------------------------------------------------------------------------
+
+void PLDelegate::applicationWillFinishLaunching()
+{
+    prefs_ = std::make_unique<PLPrefModel>();
+    PLPrefModel::installShared(prefs_.get());
+}
+
+void PLDelegate::expressionAndConstantPreProcess()
+{
+    store_->expressionAndConstantPreProcess();
+}
+
+void PLDelegate::openLaunchDocuments(const QStringList& paths)
+{
+    if (paths.isEmpty()) {
+        controller().openUntitledDocument();
+        return;
+    }
+    for (const QString& path : paths)
+        controller().openDocumentWithContentsOfURL(path);
+}
+
+void PLDelegate::showToolPalette()
+{
+    showSharedWindow(PLAppAction::kShowToolPalette);
+}
+
+void PLDelegate::showAttributes()
+{
+    showSharedWindow(PLAppAction::kShowAttributes);
+}
+
+void PLDelegate::copyManualItems()
+{
+    manualTitles_ = PLNumberedKeys::texts(PLNumberedKeys::kManualPrefix);
+    for (QMenuBar* bar : liveMenuBars())
+        if (QMenu* help = PLMainMenu::menuNamed(*bar, PLMainMenu::kHelpMenu))
+            addManualItems(*help);
+}
+
+void PLDelegate::copyExamples()
+{
+    exampleTitles_ = PLNumberedKeys::texts(PLNumberedKeys::kExamplePrefix);
+    for (QMenuBar* bar : liveMenuBars())
+        if (QMenu* examples = PLMainMenu::menuNamed(*bar, PLAppAction::kOpenExampleMenu))
+            addExampleItems(*examples);
+    PLSupportFolder::copyExamples(resources_, applicationSupportFolder(), exampleTitles_,
+        PLNumberedKeys::texts(PLNumberedKeys::kSampleDataPrefix));
+}
+
+// --- quit -------------------------------------------------------------------------------
+
+int PLDelegate::beforeTermination()
+{
+    return store_ ? store_->beforeTermination() : 1;
+}
+
+bool PLDelegate::reviewUnsavedDocuments()
+{
+    return controller().reviewUnsavedDocumentsAndQuit();
+}
+
+void PLDelegate::applicationWillTerminate()
+{
+    if (!prefs_)
+        return;
+    PLPrefModel::removeShared(prefs_.get());
+    prefs_.reset();
+}
+
+void PLDelegate::requestTermination()
+{
+    // A second request while the questions of the first are open is the same request.
+    if (terminating_)
+        return;
+    terminating_ = true;
+    const bool quit = PLAppLifecycle::shouldTerminate(*this);
+    terminating_ = false;
+    if (quit) {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        return;
+    }
+    // A quit cancelled after the last window closed must not leave a program nobody can
+    // reach.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::none_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); }))
+        controller().openUntitledDocument();
+}
+
+void PLDelegate::openRequested(const QStringList& paths)
+{
+    if (!paths.isEmpty()) {
+        openLaunchDocuments(paths);
+        return;
+    }
+    if (QWidget* main = platform::MainWindowTracker::shared().mainWindow()) {
+        main->raise();
+        main->activateWindow();
+    } else {
+        controller().openUntitledDocument();
+    }
+}
+
+// --- menus ------------------------------------------------------------------------------
+
+QList<QMenuBar*> PLDelegate::liveMenuBars()
+{
+    QList<QMenuBar*> bars;
+    menuBars_.removeAll(nullptr);
+    for (const QPointer<QMenuBar>& bar : menuBars_)
+        bars << bar.data();
+    return bars;
+}
+
+void PLDelegate::fillMenuBar(QMenuBar& menuBar)
+{
+    PLMainMenu::fillMenuBar(menuBar);
+    menuBars_ << QPointer<QMenuBar>(&menuBar);
+    if (QMenu* help = PLMainMenu::menuNamed(menuBar, PLMainMenu::kHelpMenu))
+        addManualItems(*help);
+    if (QMenu* examples = PLMainMenu::menuNamed(menuBar, PLAppAction::kOpenExampleMenu))
+        addExampleItems(*examples);
+}
+
+void PLDelegate::addManualItems(QMenu& help)
+{
+    // After the read-me item, in key order; at the top when there is none.
+    const QString readMe = PLNumberedKeys::text(PLNumberedKeys::kReadMeKey);
+    QList<QAction*> actions = help.actions();
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        if (actions[i]->text() == readMe) {
+            next = i + 1;
+            break;
+        }
+    }
+    for (const QString& title : manualTitles_) {
+        if (help.findChild<QAction*>(QStringLiteral("manual:") + title))
+            continue;
+        auto* item = new QAction(title, &help);
+        item->setObjectName(QStringLiteral("manual:") + title);
+        connect(item, &QAction::triggered, this, [this, title] { showManReader(title); });
+        QAction* before = next < actions.size() ? actions[next] : nullptr;
+        help.insertAction(before, item);
+    }
+}
+
+void PLDelegate::addExampleItems(QMenu& examples)
+{
+    examples.clear();
+    for (const QString& title : exampleTitles_) {
+        QAction* item = examples.addAction(title);
+        connect(item, &QAction::triggered, this, [this, title] { openExample(title); });
+    }
+}
+
+// --- commands ---------------------------------------------------------------------------
+
+void PLDelegate::showManReader(const QString& title)
+{
+    EVManReader* reader = EVManReader::sharedEVManReader();
+    reader->showWindow();
+    reader->setWindowTitle(title);
+    reader->readContentsFromFile(helpBook_.manualFilePath(title));
+}
+
+void PLDelegate::openExample(const QString& title)
+{
+    const QString path = PLSupportFolder::exampleFilePath(applicationSupportFolder(), title);
+    if (path.isEmpty())
+        return;
+    controller().openUntitledCopyOfURL(path);
+}
+
+bool PLDelegate::openPloriaOnTheWeb()
+{
+    const QString text = gPrefs ? gPrefs->prefsStringForKey(PLWebSiteLocationKey) : QString();
+    const QUrl url = PLWebAddress::openableAddress(text);
+    return url.isValid() && urlOpener_(url);
+}
+
+void PLDelegate::openApplicationFolder()
+{
+    urlOpener_(QUrl::fromLocalFile(applicationSupportFolder()));
+}
+
+const PLSharedWindow* PLDelegate::sharedWindow(const QString& id) const
+{
+    for (const PLSharedWindow& entry : sharedWindows())
+        if (entry.actionId == id)
+            return &entry;
+    return nullptr;
+}
+
+void PLDelegate::showSharedWindow(const QString& id)
+{
+    const PLSharedWindow* entry = sharedWindow(id);
+    if (!entry)
+        return;
+    QWidget* window = entry->window();
+    if (!window || !PLPanelRules::shouldShow(entry->rule, mainWindowIsDocument(), window->isVisible()))
+        return;
+    if (entry->show) {
+        entry->show(*window);
+        return;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+bool PLDelegate::respondsToAction(const QString& id) const
+{
+    static const QStringList own { PLAppAction::kNewDocument, PLAppAction::kOpenDocument,
+        PLAppAction::kTerminate, PLAppAction::kShowManReader, PLAppAction::kOpenPloriaOnTheWeb,
+        PLAppAction::kOpenApplicationFolder };
+    return own.contains(id) || sharedWindow(id) != nullptr;
+}
+
+bool PLDelegate::validateAction(const QString& id, QAction&)
+{
+    if (const PLSharedWindow* entry = sharedWindow(id)) {
+        QWidget* window = entry->window();
+        return window && PLPanelRules::isEnabled(entry->rule, mainWindowIsDocument(), window->isVisible());
+    }
+    return true;
+}
+
+void PLDelegate::performAction(const QString& id, QAction& action)
+{
+    if (id == PLAppAction::kNewDocument)
+        controller().openUntitledDocument();
+    else if (id == PLAppAction::kOpenDocument)
+        controller().openDocument();
+    else if (id == PLAppAction::kTerminate)
+        requestTermination();
+    else if (id == PLAppAction::kShowManReader)
+        showManReader(action.text());
+    else if (id == PLAppAction::kOpenPloriaOnTheWeb)
+        openPloriaOnTheWeb();
+    else if (id == PLAppAction::kOpenApplicationFolder)
+        openApplicationFolder();
+    else
+        showSharedWindow(id);
+}

@@ -1,0 +1,109 @@
+// The table of menu commands and the filling of menu bars from it.
+#include "PLMainMenu.h"
+
+#include "PLAppActions.h"
+#include "PLCanvasActions.h"
+#include "PLDocumentActions.h"
+#include "PLNumberedKeys.h"
+
+#include "ActionRegistry.h"
+#include "Strings.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+using T = PLMenuTarget;
+
+PLMenuItem separator(const QString& menu)
+{
+    return { menu, QString(), QString(), QString(), T::Application };
+}
+
+} // namespace
+
+const std::vector<QString>& PLMainMenu::menus()
+{
+    static const std::vector<QString> list { kFileMenu, kEditMenu, kArrangeMenu, kWindowMenu, kHelpMenu };
+    return list;
+}
+
+const std::vector<PLMenuItem>& PLMainMenu::items()
+{
+    namespace A = PLAppAction;
+    namespace D = PLDocumentAction;
+    namespace C = PLCanvasAction;
+    static const std::vector<PLMenuItem> table {
+        // menu, action, title key, shortcut, target
+        { kFileMenu, A::kNewDocument, "menu_New", "Ctrl+N", T::Application },
+        { kFileMenu, A::kOpenDocument, "menu_Open", "Ctrl+O", T::Application },
+        separator(kFileMenu),
+        { kFileMenu, D::kPerformClose, "menu_Close", "Ctrl+W", T::Document },
+        { kFileMenu, D::kSaveDocument, "menu_Save", "Ctrl+S", T::Document },
+        { kFileMenu, D::kSaveDocumentAs, "menu_SaveAs", "Ctrl+Shift+S", T::Document },
+        { kFileMenu, D::kRevertDocumentToSaved, "menu_Revert", "", T::Document },
+        separator(kFileMenu),
+        { kFileMenu, C::kExportAs, "menu_ExportAs", "Ctrl+E", T::Canvas },
+        { kFileMenu, D::kPrintDocument, "menu_Print", "Ctrl+P", T::Document },
+        separator(kFileMenu),
+        { kFileMenu, A::kTerminate, "menu_Quit", "Ctrl+Q", T::Application },
+
+        { kEditMenu, C::kCut, "menu_Cut", "Ctrl+X", T::Canvas },
+        { kEditMenu, C::kCopy, "menu_Copy", "Ctrl+C", T::Canvas },
+        { kEditMenu, C::kPaste, "menu_Paste", "Ctrl+V", T::Canvas },
+        { kEditMenu, C::kDelete, "menu_Delete", "", T::Canvas },
+        { kEditMenu, C::kDuplicate, "menu_Duplicate", "Ctrl+D", T::Canvas },
+        { kEditMenu, C::kSelectAll, "menu_SelectAll", "Ctrl+A", T::Canvas },
+        separator(kEditMenu),
+        { kEditMenu, A::kShowPrefPanel, "menu_Preferences", "Ctrl+,", T::Application },
+
+        { kArrangeMenu, C::kBringToFront, "menu_BringToFront", "Ctrl+Shift+F", T::Canvas },
+        { kArrangeMenu, C::kSendToBack, "menu_SendToBack", "Ctrl+Shift+B", T::Canvas },
+
+        { kHelpMenu, A::kShowManReader, PLNumberedKeys::kReadMeKey, "", T::Application,
+            PLNumberedKeys::kStringsTable },
+        { kHelpMenu, A::kOpenExampleMenu, PLNumberedKeys::kOpenExampleKey, "", T::Application,
+            PLNumberedKeys::kStringsTable, true },
+        separator(kHelpMenu),
+        { kHelpMenu, A::kOpenPloriaOnTheWeb, "menu_OnTheWeb", "", T::Application },
+        { kHelpMenu, A::kOpenApplicationFolder, "menu_ApplicationFolder", "", T::Application },
+    };
+    return table;
+}
+
+void PLMainMenu::fillMenuBar(QMenuBar& menuBar)
+{
+    platform::ActionRegistry& registry = platform::ActionRegistry::shared();
+    for (const QString& menuId : menus()) {
+        QMenu* menu = nullptr;
+        for (const PLMenuItem& item : items()) {
+            if (item.menu != menuId)
+                continue;
+            if (!menu) {
+                menu = menuBar.addMenu(
+                    platform::localizedString(QStringLiteral("menu_") + menuId, kStringsTable));
+                menu->setObjectName(menuId);
+                registry.attachMenu(menu);
+            }
+            if (item.actionId.isEmpty()) {
+                menu->addSeparator();
+                continue;
+            }
+            const QString title = platform::localizedString(item.titleKey, item.table);
+            if (item.submenu) {
+                QMenu* sub = menu->addMenu(title);
+                sub->setObjectName(item.actionId);
+                continue;
+            }
+            menu->addAction(registry.registerAction(item.actionId, title, QKeySequence(item.shortcut)));
+        }
+    }
+}
+
+QMenu* PLMainMenu::menuNamed(QMenuBar& menuBar, const QString& identifier)
+{
+    return menuBar.findChild<QMenu*>(identifier);
+}
