@@ -44,10 +44,16 @@ QString convertStrictly(const QByteArray& bytes, const char* name)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-bool isValidUtf8(const QByteArray& bytes)
+bool hasHighBytes(const QByteArray& bytes)
+{
+    return std::any_of(
+        bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+bool isStrictly(const QByteArray& bytes, const char* name)
 {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open("UTF-8", &status));
+    std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(name, &status));
     if (U_FAILURE(status) || !converter)
         return false;
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
@@ -68,8 +74,14 @@ const char* detectedConverter(const QByteArray& bytes)
         return "UTF-8";
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         return "UTF-16";
-    if (isValidUtf8(bytes))
+    if (isStrictly(bytes, "UTF-8"))
         return "UTF-8";
+    // Japanese text in EUC-JP is seldom valid Shift_JIS and the other way round is
+    // rarer still, so the stricter set is tried first; the guesser confuses both.
+    for (const char* japanese : { "EUC-JP", "Shift_JIS" }) {
+        if (hasHighBytes(bytes) && isStrictly(bytes, japanese))
+            return japanese;
+    }
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UCharsetDetector, DetectorCloser> detector(ucsdet_open(&status));
     if (U_FAILURE(status))

@@ -1,0 +1,78 @@
+// Data-file texts: decoding by encoding number and by detection, strict encoding, and the
+// RTF writer and reader with damaged and deeply nested input.
+#include "EVTextFileReader.h"
+#include "EVTextFileWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kJapanese = QStringLiteral("\u65e5\u672c\u8a9e 1 2\n\u30c7\u30fc\u30bf 3 4\n");
+const QString kAccents = QStringLiteral("caf\u00e9 1\nna\u00efve 2\n");
+
+TEST(TextFileCodec, EncodingTable)
+{
+    struct Case {
+        const char* what;
+        QString text;
+        qint64 encoding;
+        bool detectable;
+    };
+    const Case cases[] = {
+        { "UTF-8", kJapanese, 4, true },
+        { "Shift_JIS", kJapanese, 8, true },
+        { "EUC-JP", kJapanese, 3, true },
+        { "UTF-16 with its mark", kJapanese, 10, true },
+        { "Mac Roman", kAccents, 30, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<QByteArray> bytes = EVEncodeText(c.text, c.encoding);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(EVDecodeText(*bytes, c.encoding), c.text);
+        if (c.detectable) {
+            EXPECT_EQ(EVDecodeText(*bytes, 0), c.text);
+        }
+    }
+    // A UTF-8 byte-order mark is dropped and decides detection.
+    EXPECT_EQ(EVDecodeText(QByteArray("\xEF\xBB\xBF") + kAccents.toUtf8(), 0), kAccents);
+    // Mac Roman bytes that are not UTF-8 decode strictly by their number only.
+    EXPECT_TRUE(EVDecodeText(*EVEncodeText(kAccents, 30), 4).isNull());
+}
+
+TEST(TextFileCodec, EncodingRefusesWhatItCannotWrite)
+{
+    EXPECT_FALSE(EVEncodeText(kJapanese, 30).has_value());
+    EXPECT_FALSE(EVEncodeText(QStringLiteral("\U0001F600"), 8).has_value());
+    EXPECT_FALSE(EVEncodeText(kAccents, 123456).has_value());
+    // Detection names no encoding for writing: UTF-8 is written.
+    EXPECT_EQ(EVEncodeText(kJapanese, 0), kJapanese.toUtf8());
+    EXPECT_EQ(EVEncodeText(QString(), 4), QByteArray());
+}
+
+TEST(TextFileCodec, RtfRoundTripAndDamagedInput)
+{
+    const QString text = QStringLiteral("{a}\\b\n\u00e9\u65e5\U0001F600\t1 2\n");
+    EXPECT_EQ(EVPlainTextFromRtf(EVRtfFromPlainText(text)), text);
+    EXPECT_EQ(EVPlainTextFromRtf(EVRtfFromPlainText(QString())), QString(""));
+
+    const QByteArray whole = EVRtfFromPlainText(QStringLiteral("1 2\n3 4"));
+    // Cut short anywhere inside its groups, the file is refused rather than half read.
+    for (const qsizetype cut : { whole.size() - 3, whole.size() / 2, qsizetype(8) })
+        EXPECT_TRUE(EVPlainTextFromRtf(whole.left(cut)).isNull()) << cut;
+    EXPECT_TRUE(EVPlainTextFromRtf("{\\rtf1 abc\\'4").isNull());
+
+    QByteArray deep("{\\rtf1 ");
+    for (int i = 0; i < 100000; ++i)
+        deep.append('{');
+    EXPECT_TRUE(EVPlainTextFromRtf(deep).isNull());
+    QByteArray nested("{\\rtf1 ");
+    for (int i = 0; i < 50; ++i)
+        nested.append("{x");
+    for (int i = 0; i < 50; ++i)
+        nested.append('}');
+    nested.append('}');
+    EXPECT_EQ(EVPlainTextFromRtf(nested), QString(50, u'x'));
+}
+
+} // namespace
