@@ -2,6 +2,7 @@
 // in the preferred encoding or as RTF, and the reports of failed saves.
 #include "Alerts.h"
 #include "EVTextFileReader.h"
+#include "FileDialogs.h"
 #include "PLCalcResultController.h"
 #include "PLCalcResultText.h"
 #include "PLExpSource.h"
@@ -35,13 +36,18 @@ protected:
         source->setFHeaderContainer({ { { sDataLabelIndex, QStringLiteral("decay") }, { sSymbolLineIndex, 2 },
             { sYScaleIndex, 0 } } });
         source->setFFmtHeaderContainer({ 1, 1 });
-        PLWindowSeams::setSavePathChooser([this](QWidget*, const QString& proposed, const QString& suffix) {
-            proposedName = proposed;
-            offeredSuffix = suffix;
-            return savePath;
-        });
         window.presetParameters(&doc);
         window.show();
+    }
+
+    // Presses Save As with the panel answering `savePath` (cancelling when empty).
+    void save()
+    {
+        panels->answerNext(savePath.isEmpty() ? QStringList() : QStringList { savePath });
+        click(window.saveResultsAsButton);
+        ASSERT_FALSE(panels->shown().empty());
+        proposedName = panels->shown().back().fileName;
+        offeredSuffix = panels->shown().back().nameFilters.value(0);
     }
 
     QByteArray saved() const
@@ -52,6 +58,7 @@ protected:
 
     PLScopedPrefs prefs;
     platform::ScopedScriptedAlerts alerts;
+    platform::ScopedScriptedFileDialogs panels;
     ScopedSeams seams;
     QTemporaryDir folder;
     PloriaDoc doc;
@@ -76,9 +83,9 @@ TEST_F(CalcResultWindow, SavesPlainTextAsUtf8WhenTheEncodingIsDetection)
 {
     gPrefs->setPrefsInt(0, PLSourceTypeOfEncoKey);
     window.resultTextView->appendPlainText(QStringLiteral("! µ-decay"));
-    click(window.saveResultsAsButton);
+    save();
     EXPECT_EQ(proposedName, QStringLiteral("decay.txt"));
-    EXPECT_EQ(offeredSuffix, QStringLiteral("txt"));
+    EXPECT_EQ(offeredSuffix, QStringLiteral("*.txt"));
     EXPECT_EQ(QString::fromUtf8(saved()), window.resultTextView->toPlainText());
     EXPECT_FALSE(window.saveResultsAsButton->isEnabled());
     EXPECT_TRUE(alerts->shown().empty());
@@ -93,8 +100,8 @@ TEST_F(CalcResultWindow, SavesRtfThatReadsBackAsTheText)
     gPrefs->setPrefsInt(0, PLSourceTypeOfFileKey);
     savePath = folder.filePath(QStringLiteral("decay.rtf"));
     window.resultTextView->appendPlainText(QStringLiteral("{braces} \\ and 漢字"));
-    click(window.saveResultsAsButton);
-    EXPECT_EQ(offeredSuffix, QStringLiteral("rtf"));
+    save();
+    EXPECT_EQ(offeredSuffix, QStringLiteral("*.rtf"));
     EXPECT_EQ(EVPlainTextFromRtf(saved()), window.resultTextView->toPlainText());
 }
 
@@ -102,7 +109,7 @@ TEST_F(CalcResultWindow, ATextTheEncodingCannotHoldIsReportedAndNothingIsWritten
 {
     gPrefs->setPrefsInt(30, PLSourceTypeOfEncoKey); // Mac OS Roman has no CJK characters
     window.resultTextView->appendPlainText(QStringLiteral("漢字"));
-    click(window.saveResultsAsButton);
+    save();
     ASSERT_EQ(alerts->shown().size(), 1u);
     EXPECT_FALSE(QFile::exists(savePath));
     EXPECT_TRUE(window.saveResultsAsButton->isEnabled());
@@ -110,14 +117,14 @@ TEST_F(CalcResultWindow, ATextTheEncodingCannotHoldIsReportedAndNothingIsWritten
     alerts->clear();
     gPrefs->setPrefsInt(4, PLSourceTypeOfEncoKey);
     savePath = folder.filePath(QStringLiteral("missing/folder/decay.txt"));
-    click(window.saveResultsAsButton);
+    save();
     EXPECT_EQ(alerts->shown().size(), 1u);
 }
 
 TEST_F(CalcResultWindow, ACancelledPanelChangesNothing)
 {
     savePath.clear();
-    click(window.saveResultsAsButton);
+    save();
     EXPECT_TRUE(window.saveResultsAsButton->isEnabled());
     EXPECT_TRUE(alerts->shown().empty());
 }

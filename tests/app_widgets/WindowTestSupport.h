@@ -61,9 +61,7 @@ inline void useEnglishLocale()
 struct ScopedSeams {
     ~ScopedSeams()
     {
-        PLWindowSeams::setModalRunner({});
         PLWindowSeams::setFontChooser({});
-        PLWindowSeams::setSavePathChooser({});
         PLWindowSeams::setUrlOpener({});
     }
 };

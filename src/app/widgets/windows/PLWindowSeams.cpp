@@ -1,17 +1,17 @@
 // The real dialogs behind the seams, used unless a test installed its own answers.
 #include "PLWindowSeams.h"
 
+#include "FileDialogs.h"
+#include "Modal.h"
+
 #include <QDesktopServices>
 #include <QDialog>
-#include <QFileDialog>
 #include <QFontDialog>
 
 namespace {
 
 struct Seams {
-    PLWindowSeams::ModalRunner modal;
     PLWindowSeams::FontChooser font;
-    PLWindowSeams::SavePathChooser savePath;
     PLWindowSeams::UrlOpener url;
 };
 
@@ -27,10 +27,7 @@ namespace PLWindowSeams {
 
 int runModal(QDialog& dialog)
 {
-    if (seams().modal)
-        return seams().modal(dialog);
-    dialog.setWindowModality(dialog.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
-    return dialog.exec();
+    return platform::Modal::runModal(dialog, dialog.parentWidget() != nullptr);
 }
 
 std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent)
@@ -44,16 +41,14 @@ std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent)
 
 QString chooseSavePath(QWidget* parent, const QString& proposedName, const QString& suffix)
 {
-    if (seams().savePath)
-        return seams().savePath(parent, proposedName, suffix);
-    QFileDialog panel(parent);
-    panel.setAcceptMode(QFileDialog::AcceptSave);
-    panel.setDefaultSuffix(suffix);
-    panel.setNameFilter(QStringLiteral("*.") + suffix);
-    panel.selectFile(proposedName);
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
-        return QString();
-    return panel.selectedFiles().constFirst();
+    platform::FilePanelRequest request;
+    request.fileName = proposedName;
+    request.nameFilters = QStringList { QStringLiteral("*.") + suffix };
+    request.parentWindow = parent;
+    QString path = platform::FileDialogs::runSavePanel(request);
+    if (!path.isEmpty() && !path.mid(path.lastIndexOf(u'/') + 1).contains(u'.'))
+        path += u'.' + suffix;
+    return path;
 }
 
 bool openUrl(const QUrl& url)
@@ -63,19 +58,9 @@ bool openUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
-void setModalRunner(ModalRunner runner)
-{
-    seams().modal = std::move(runner);
-}
-
 void setFontChooser(FontChooser chooser)
 {
     seams().font = std::move(chooser);
-}
-
-void setSavePathChooser(SavePathChooser chooser)
-{
-    seams().savePath = std::move(chooser);
 }
 
 void setUrlOpener(UrlOpener opener)
