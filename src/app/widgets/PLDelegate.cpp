@@ -7,6 +7,7 @@
 #include "PLMainMenu.h"
 #include "PLNumberedKeys.h"
 #include "PLSupportFolder.h"
+#include "PLVersionInfoController.h"
 #include "PLWebAddress.h"
 #include "PloriaDoc.h"
 
@@ -295,7 +296,7 @@ bool PLDelegate::respondsToAction(const QString& id) const
 {
     static const QStringList own { PLAppAction::kNewDocument, PLAppAction::kOpenDocument,
         PLAppAction::kTerminate, PLAppAction::kShowManReader, PLAppAction::kOpenPloriaOnTheWeb,
-        PLAppAction::kOpenApplicationFolder };
+        PLAppAction::kOpenApplicationFolder, PLAppAction::kShowCheckVersionPanel };
     return own.contains(id) || sharedWindow(id) != nullptr;
 }
 
@@ -322,6 +323,8 @@ void PLDelegate::performAction(const QString& id, QAction& action)
         openPloriaOnTheWeb();
     else if (id == PLAppAction::kOpenApplicationFolder)
         openApplicationFolder();
+    else if (id == PLAppAction::kShowCheckVersionPanel)
+        PLVersionInfoController::runVersionCheck(platform::MainWindowTracker::shared().mainWindow());
     else
         showSharedWindow(id);
 }

@@ -3,6 +3,8 @@
 // PLMainMenu.cpp.
 #include "PLDelegate.h"
 
+#include "EVReserveConstController2.h"
+#include "EVReserveExpController2.h"
 #include "PLAppActions.h"
 #include "PLPrefController.h"
 
@@ -12,6 +14,10 @@ const std::vector<PLSharedWindow>& PLDelegate::sharedWindows()
         { PLAppAction::kShowPrefPanel, PLPanelRule::Always,
             [] { return PLPrefController::sharedPLPrefController(); },
             [](QWidget& w) { static_cast<PLPrefController&>(w).showWindow(); } },
+        { PLAppAction::kShowReserveExpPanel, PLPanelRule::HiddenNeedsDocumentMenu,
+            [] { return EVReserveExpController2::sharedEVReserveExpController2(); }, {} },
+        { PLAppAction::kShowReserveConstPanel, PLPanelRule::HiddenNeedsDocumentMenu,
+            [] { return EVReserveConstController2::sharedEVReserveConstController2(); }, {} },
     };
     return table;
 }

@@ -63,6 +63,9 @@ const std::vector<PLMenuItem>& PLMainMenu::items()
         { kArrangeMenu, C::kBringToFront, "menu_BringToFront", "Ctrl+Shift+F", T::Canvas },
         { kArrangeMenu, C::kSendToBack, "menu_SendToBack", "Ctrl+Shift+B", T::Canvas },
 
+        { kWindowMenu, A::kShowReserveExpPanel, "menu_ReserveExpPanel", "", T::Application },
+        { kWindowMenu, A::kShowReserveConstPanel, "menu_ReserveConstPanel", "", T::Application },
+
         { kHelpMenu, A::kShowManReader, PLNumberedKeys::kReadMeKey, "", T::Application,
             PLNumberedKeys::kStringsTable },
         { kHelpMenu, A::kOpenExampleMenu, PLNumberedKeys::kOpenExampleKey, "", T::Application,
@@ -70,6 +73,7 @@ const std::vector<PLMenuItem>& PLMainMenu::items()
         separator(kHelpMenu),
         { kHelpMenu, A::kOpenPloriaOnTheWeb, "menu_OnTheWeb", "", T::Application },
         { kHelpMenu, A::kOpenApplicationFolder, "menu_ApplicationFolder", "", T::Application },
+        { kHelpMenu, A::kShowCheckVersionPanel, "menu_CheckVersion", "", T::Application },
     };
     return table;
 }
