@@ -12,6 +12,7 @@
 #include <poppler-qt6.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace platform {
@@ -26,6 +27,25 @@ namespace {
 constexpr double kMaxRenderSide = 4096.0;
 // A picture larger than this many points a side is treated as damaged.
 constexpr double kMaxPoints = 1e5;
+
+std::atomic<qint64> gPixelBudget { -1 };
+
+// Takes the bytes of a width x height picture from the budget; false when they do not fit.
+bool chargePixels(qint64 width, qint64 height)
+{
+    if (gPixelBudget.load() < 0)
+        return true;
+    const qint64 side = qint64(1) << 20; // larger sides are refused by Qt anyway
+    const qint64 bytes = std::clamp<qint64>(width, 1, side) * std::clamp<qint64>(height, 1, side) * 4;
+    qint64 left = gPixelBudget.load();
+    while (left >= 0) {
+        if (bytes > left)
+            return false;
+        if (gPixelBudget.compare_exchange_weak(left, left - bytes))
+            return true;
+    }
+    return true;
+}
 
 std::unique_ptr<Poppler::Document> loadPdf(const QByteArray& data)
 {
@@ -66,8 +86,13 @@ Image Image::fromData(const QByteArray& data)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     img.format_ = QString::fromLatin1(reader.format());
+    const QSize declared = reader.size();
+    if (declared.isValid() && !chargePixels(declared.width(), declared.height()))
+        return img;
     QImage decoded;
     if (!reader.read(&decoded) || decoded.isNull())
+        return img;
+    if (!declared.isValid() && !chargePixels(decoded.width(), decoded.height()))
         return img;
     // 0 dots per metre means "unknown": take 72 per inch.
     const double dpmX = decoded.dotsPerMeterX() > 0 ? decoded.dotsPerMeterX() : 72 / 0.0254;
@@ -80,6 +105,11 @@ Image Image::fromData(const QByteArray& data)
     img.pixels_ = std::make_shared<const QImage>(std::move(decoded));
     img.valid_ = true;
     return img;
+}
+
+void Image::setPixelBudget(qint64 bytes)
+{
+    gPixelBudget.store(bytes < 0 ? -1 : bytes);
 }
 
 Image Image::fromQImage(const QImage& image)
@@ -108,6 +138,8 @@ QImage Image::toQImage(double scale) const
     const std::lock_guard<std::mutex> lock(rendered_->mutex);
     if (rendered_->scale == fitted && !rendered_->image.isNull())
         return rendered_->image;
+    if (!chargePixels(qint64(std::ceil(size_.width * fitted)), qint64(std::ceil(size_.height * fitted))))
+        return {};
     const std::unique_ptr<Poppler::Document> doc = loadPdf(data_);
     if (!doc)
         return {};

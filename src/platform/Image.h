@@ -26,6 +26,12 @@ public:
     // Encodes a picture made in the program as PNG.
     static Image fromQImage(const QImage& image);
 
+    // A process-wide bound on the bytes of pixels that decoding and PDF rendering may
+    // produce from now on, for a process that reads hostile files; a picture that would
+    // pass it is kept undecoded (invalid) and draws nothing. Negative means no bound, the
+    // default.
+    static void setPixelBudget(qint64 bytes);
+
     const QByteArray& data() const { return data_; }
     // "pdf", or the Qt image format name ("png", "tiff", "jpeg"...); empty when unknown.
     const QString& format() const { return format_; }

@@ -163,3 +163,29 @@ TEST(Image, DrawsUprightIntoPngAndPdf)
         EXPECT_LT(qRed(blue), 50);
     }
 }
+
+// A process reading hostile files bounds the pixels all its pictures may decode to: the
+// pictures past the budget stay undecoded, raster and PDF alike.
+TEST(Image, PixelBudgetBoundsWhatPicturesDecodeTo)
+{
+    QImage solid(400, 300, QImage::Format_RGB32);
+    solid.fill(Qt::red);
+    const QByteArray png = encode(solid, "png");
+    const QByteArray pdf = pdfOfHalfBlack(Size(400, 300));
+    const qint64 onePicture = 400 * 300 * 4;
+    Image::setPixelBudget(onePicture * 2);
+    const Image first = Image::fromData(png);
+    const Image second = Image::fromData(png);
+    const Image third = Image::fromData(png);
+    const Image page = Image::fromData(pdf);
+    EXPECT_TRUE(first.isValid());
+    EXPECT_TRUE(second.isValid());
+    EXPECT_FALSE(third.isValid());
+    EXPECT_EQ(third.data(), png);
+    // The PDF's page is read, but rendering it would pass the budget.
+    EXPECT_TRUE(page.isValid());
+    EXPECT_TRUE(page.toQImage(1.0).isNull());
+    Image::setPixelBudget(-1);
+    EXPECT_TRUE(Image::fromData(png).isValid());
+    EXPECT_FALSE(Image::fromData(pdf).toQImage(1.0).isNull());
+}

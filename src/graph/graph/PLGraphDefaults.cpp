@@ -1,9 +1,7 @@
-// The two sources of the graph's preference values: the preferences model, and the
-// fixed values of the preview.
+// The preview's fixed preference values, which need no preferences model.
 #include "PLGraphDefaults.h"
 
 #include "PLPrefKeys.h"
-#include "PLPrefModel.h"
 
 namespace {
 
@@ -16,25 +14,7 @@ public:
     }
 };
 
-class ApplicationDefaults final : public PLGraphDefaults {
-public:
-    int prefsIntForKey(const QString& key) const override
-    {
-        return gPrefs ? gPrefs->prefsIntForKey(key) : PLGraphDefaults::preview().prefsIntForKey(key);
-    }
-    bool prefsBoolForKey(const QString& key) const override
-    {
-        return gPrefs ? gPrefs->prefsBoolForKey(key) : PLGraphDefaults::preview().prefsBoolForKey(key);
-    }
-};
-
 } // namespace
-
-const PLGraphDefaults& PLGraphDefaults::application()
-{
-    static const ApplicationDefaults defaults;
-    return defaults;
-}
 
 const PLGraphDefaults& PLGraphDefaults::preview()
 {

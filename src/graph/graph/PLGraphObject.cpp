@@ -1,49 +1,8 @@
-// The graph's fields and their starting values, the per-axis record selection and the
-// operations on its list of series (lookups, matching against sources, sub-graph count).
+// The per-axis record selection and the operations on the graph's list of series (lookups,
+// matching against sources, sub-graph count).
 #include "PLGraphObject.h"
 
 #include "PLDrawingTextBuffer.h"
-#include "PLPrefKeys.h"
-
-PLGraphObject::PLGraphObject(qint64 sign, qint64 objectId, qint64 motherId, qint64 option,
-    std::optional<platform::Color> bGColor, const platform::Rect& frame,
-    std::optional<platform::Font> graphFont, std::optional<platform::Color> graphColor, double lineWidth,
-    const PLScaleDictionary& scaleDic, const PLSourceArray& sourceObjects, bool isMulti,
-    const PLGraphDefaults& defaults)
-    : PLRotatableObject(sign, objectId, motherId, option, 0, std::move(bGColor), frame)
-{
-    fAxis_ = defaults.prefsIntForKey(PLDefaultAxisTypeKey);
-    fDrawZeroLine_ = defaults.prefsBoolForKey(PLDefalutZeroLineInFrameKey);
-    fSetBackY2_ = defaults.prefsBoolForKey(PLDefalutSetBackY2Key);
-    fGridPattern_ = 0;
-    fColorAxis_ = std::move(graphColor);
-    fGraphFont_ = std::move(graphFont);
-    fLineWidth_ = lineWidth;
-    fShowPTextAs_ = 1;
-    fPlotBarLabel_ = defaults.prefsBoolForKey(PLDefaultValuesOnBarsKey);
-    fYearIndependent_ = false;
-
-    fX0_ = frame.x();
-    fY0_ = frame.y();
-    fXspan_ = frame.width();
-    fYspan_ = frame.height();
-
-    fShowRegendDataLabel_ = defaults.prefsIntForKey(PLDefaultRegendInitShowKey);
-    fUseOnlyFirstSegDataLabel_ = defaults.prefsBoolForKey(PLUseOnlyFirstSegmentDataLabelKey);
-    fMultiGraphMode_ = isMulti ? defaults.prefsIntForKey(PLMultiGraphTypeKey) : PLMultiGraphMode::kOff;
-
-    transDataFromSourceObjects(sourceObjects, scaleDic.scaleY2.has_value());
-
-    fSpacingInMultiGraph_ = kDefaultSpacingInMultiGraph;
-
-    applyScale(scaleDic, true);
-
-    fAxisLabelDateFormat_ = defaults.prefsIntForKey(PLAxisLabelDateFormatKey);
-    fGraphPath_.reset();
-    fGridPath_.reset();
-    fTextBuff_ = std::make_unique<PLDrawingTextBuffer>();
-    fAxisLabelDicContainer_.clear();
-}
 
 PLGraphObject::~PLGraphObject() = default;
 

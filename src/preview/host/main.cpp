@@ -1,0 +1,140 @@
+// ploria-thumbnailer: the file browser's thumbnailer for Ploria documents, in the
+// freedesktop form `ploria-thumbnailer -s SIZE INPUT OUTPUT`, and the whole page as PDF or
+// PNG with `--preview INPUT OUTPUT`. It draws through the PloriaPeek plug-in. Any failure
+// exits non-zero and leaves OUTPUT untouched, so the browser records it.
+#include "PLPeekHost.h"
+#include "PLPeekTarget.h"
+#include "PLPeekWatchdog.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace {
+
+enum Exit { kDone = 0, kNotDrawn = 1, kUsage = 2, kTimedOut = 3, kNotWritten = 4, kNoPlugin = 5 };
+
+constexpr double kDefaultTimeLimit = 20.0;
+// A backstop under the decoder's and the pictures' own limits; sanitizer builds reserve
+// far more address space than this, so they go without it.
+constexpr rlim_t kAddressSpaceLimit = rlim_t(3) * 1024 * 1024 * 1024;
+
+struct Arguments {
+    bool preview = false;
+    int size = 0;
+    double timeLimit = kDefaultTimeLimit;
+    QString input;
+    QString output;
+};
+
+void usage()
+{
+    std::fputs("usage: ploria-thumbnailer [--time-limit SECONDS] -s SIZE INPUT OUTPUT.png\n"
+               "       ploria-thumbnailer [--time-limit SECONDS] --preview INPUT OUTPUT.pdf|OUTPUT.png\n",
+        stderr);
+}
+
+std::optional<double> numberOf(const char* text)
+{
+    try {
+        std::size_t used = 0;
+        const double value = std::stod(text, &used);
+        return used == std::strlen(text) ? std::optional<double>(value) : std::nullopt;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Arguments> parse(int argc, char** argv)
+{
+    Arguments args;
+    QStringList files;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "-s") == 0 && i + 1 < argc) {
+            const std::optional<double> size = numberOf(argv[++i]);
+            if (!size || *size < 1 || *size > PLPeekTarget::kMaxThumbnailSide || *size != int(*size))
+                return std::nullopt;
+            args.size = int(*size);
+        } else if (std::strcmp(arg, "--preview") == 0) {
+            args.preview = true;
+        } else if (std::strcmp(arg, "--time-limit") == 0 && i + 1 < argc) {
+            const std::optional<double> seconds = numberOf(argv[++i]);
+            if (!seconds || !(*seconds >= 0))
+                return std::nullopt;
+            args.timeLimit = *seconds;
+        } else if (arg[0] == '-' && arg[1] != '\0') {
+            return std::nullopt;
+        } else {
+            files << QString::fromLocal8Bit(arg);
+        }
+    }
+    if (files.size() != 2 || args.preview == (args.size > 0))
+        return std::nullopt;
+    args.input = files.at(0);
+    args.output = files.at(1);
+    return args;
+}
+
+bool writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::optional<Arguments> args = parse(argc, argv);
+    if (!args) {
+        usage();
+        return kUsage;
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    const rlimit limit { kAddressSpaceLimit, kAddressSpaceLimit };
+    setrlimit(RLIMIT_AS, &limit);
+#endif
+    PLPeekWatchdog watchdog(args->timeLimit, kTimedOut);
+    // File browsers run thumbnailers without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    PLPeekTarget::Kind kind = PLPeekTarget::Kind::Thumbnail;
+    if (args->preview) {
+        const QString suffix = QFileInfo(args->output).suffix().toLower();
+        if (suffix != QLatin1String("pdf") && suffix != QLatin1String("png")) {
+            usage();
+            return kUsage;
+        }
+        kind = suffix == QLatin1String("pdf") ? PLPeekTarget::Kind::PagePdf : PLPeekTarget::Kind::PagePng;
+    }
+
+    PLPeekHost host;
+    if (!host.load(QCoreApplication::applicationDirPath())) {
+        std::fprintf(stderr, "ploria-thumbnailer: %s\n", qPrintable(host.errorString()));
+        return kNoPlugin;
+    }
+    PLPeekTarget target(kind, args->size);
+    const PLPeekStatus status = args->preview ? host.generatePreview(target, args->input)
+                                              : host.generateThumbnail(target, args->input, args->size);
+    if (status != kPLPeekNoErr || !target.isFlushed() || target.encoded().isEmpty()) {
+        std::fprintf(stderr, "ploria-thumbnailer: %s cannot be read or drawn\n", qPrintable(args->input));
+        return kNotDrawn;
+    }
+    if (!watchdog.claim())
+        return kTimedOut;
+    if (!writeAtomically(args->output, target.encoded())) {
+        std::fprintf(stderr, "ploria-thumbnailer: cannot write %s\n", qPrintable(args->output));
+        return kNotWritten;
+    }
+    return kDone;
+}
