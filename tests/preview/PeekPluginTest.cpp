@@ -158,7 +158,7 @@ TEST(PeekPluginTest, InstallsIntoAPrefixWhereTheThumbnailerFindsItsPlugin)
     QProcess install;
     install.start(QStringLiteral(PLORIA_CMAKE_COMMAND),
         { QStringLiteral("--install"), QStringLiteral(PLORIA_BUILD_DIR), QStringLiteral("--prefix"),
-            prefix.path(), QStringLiteral("--component"), QStringLiteral("preview") });
+            prefix.path() });
     ASSERT_TRUE(install.waitForFinished(120000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
 
