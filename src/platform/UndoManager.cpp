@@ -82,6 +82,14 @@ qsizetype UndoManager::undoStepCount() const
     return qsizetype(undoStack_.size()) + ((eventGroupOpen_ && !open_.empty()) ? 1 : 0);
 }
 
+qsizetype UndoManager::undoActionCount() const
+{
+    qsizetype count = qsizetype(open_.size());
+    for (const Step& step : undoStack_)
+        count += qsizetype(step.size());
+    return count;
+}
+
 void UndoManager::undo()
 {
     endEventGroup();

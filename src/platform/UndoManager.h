@@ -59,6 +59,8 @@ public:
     bool isUndoRegistrationEnabled() const { return registrationEnabled_; }
 
     qsizetype undoStepCount() const;
+    // The inverses held by the undo steps and the open one: what the history costs.
+    qsizetype undoActionCount() const;
     qsizetype redoStepCount() const { return qsizetype(redoStack_.size()); }
 
 private:

@@ -51,6 +51,9 @@ const std::vector<PLMenuItem>& PLMainMenu::items()
         separator(kFileMenu),
         { kFileMenu, A::kTerminate, "menu_Quit", "Ctrl+Q", T::Application },
 
+        { kEditMenu, C::kUndo, "menu_Undo", "Ctrl+Z", T::Canvas },
+        { kEditMenu, C::kRedo, "menu_Redo", "Ctrl+Shift+Z", T::Canvas },
+        separator(kEditMenu),
         { kEditMenu, C::kCut, "menu_Cut", "Ctrl+X", T::Canvas },
         { kEditMenu, C::kCopy, "menu_Copy", "Ctrl+C", T::Canvas },
         { kEditMenu, C::kPaste, "menu_Paste", "Ctrl+V", T::Canvas },

@@ -2,9 +2,14 @@
 // shortcuts and validation all use them), named after the menu commands.
 #pragma once
 
+#include "PLPasteboardTypes.h"
+
 #include <QString>
 
 namespace PLCanvasAction {
+// Undo and Redo of the document, or of the typing while the in-place editor has focus.
+inline const QString kUndo = QStringLiteral("undo");
+inline const QString kRedo = QStringLiteral("redo");
 inline const QString kShowRegendsDataLabels = QStringLiteral("showRegendsDataLabels");
 inline const QString kPaste = QStringLiteral("paste");
 inline const QString kDelete = QStringLiteral("delete");
@@ -20,6 +25,3 @@ inline const QString kPutLinesVertically = QStringLiteral("putLinesVertically");
 inline const QString kShowAxisDetails = QStringLiteral("showAxisDetails");
 inline const QString kShowSymbolLine = QStringLiteral("showSymbolLine");
 } // namespace PLCanvasAction
-
-// The own pasteboard type of canvas objects (a keyed archive of them).
-inline const QString PLObjectsPasteboardType = QStringLiteral("application/x-ploria-objects");

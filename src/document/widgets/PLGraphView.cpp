@@ -8,8 +8,11 @@
 #include "PLFigureObject.h"
 #include "PLGraphObject.h"
 #include "PLLineObject.h"
+#include "PLPasteboardContents.h"
 #include "PLPathFlip.h"
+#include "PLTextView.h"
 #include "PloriaDoc.h"
+#include "UndoManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,7 +58,10 @@ PLCanvasSettings& PLGraphView::settings() const
     return ownerDocument_->canvasSettings();
 }
 
-QColor PLGraphView::knobColor() const { return platform::Color::knobColor().toQColor(); }
+QColor PLGraphView::knobColor() const
+{
+    return platform::Color::knobColor().toQColor();
+}
 
 // --- Drawing ---------------------------------------------------------------------------
 
@@ -76,6 +82,8 @@ void PLGraphView::drawRect(platform::DrawingContext& ctx, const platform::Rect& 
             continue;
         const platform::Rect bounds = object->drawingBounds();
         if (!bounds.intersects(dirtyRect))
+            continue;
+        if (drawMovingObject(ctx, object))
             continue;
         const bool isSelect = !fHandlesHidden_
             && (object->fSelectState() == PLSelectState::kSelected || fMarqueeObjects_.contains(object));
@@ -169,15 +177,6 @@ void PLGraphView::documentDidApplyArchive()
     fMarqueeRect_ = platform::Rect();
     fEditingObject_.reset();
     update();
-}
-
-bool PLGraphView::closeTextEditing()
-{
-    if (!fEditingObject_)
-        return false;
-    fEditingObject_.reset();
-    update();
-    return true;
 }
 
 void PLGraphView::clearAllHideObjects()
@@ -277,6 +276,17 @@ namespace {
 
 using Handler = void (*)(PLGraphView&, QAction&);
 
+// A menu title without its mnemonic marks and trailing ellipsis.
+QString menuTitleWithoutMarks(QString title)
+{
+    title.remove(u'&');
+    if (title.endsWith(QStringLiteral("...")))
+        title.chop(3);
+    else if (title.endsWith(QChar(0x2026)))
+        title.chop(1);
+    return title.trimmed();
+}
+
 // The actions the canvas performs. Other concerns of the canvas add their rows here.
 const QHash<QString, Handler>& actionHandlers()
 {
@@ -287,14 +297,27 @@ const QHash<QString, Handler>& actionHandlers()
             [](PLGraphView& view, QAction& a) { view.rotateLeft(a.data().toInt()); } },
         { PLCanvasAction::kPutLinesVertically,
             [](PLGraphView& view, QAction& a) { view.putLinesVertically(a.data().toInt()); } },
+        { PLCanvasAction::kUndo, [](PLGraphView& view, QAction&) { view.undoManager().undo(); } },
+        { PLCanvasAction::kRedo, [](PLGraphView& view, QAction&) { view.undoManager().redo(); } },
+        { PLCanvasAction::kCut, [](PLGraphView& view, QAction&) { view.cut(); } },
+        { PLCanvasAction::kCopy, [](PLGraphView& view, QAction&) { view.copy(); } },
+        { PLCanvasAction::kPaste, [](PLGraphView& view, QAction&) { view.paste(); } },
+        { PLCanvasAction::kDelete, [](PLGraphView& view, QAction&) { view.deleteSelectedObjects(); } },
+        { PLCanvasAction::kDuplicate, [](PLGraphView& view, QAction&) { view.duplicate(); } },
+        { PLCanvasAction::kSelectAll, [](PLGraphView& view, QAction&) { view.selectAll(); } },
+        // Only the export item titled "EPS" writes EPS; every other one writes PDF.
+        { PLCanvasAction::kExportAs,
+            [](PLGraphView& view, QAction& a) {
+                view.exportAs(menuTitleWithoutMarks(a.text()) == QLatin1String("EPS"));
+            } },
     };
     return handlers;
 }
 
 bool pasteboardHasCanvasData()
 {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    return data && (data->hasFormat(PLObjectsPasteboardType) || data->hasImage() || data->hasText());
+    return PLPasteboardContents::readableFlavour(QApplication::clipboard()->mimeData())
+        != PLPasteboardContents::Flavour::None;
 }
 
 } // namespace
@@ -311,6 +334,8 @@ bool PLGraphView::validateAction(const QString& id, QAction& action)
 
 void PLGraphView::performAction(const QString& id, QAction& action)
 {
+    if (deferWhileGesture(id, action))
+        return;
     if (const Handler handler = actionHandlers().value(id))
         handler(*this, action);
 }
@@ -324,6 +349,10 @@ bool PLGraphView::validateMenuItem(const QString& id, QAction& action) const
         action.setChecked(graph && action.data().toLongLong() == graph->fShowRegendDataLabel());
         return graph != nullptr;
     }
+    if (id == kUndo)
+        return undoManager().canUndo();
+    if (id == kRedo)
+        return undoManager().canRedo();
     if (id == kPaste)
         return pasteboardHasCanvasData();
     if (id == kDelete || id == kCopy || id == kCut || id == kDuplicate || id == kBringToFront

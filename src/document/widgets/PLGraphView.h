@@ -17,12 +17,17 @@
 #include <QPair>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
 class PloriaDoc;
+class PLTextView;
+class QMimeData;
+class QPixmap;
 struct PLCanvasSettings;
+struct PLPointerGesture;
 
 namespace platform {
 class UndoManager;
@@ -102,13 +107,89 @@ public:
     // Tag 0 makes lines vertical, any other tag horizontal.
     void putLinesVertically(int tag);
 
-    // --- In-place text editing ----------------------------------------------------------
+    // --- Pointer and keyboard (PLGraphViewPointer.cpp) ---------------------------------
+    // A press as the tools see it: where, with which modifiers, the how-manyth click.
+    struct PLPointerDown {
+        platform::Point location;
+        Qt::KeyboardModifiers modifiers;
+        int clickCount = 1;
+    };
+    // The press starts the current tool's gesture; the moves and the release drive it.
+    void mouseDown(const PLPointerDown& event);
+    void keyEnteredWithEvent(QKeyEvent& event);
+    void deleteBackward();
+    void moveObjectsBy(const platform::Point& offset);
+    void clickContentsWithEvent(const PLPointerDown& event);
+    void clickObject(const PLObjectRef& object, const PLPointerDown& withEvent);
+    void trackHandle(int handle, const PLObjectRef& ofObject, const PLPointerDown& withEvent);
+    void trackRotateHandle(int handle, const PLObjectRef& ofObject, const PLPointerDown& withEvent);
+    void trackMarqueeAtStartPoint(const platform::Point& startPoint, const PLPointerDown& event);
+    void moveSelectedObjectsWithEvent(const PLPointerDown& event, const platform::Point& fromPt);
+    void startCreationOfFigureWithEvent(const PLPointerDown& event, qint64 kindOfTool);
+    void startCreationOfLineWithEvent(const PLPointerDown& event);
+    // Sets the current tool undoably, ends text editing when leaving the text tool,
+    // sets the cursor and tells the tool palette.
+    void doChangeTool(qint64 tool);
+    // A gesture runs from a press to its release; keys and canvas commands wait for it.
+    bool gestureInProgress() const;
+    // Keeps a command for after the gesture; false when none runs.
+    bool deferWhileGesture(const QString& id, QAction& action);
+    // The figure (tools 3 to 5) or line the drawing settings make in `frame`, with a new
+    // identifier and the graph whose plot rectangle it meets as its owner.
+    PLObjectRef newFigureObject(const platform::Rect& frame, qint64 tool) const;
+    PLObjectRef newLineObject(const platform::Rect& frame, const platform::Point& startPt) const;
+    // Adds a newly made object, selected, undoably.
+    void addCreatedObject(const PLObjectRef& object);
+    // Draws an object that follows the pointer in a drag; false for any other object.
+    bool drawMovingObject(platform::DrawingContext& ctx, const PLObjectRef& object);
+
+    // --- In-place text editing (PLGraphViewTextEditing.cpp) ------------------------------
+    void clickContentsInTEModeWithEvent(const PLPointerDown& event);
+    void textEditingExistObject(const PLObjectRef& text);
+    void startTextEditingWithDownPt(const platform::Point& point);
+    void startTEModeWithObject(const PLObjectRef& text);
+    void closeTEModeWithObject(const PLObjectRef& text);
+    void startTEModeCreatingTextObjectInRect(const platform::Rect& rect);
+    void closeTEModeAndDeleteTextObjectInRect(const platform::Rect& rect);
     // Ends in-place editing; answers whether a text was being edited.
     bool closeTextEditing();
-    QWidget* fSharedEditor() const { return fSharedEditor_; }
-    void setFSharedEditor(QWidget* editor) { fSharedEditor_ = editor; }
+    void textDidChange();
+    // The canvas's one editor, made on first use.
+    PLTextView* sharedEditor();
+    PLTextView* fSharedEditor() const { return fSharedEditor_; }
     const PLObjectRef& fEditingObject() const { return fEditingObject_; }
-    void setFEditingObject(PLObjectRef object) { fEditingObject_ = std::move(object); }
+
+    // --- Clipboard, drag and drop, export (PLGraphViewClipboard.cpp) ---------------------
+    static constexpr double kDuplicateOffset = 15.0;
+    void cut();
+    void copy();
+    void paste();
+    // The Delete command (`delete:`): hides the selected objects.
+    void deleteSelectedObjects();
+    void selectAll();
+    void duplicate();
+    // Writes all visible objects to an EPS (`eps`) or PDF file chosen in the save panel.
+    void exportAs(bool eps);
+    // The clipboard item of the selection; none when nothing is selected.
+    std::unique_ptr<QMimeData> writeObjectsToPasteboard() const;
+    // Adds the pasteboard's objects, text or picture at the point; false when nothing
+    // could be read (every object has been deselected all the same).
+    bool readObjectsFromPasteboard(const QMimeData* pasteboard, const platform::Point& drawPt, bool isCenter);
+    // Hands the selection to a drag (the move leaves the canvas at `atPt`).
+    void doDraggingWithEvent(const platform::Point& atPt);
+    platform::Rect rectForAllObjectsIncludeMargin(bool includeMargin) const;
+    platform::Rect rectForSelectedObjectsWithMargin(bool withMargin) const;
+    platform::Size sizeFromOneOfTheTwoRoutine() const;
+    static platform::Point pointForSpecifiedObjects(const PLObjectArray& specifiedObjects, bool isCenter);
+    QByteArray pdfDataForSelectedObjects(const PLObjectArray& selection) const;
+    QByteArray tiffDataForSelectedObjects(const PLObjectArray& selection) const;
+    // The centre of the visible part of the canvas; the part goes to `visibleRect`.
+    platform::Point centerPointOnViewFrame(platform::Rect& visibleRect, double& offset) const;
+    // Starts a drag of `data` showing `picture`; none installed (the default) runs the
+    // platform's drag. Tests install one, since a real drag needs a window system.
+    using DragStarter = std::function<void(
+        PLGraphView& source, std::unique_ptr<QMimeData> data, const QPixmap& picture, const QPoint& hotSpot)>;
+    static void setDragStarter(DragStarter starter);
 
     // --- Interaction state --------------------------------------------------------------
     const platform::Rect& fMarqueeRect() const { return fMarqueeRect_; }
@@ -165,6 +246,8 @@ public:
     QColor knobColor() const;
 
 signals:
+    // The current tool changed (doChangeTool); the tool palette shows it.
+    void toolDidChange(qint64 tool);
     // The attributes of the selection may have changed: the panels read them anew.
     // `selectionChanged` is true after a select or deselect, when the font panel follows
     // the selection's font.
@@ -172,11 +255,31 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     PLObjectArray& objects() const;
     PLCanvasSettings& settings() const;
     qsizetype indexOfObject(const PLObject* object) const;
+
+    void pressWithClickCount(QMouseEvent& event, int clickCount);
+    void startGesture(std::shared_ptr<PLPointerGesture> gesture);
+    void endGesture(const platform::Point& point);
+    void abandonDragGesture();
+    void autoscrollTo(const platform::Point& point);
+    void startTextBoxGesture(const platform::Point& point, double lineHeight);
+    void finishEditor();
+    void addObjectsAtHome(PLObjectArray copies, const platform::Point& offset);
+    QByteArray dragToken();
+    bool isOwnDrag(const QDropEvent& event) const;
 
     PloriaDoc* ownerDocument_;
     platform::Rect fMarqueeRect_;
@@ -184,7 +287,11 @@ private:
     platform::Point fCurrentPt_;
     PLObjectSet fMarqueeObjects_;
     bool fHandlesHidden_ = false;
-    QWidget* fSharedEditor_ = nullptr;
+    PLTextView* fSharedEditor_ = nullptr;
     PLObjectRef fEditingObject_;
     bool fHighlighted_ = false;
+    // The gesture in progress (shared so its type may stay private to its source file).
+    std::shared_ptr<PLPointerGesture> fGesture_;
+    platform::Point fGestureLastPoint_;
+    QByteArray fDragToken_;
 };

@@ -1,0 +1,280 @@
+// Pointer gestures and keys on the canvas, driven by synthetic events: moving with its
+// threshold, arrows, marquee, rotation, new figures and lines and their owning graph,
+// dragging out, and one undo step per gesture.
+#include "CanvasEventSupport.h"
+#include "CanvasTestSupport.h"
+
+#include "Alerts.h"
+#include "PLLineObject.h"
+#include "PLPasteboardTypes.h"
+#include "PLRotatableObject.h"
+#include "PLScopedPrefs.h"
+#include "PLToolKind.h"
+#include "TestSupport.h"
+#include "UndoManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QMimeData>
+
+namespace {
+
+using canvastest::figure;
+using platform::Point;
+using platform::Rect;
+namespace ev = canvasevents;
+
+Point centreOf(const Rect& r)
+{
+    return Point(r.midX(), r.midY());
+}
+
+class CanvasGestureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        view_.setViewFrameSize({ 600, 500 });
+        view_.show();
+    }
+    void TearDown() override { PLGraphView::setDragStarter(previousStarter_); }
+
+    platform::UndoManager& undo() { return doc_.undoManager(); }
+    // Closes the step of the last event, as returning to the event loop does.
+    qsizetype steps()
+    {
+        undo().endEventGroup();
+        return undo().undoStepCount();
+    }
+    std::shared_ptr<PLFigureObject> addFigure(qint64 id, const Rect& frame, bool selected = false)
+    {
+        auto f = figure(id, frame, platform::Color::whiteColor());
+        f->setFSelectState(selected ? PLSelectState::kSelected : PLSelectState::kNotSelected);
+        doc_.mutableObjectArray().push_back(f);
+        return f;
+    }
+
+    PLScopedPrefs prefs_;
+    platform::ScopedScriptedAlerts alerts_;
+    PloriaDoc doc_;
+    PLGraphView view_ { doc_ };
+    PLGraphView::DragStarter previousStarter_;
+};
+
+TEST_F(CanvasGestureTest, MoveStartsAtTwoPointsAndOneDragIsOneUndoStepPerObject)
+{
+    struct Case {
+        const char* name;
+        Point to;
+        Point moved;
+    };
+    const Case cases[] = {
+        { "1.9 points both ways", { 121.9, 121.9 }, { 0, 0 } },
+        { "1.9 points back", { 118.1, 120 }, { 0, 0 } },
+        { "2 points across", { 122, 120 }, { 2, 0 } },
+        { "a long drag", { 150, 140 }, { 30, 20 } },
+    };
+    for (const Case& c : cases) {
+        doc_.mutableObjectArray().clear();
+        undo().removeAllActions();
+        auto a = addFigure(0, Rect(100, 100, 80, 60), true);
+        auto b = addFigure(1, Rect(300, 100, 80, 60), true);
+        // Many small moves on the way.
+        std::vector<Point> via;
+        for (int i = 1; i <= 10; ++i)
+            via.push_back(Point(120 + (c.to.x - 120) * i / 10.0, 120 + (c.to.y - 120) * i / 10.0));
+        ev::press(view_, { 120, 120 });
+        for (const Point& p : via)
+            ev::drag(view_, p);
+        ev::release(view_, c.to);
+        EXPECT_EQ(a->fObjectRect().origin, Point(100 + c.moved.x, 100 + c.moved.y)) << c.name;
+        EXPECT_EQ(b->fObjectRect().origin, Point(300 + c.moved.x, 100 + c.moved.y)) << c.name;
+        const bool moved = c.moved != Point();
+        EXPECT_EQ(steps(), moved ? 1 : 0) << c.name;
+        // One inverse per moved object for the whole drag, however many events it took.
+        EXPECT_EQ(undo().undoActionCount(), moved ? 2 : 0) << c.name;
+        EXPECT_FALSE(view_.fHandlesHidden()) << c.name;
+        undo().undo();
+        EXPECT_EQ(a->fObjectRect().origin, Point(100, 100)) << c.name;
+        EXPECT_EQ(b->fObjectRect().origin, Point(300, 100)) << c.name;
+    }
+}
+
+TEST_F(CanvasGestureTest, ArrowKeyMovesByOnePointAndIsOneUndoStep)
+{
+    auto a = addFigure(0, Rect(100, 100, 80, 60), true);
+    auto idle = addFigure(1, Rect(300, 100, 80, 60));
+    struct Case {
+        int key;
+        Point offset;
+    };
+    const Case cases[] = { { Qt::Key_Up, { 0, -1 } }, { Qt::Key_Down, { 0, 1 } }, { Qt::Key_Left, { -1, 0 } },
+        { Qt::Key_Right, { 1, 0 } } };
+    for (const Case& c : cases) {
+        const qsizetype before = steps();
+        ev::key(view_, c.key, Qt::KeypadModifier);
+        EXPECT_EQ(a->fObjectRect().origin, Point(100 + c.offset.x, 100 + c.offset.y)) << c.key;
+        EXPECT_EQ(idle->fObjectRect().origin, Point(300, 100)) << "not selected";
+        EXPECT_EQ(steps(), before + 1) << c.key;
+        undo().undo();
+        EXPECT_EQ(a->fObjectRect().origin, Point(100, 100));
+    }
+    // With the text tool the canvas leaves keys to the editor.
+    view_.setFKindOfTool(PLToolKind::kText);
+    ev::key(view_, Qt::Key_Left, Qt::KeypadModifier);
+    EXPECT_EQ(a->fObjectRect().origin, Point(100, 100));
+    view_.setFKindOfTool(PLToolKind::kSelect);
+    ev::key(view_, Qt::Key_Backspace);
+    EXPECT_EQ(a->fSelectState(), PLSelectState::kHidden) << "the delete key deletes the selection";
+}
+
+TEST_F(CanvasGestureTest, MarqueeSelectsWhatItTouchesAndShiftAdds)
+{
+    auto a = addFigure(0, Rect(20, 20, 40, 40), true);
+    auto b = addFigure(1, Rect(200, 100, 40, 40));
+    auto c = addFigure(2, Rect(400, 300, 40, 40));
+    // The band only touches b's drawing bounds (3 points outside its frame).
+    ev::press(view_, { 150, 50 });
+    ev::drag(view_, { 180, 80 });
+    EXPECT_EQ(view_.fMarqueeRect(), Rect(150, 50, 30, 30));
+    ev::drag(view_, { 198, 98 });
+    EXPECT_TRUE(view_.fMarqueeObjects().contains(b));
+    view_.grab().save(testsupport::outputPath("canvas-marquee.png"));
+    ev::release(view_, { 198, 98 });
+    EXPECT_EQ(a->fSelectState(), PLSelectState::kNotSelected) << "without Shift the marquee starts afresh";
+    EXPECT_EQ(b->fSelectState(), PLSelectState::kSelected);
+    EXPECT_EQ(view_.fMarqueeRect(), Rect());
+    EXPECT_TRUE(view_.fMarqueeObjects().empty());
+    EXPECT_EQ(steps(), 1);
+
+    ev::dragAlong(view_, { 380, 280 }, { { 400, 300 } }, { 420, 320 }, Qt::ShiftModifier);
+    EXPECT_EQ(b->fSelectState(), PLSelectState::kSelected) << "Shift adds to the selection";
+    EXPECT_EQ(c->fSelectState(), PLSelectState::kSelected);
+    undo().undo();
+    EXPECT_EQ(c->fSelectState(), PLSelectState::kNotSelected);
+    EXPECT_EQ(b->fSelectState(), PLSelectState::kSelected);
+
+    // A marquee dragged back to its start selects nothing.
+    ev::dragAlong(view_, { 300, 400 }, { { 350, 450 } }, { 300, 400 });
+    EXPECT_EQ(b->fSelectState(), PLSelectState::kNotSelected);
+}
+
+TEST_F(CanvasGestureTest, RotationFollowsThePointerAboutThePivot)
+{
+    struct Case {
+        const char* name;
+        Point fromPivot;
+        qint64 angle;
+    };
+    const Case cases[] = {
+        { "above", { 0, -50 }, 90 },
+        { "left", { -50, 0 }, 180 },
+        { "below", { 0, 50 }, 270 },
+        { "on the pivot keeps the angle", { 0, 0 }, 30 },
+    };
+    for (const Case& c : cases) {
+        doc_.mutableObjectArray().clear();
+        undo().removeAllActions();
+        auto f = addFigure(0, Rect(200, 200, 100, 60), true);
+        f->changeAngle(30);
+        const Point handle = centreOf(f->handleRects()[kPLRotationHandle]);
+        const Point pivot(200, 260);
+        ev::dragAlong(view_, handle, {}, { pivot.x + c.fromPivot.x, pivot.y + c.fromPivot.y });
+        EXPECT_EQ(f->fAngleByDeg(), c.angle) << c.name;
+        EXPECT_EQ(steps(), 1) << c.name;
+        undo().undo();
+        EXPECT_EQ(f->fAngleByDeg(), 30) << c.name;
+    }
+}
+
+TEST_F(CanvasGestureTest, NewFiguresAndLinesBelongToTheGraphTheyMeet)
+{
+    auto g = canvastest::graph(5, Rect(50, 50, 360, 260), canvastest::parsedSource("1 2\n2 4\n3 5\n"));
+    doc_.mutableObjectArray().push_back(g);
+    const Rect plot = g->originAndSizeOfGraphRect().standardized();
+    struct Case {
+        const char* name;
+        qint64 tool;
+        Point from;
+        Point to;
+        qint64 mother;
+    };
+    const Case cases[] = {
+        { "horizontal line across the plot", PLToolKind::kLine, { plot.x() + 10, plot.midY() },
+            { plot.x() + 120, plot.midY() }, 5 },
+        { "vertical line across the plot", PLToolKind::kLine, { plot.midX(), plot.y() + 5 },
+            { plot.midX(), plot.y() + 80 }, 5 },
+        { "rectangle meeting the plot", PLToolKind::kRectangle, { plot.x() + 20, plot.y() + 20 },
+            { plot.x() + 60, plot.y() + 50 }, 5 },
+        { "oval enclosing the plot", PLToolKind::kOval, { plot.x() - 5, plot.y() - 5 },
+            { plot.maxX() + 5, plot.maxY() + 5 }, -1 },
+        { "diamond away from the graph", PLToolKind::kDiamond, { 450, 400 }, { 520, 460 }, -1 },
+    };
+    for (const Case& c : cases) {
+        view_.setFKindOfTool(c.tool);
+        const size_t count = doc_.fObjectArray().size();
+        ev::dragAlong(view_, c.from, { { (c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2 } }, c.to);
+        ASSERT_EQ(doc_.fObjectArray().size(), count + 1) << c.name;
+        const PLObjectRef made = doc_.fObjectArray().back();
+        EXPECT_EQ(made->fSign(), c.tool == PLToolKind::kLine ? PLSign::kLine : PLSign::kFigure) << c.name;
+        EXPECT_EQ(made->fMotherObjectId(), c.mother) << c.name;
+        EXPECT_EQ(made->fOptionCode(), 0) << c.name;
+        EXPECT_EQ(made->fSelectState(), PLSelectState::kSelected) << c.name;
+        EXPECT_EQ(view_.fMarqueeRect(), Rect()) << c.name;
+        EXPECT_EQ(steps(), 1) << c.name;
+        if (c.tool == PLToolKind::kLine && c.from.y == c.to.y) {
+            EXPECT_EQ(made->fObjectRect().height(), 0) << c.name;
+        }
+        undo().removeAllActions();
+    }
+    // A press and release without a move makes nothing.
+    view_.setFKindOfTool(PLToolKind::kOval);
+    const size_t count = doc_.fObjectArray().size();
+    ev::click(view_, { 470, 420 });
+    EXPECT_EQ(doc_.fObjectArray().size(), count);
+    // Undo of a new object hides it.
+    ev::dragAlong(view_, { 450, 400 }, {}, { 500, 450 });
+    const PLObjectRef made = doc_.fObjectArray().back();
+    undo().undo();
+    EXPECT_EQ(made->fSelectState(), PLSelectState::kHidden);
+}
+
+TEST_F(CanvasGestureTest, KeysPressedDuringAGestureWaitForTheRelease)
+{
+    auto a = addFigure(0, Rect(100, 100, 80, 60), true);
+    ev::press(view_, { 120, 120 });
+    ev::drag(view_, { 140, 130 });
+    ev::key(view_, Qt::Key_Left, Qt::KeypadModifier);
+    EXPECT_EQ(a->fObjectRect().origin, Point(100, 100)) << "the key waits";
+    EXPECT_TRUE(view_.gestureInProgress());
+    ev::release(view_, { 140, 130 });
+    EXPECT_FALSE(view_.gestureInProgress());
+    EXPECT_EQ(a->fObjectRect().origin, Point(119, 110));
+    EXPECT_EQ(steps(), 2) << "the drag and the key are separate steps";
+}
+
+TEST_F(CanvasGestureTest, LeavingTheCanvasHandsTheSelectionToADragAndPutsItBack)
+{
+    auto a = addFigure(0, Rect(100, 100, 80, 60), true);
+    int drags = 0;
+    QStringList formats;
+    PLGraphView::setDragStarter(
+        [&](PLGraphView& source, std::unique_ptr<QMimeData> data, const QPixmap& picture, const QPoint&) {
+            ++drags;
+            EXPECT_EQ(&source, &view_);
+            formats = data->formats();
+            EXPECT_EQ(picture.size(), QSize(110, 90)) << "the selection's rectangle with the margin";
+        });
+    ev::press(view_, { 120, 120 });
+    ev::drag(view_, { 300, 200 });
+    ev::drag(view_, { 700, 200 });
+    EXPECT_EQ(drags, 1);
+    EXPECT_TRUE(formats.contains(PLObjectsPasteboardType));
+    EXPECT_FALSE(view_.gestureInProgress()) << "the drag took the rest of the gesture";
+    ev::drag(view_, { 320, 200 });
+    ev::release(view_, { 320, 200 });
+    EXPECT_EQ(a->fObjectRect().origin, Point(100, 100));
+    EXPECT_FALSE(view_.fHandlesHidden());
+    EXPECT_EQ(steps(), 0);
+}
+
+} // namespace
