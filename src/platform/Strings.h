@@ -7,7 +7,8 @@
 namespace platform {
 
 // The text of `key` in `table` ("Localizable" when empty). A missing key answers
-// `defaultValue`, or the key itself when that is empty, as the original lookup did.
+// `defaultValue`, or the key itself when that is empty, so a text missing from a table
+// still shows something a person can report.
 QString localizedString(const QString& key, const QString& table = QString(),
                         const QString& defaultValue = QString());
 

@@ -1,5 +1,6 @@
 // User defaults over QSettings; values read back from the INI file are converted to the
-// type of their registered default so typed readers behave as with the original domain.
+// type of their registered default, since an INI file stores every value as text and a
+// typed reader must get back the type it registered.
 #include "UserDefaults.h"
 
 #include <QDir>

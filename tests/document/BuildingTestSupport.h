@@ -8,6 +8,7 @@
 #include "PLGraphBuilder.h"
 #include "PLGraphChildren.h"
 #include "PLPointLabels.h"
+#include "SourceFixtures.h"
 
 #include "Alerts.h"
 #include "NotificationCenter.h"
@@ -88,15 +89,7 @@ private:
 // Parses `text` into a valid source carrying `identification`.
 inline std::shared_ptr<PLDataSource> parsedSource(const QString& text, const QString& identification)
 {
-    auto s = std::make_shared<PLDataSource>();
-    s->setFDataBlockStrWithTerm(text);
-    bool useFread = false;
-    const int code = s->textToDoubleUseFread(useFread, true);
-    EXPECT_EQ(code, 0) << text.toStdString() << " at " << s->fErrRange().location;
-    s->setFSyntaxStatus(code == 0 ? 1 : 2);
-    s->setFIdentification(identification);
-    s->setFRevisedCount(1);
-    return s;
+    return fixtures::parsedSource(text, identification);
 }
 
 // Parses a new text into a source already in the document, keeping its identification

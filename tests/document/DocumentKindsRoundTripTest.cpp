@@ -15,6 +15,7 @@
 #include "PLRenderingView.h"
 #include "PLScopedPrefs.h"
 #include "PLTextObject.h"
+#include "SourceFixtures.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,12 +30,8 @@ namespace {
 
 std::shared_ptr<PLDataSource> checked(std::shared_ptr<PLDataSource> source, const char* text, qint64 slot)
 {
-    source->setFDataBlockStrWithTerm(QString::fromUtf8(text));
-    bool useFread = false;
-    EXPECT_EQ(source->textToDoubleUseFread(useFread, true), 0) << text;
-    source->setFSyntaxStatus(1);
-    source->createIdentificationIfNeededOfIndex(slot);
-    return source;
+    return fixtures::checkedSource(
+        std::move(source), QString::fromUtf8(text), QStringLiteral("S%1").arg(slot));
 }
 
 PLScaleDictionary scales(double xMax, double yMax)
@@ -91,8 +88,8 @@ const Kind kKinds[] = {
     { "scatter-errorbars-turned-text",
         [](PloriaDoc& doc) {
             auto sources = doc.sourceArray();
-            sources[0]
-                = checked(std::make_shared<PLDataSource>(), "SCATTER STR:0 X:1 Y:2\na 1 2\nb 2 3\nc 3 2.5\n", 0);
+            sources[0] = checked(
+                std::make_shared<PLDataSource>(), "SCATTER STR:0 X:1 Y:2\na 1 2\nb 2 3\nc 3 2.5\n", 0);
             sources[1] = checked(
                 std::make_shared<PLDataSource>(), "ERRORBARS (1:2)\n1 2 0.5\n2 3 0.3\n3 2.5 0.4\n", 1);
             doc.setSourceArray(sources);

@@ -8,6 +8,7 @@
 #include "PLGraphView.h"
 #include "PLScaleDictionary.h"
 #include "PloriaDoc.h"
+#include "SourceFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,7 @@ inline std::shared_ptr<PLFigureObject> figure(qint64 id, const platform::Rect& f
 // A valid source parsed from worksheet text.
 inline std::shared_ptr<PLDataSource> parsedSource(const QString& text, const QString& identification = "A")
 {
-    auto source = std::make_shared<PLDataSource>();
-    source->setFDataBlockStrWithTerm(text);
-    bool useFread = false;
-    EXPECT_EQ(source->textToDoubleUseFread(useFread, true), 0);
-    source->setFSyntaxStatus(1);
-    source->setFIdentification(identification);
-    return source;
+    return fixtures::parsedSource(text, identification);
 }
 
 // A linear graph of the source in `frame` with the given axis ends, paths built.

@@ -3,6 +3,7 @@
 // checked are: label texts read back from the PDF, labels standing on their ticks, no
 // "nan" anywhere, and axis pixels where the frame must be.
 #include "PLGraphObject.h"
+#include "SourceFixtures.h"
 
 #include "PLDataSource.h"
 #include "PLPrefKeys.h"
@@ -43,15 +44,7 @@ public:
 
 std::shared_ptr<PLDataSource> parsed(const char* text, const QString& identification)
 {
-    auto s = std::make_shared<PLDataSource>();
-    s->setFDataBlockStrWithTerm(QString::fromUtf8(text));
-    bool useFread = false;
-    const int code = s->textToDoubleUseFread(useFread, true);
-    EXPECT_EQ(code, 0) << text << " at " << s->fErrRange().location;
-    s->setFSyntaxStatus(code == 0 ? 1 : 2);
-    s->setFIdentification(identification);
-    s->setFRevisedCount(1);
-    return s;
+    return fixtures::parsedSource(QString::fromUtf8(text), identification);
 }
 
 struct Request {

@@ -6,6 +6,7 @@
 #include "PLPBlock.h"
 #include "PLSeriesBuilder.h"
 #include "PLSourceView.h"
+#include "SourceFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,7 @@ namespace plottest {
 inline std::shared_ptr<PLDataSource> parsed(
     const char* text, const QString& identification = QStringLiteral("A"))
 {
-    auto s = std::make_shared<PLDataSource>();
-    s->setFDataBlockStrWithTerm(QString::fromUtf8(text));
-    bool useFread = false;
-    const int code = s->textToDoubleUseFread(useFread, true);
-    EXPECT_EQ(code, 0) << text << " at " << s->fErrRange().location;
-    s->setFSyntaxStatus(code == 0 ? 1 : 2);
-    s->setFIdentification(identification);
-    s->setFRevisedCount(1);
-    return s;
+    return fixtures::parsedSource(QString::fromUtf8(text), identification);
 }
 
 inline std::vector<const PLSourceView*> views(const std::vector<std::shared_ptr<PLDataSource>>& sources,

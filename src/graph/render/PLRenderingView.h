@@ -16,8 +16,8 @@ class PLRenderingView {
 public:
     // The view's bounds are (offset.x, offset.y, frame width x scale, frame height x
     // scale): a scale above 1 shrinks the drawing. A scale that is not a positive finite
-    // number is taken as 1. The view shares the objects; it draws them only on the
-    // thread that made it, which must be the thread that owns them.
+    // number is taken as 1. The view shares the objects. Drawing belongs to the GUI
+    // thread; the view refuses to draw on any thread other than the one that made it.
     PLRenderingView(const platform::Rect& frame, double scaleFactor, const platform::Point& offset,
         PLObjectArray objectArray);
 
