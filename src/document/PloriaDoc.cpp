@@ -2,6 +2,8 @@
 // version test and the conversion of older formats.
 #include "PloriaDoc.h"
 
+#include "PLDrawAreaLimits.h"
+
 #include "DrawingArchive.h"
 #include "ErrorCodes.h"
 #include "KeyedArchiver.h"
@@ -61,16 +63,17 @@ platform::Size preferenceDrawArea()
 }
 
 // A drawing area from a file: a side that is not a positive finite number takes the
-// preferences' size, and no side grows beyond the largest canvas.
+// preferences' size, and every side lies within the bounds the size sheet allows.
 platform::Size sanitizedDrawArea(platform::Size size)
 {
     const platform::Size fallback = preferenceDrawArea();
-    auto side = [](double value, double preset) {
+    auto side = [](double value, double preset, double minimum) {
         if (!std::isfinite(value) || value <= 0.0)
-            return preset;
-        return std::min(value, PloriaDoc::kMaxDrawAreaSide);
+            value = preset;
+        return PLDrawAreaLimits::clampedSide(value, minimum).value_or(minimum);
     };
-    return platform::Size(side(size.width, fallback.width), side(size.height, fallback.height));
+    return platform::Size(side(size.width, fallback.width, PLDrawAreaLimits::kMinWidth),
+        side(size.height, fallback.height, PLDrawAreaLimits::kMinHeight));
 }
 
 std::optional<qint64> integerOf(const QVariant& value)

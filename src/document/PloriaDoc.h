@@ -57,7 +57,7 @@ public:
     static platform::CodablePtr newSourceOfSlot(int slot);
     static constexpr qint64 kMaxGraphSize = 4;
     // A drawing area read from a file is clamped to this many points each way.
-    static constexpr double kMaxDrawAreaSide = 14400.0;
+    static constexpr double kMaxDrawAreaSide = 16384.0;
     // Versions the reader accepts: up to the current one.
     static constexpr qint64 kFirstRefusedVersion = 12;
 

@@ -146,7 +146,7 @@ TEST_P(DocumentKindsRoundTrip, OpensDrawsAndSavesTheSameBytes)
 {
     PloriaDoc doc;
     GetParam().fill(doc);
-    doc.setDrawArea(platform::Size(480, 400));
+    doc.setDrawArea(platform::Size(500, 400));
     QByteArray bytes;
     ASSERT_EQ(doc.dataOfType(PloriaDoc::PLDocumentTypeIdentifier, bytes), 0);
     const QString folder = QStringLiteral(PLORIA_TEST_OUTPUT "/document-seeds");

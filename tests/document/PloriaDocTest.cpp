@@ -496,7 +496,9 @@ TEST_F(PloriaDocTest, OutOfRangeValuesAreClampedOnReading)
                 c.encodeInteger(1, "sLineType");
                 c.encodeInteger(9, "sRoundRect");
             },
-            platform::Size(PloriaDoc::kMaxDrawAreaSide, 300), 5, 1, 3 },
+            platform::Size(PloriaDoc::kMaxDrawAreaSide, 347), 5, 1, 3 },
+        { "area below the smallest page", platform::Size(300, 200), [](platform::KeyedArchiver&) {},
+            platform::Size(485, 347), 0, 0, 0 },
         { "zero area, negative tool, rounding without line type", platform::Size(0, -5),
             [](platform::KeyedArchiver& c) {
                 c.encodeInteger(-1, "sKindOfTool");

@@ -9,4 +9,6 @@ inline const QString kSaveDocumentAs = QStringLiteral("saveDocumentAs");
 inline const QString kRevertDocumentToSaved = QStringLiteral("revertDocumentToSaved");
 inline const QString kPrintDocument = QStringLiteral("printDocument");
 inline const QString kPerformClose = QStringLiteral("performClose");
+// The document-size sheet.
+inline const QString kShowDocumentSize = QStringLiteral("showDocumentSize");
 } // namespace PLDocumentAction

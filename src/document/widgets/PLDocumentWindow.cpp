@@ -1,6 +1,8 @@
 // The document window's layout, closing, title, frame and document actions.
 #include "PLDocumentWindow.h"
 
+#include "PLDocSizeController.h"
+
 #include "DocumentController.h"
 #include "MainWindowTracker.h"
 #include "PLDocumentActions.h"
@@ -161,7 +163,7 @@ bool PLDocumentWindow::respondsToAction(const QString& id) const
 {
     using namespace PLDocumentAction;
     return id == kSaveDocument || id == kSaveDocumentAs || id == kRevertDocumentToSaved
-        || id == kPrintDocument || id == kPerformClose;
+        || id == kPrintDocument || id == kPerformClose || id == kShowDocumentSize;
 }
 
 bool PLDocumentWindow::validateAction(const QString& id, QAction&)
@@ -185,4 +187,6 @@ void PLDocumentWindow::performAction(const QString& id, QAction&)
         printDocument();
     else if (id == kPerformClose)
         close();
+    else if (id == kShowDocumentSize)
+        PLDocSizeController::showDocumentSize(*this);
 }
