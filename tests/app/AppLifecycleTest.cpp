@@ -28,6 +28,7 @@ public:
             store_->expressionAndConstantPreProcess();
     }
     void openLaunchDocuments(const QStringList& paths) override { log << "open:" + paths.join(','); }
+    void showWorkSheet() override { log << "worksheet"; }
     void showToolPalette() override { log << "palette"; }
     void showAttributes() override { log << "attributes"; }
     void copyManualItems() override { log << "manuals"; }
@@ -58,8 +59,8 @@ TEST(AppLifecycleTest, StartsPrefsThenStoreThenDocumentsThenHelpMenu)
     RecordingSteps steps(nullptr);
     PLAppLifecycle::launch(steps, { "/a.plox", "/b.plox" });
     EXPECT_EQ(steps.log,
-        (QStringList {
-            "prefs", "store", "open:/a.plox,/b.plox", "palette", "attributes", "manuals", "examples" }));
+        (QStringList { "prefs", "store", "open:/a.plox,/b.plox", "worksheet", "palette", "attributes",
+            "manuals", "examples" }));
 }
 
 TEST(AppLifecycleTest, QuitSavesTheStoreBeforeReviewingDocuments)

@@ -100,6 +100,7 @@ TEST_F(ShellDelegateTest, StartUpLeavesTheStoreTheHelpMenusAndTheSupportFolder)
 {
     ASSERT_NE(gPrefs, nullptr);
     ASSERT_EQ(controller_.documents().size(), 1u) << "one untitled document when none is named";
+    EXPECT_TRUE(PLDelegate::mainWindowIsDocument()) << "the panels shown at start-up need it";
     // The store opened after the preferences existed, so it seeded itself from them.
     EXPECT_TRUE(QFile::exists(support_ + "/expressions.xml"));
     EXPECT_FALSE(gCoreData->expressionObjects().empty());

@@ -8,6 +8,7 @@ void launch(PLLaunchSteps& steps, const QStringList& paths)
     steps.applicationWillFinishLaunching();
     steps.expressionAndConstantPreProcess();
     steps.openLaunchDocuments(paths);
+    steps.showWorkSheet();
     steps.showToolPalette();
     steps.showAttributes();
     steps.copyManualItems();

@@ -13,8 +13,11 @@ public:
     virtual void applicationWillFinishLaunching() = 0;
     // Opens or creates the expression store in the support folder, creating the folder.
     virtual void expressionAndConstantPreProcess() = 0;
-    // The documents named at start (or one untitled document when none is named).
+    // The documents named at start (or one untitled document when none is named); the
+    // last one opened becomes the main window.
     virtual void openLaunchDocuments(const QStringList& paths) = 0;
+    // Shows the shared worksheet window for the main document.
+    virtual void showWorkSheet() = 0;
     // Each shows its panel when it is hidden and a document window is main.
     virtual void showToolPalette() = 0;
     virtual void showAttributes() = 0;
@@ -32,8 +35,8 @@ public:
 namespace PLAppLifecycle {
 
 // Start-up: the preferences, then the store (which creates the support folder every later
-// step copies into), then the documents, so that the panels see a main document window,
-// then the Help menu's manuals and examples.
+// step copies into), then the documents, so that the worksheet and the panels see a main
+// document window, then the Help menu's manuals and examples.
 void launch(PLLaunchSteps& steps, const QStringList& paths);
 
 // A quit request: the store saves first (a failed save lets the user cancel, with every

@@ -95,12 +95,23 @@ void PLDelegate::expressionAndConstantPreProcess()
 
 void PLDelegate::openLaunchDocuments(const QStringList& paths)
 {
+    platform::Document* last = nullptr;
     if (paths.isEmpty()) {
-        controller().openUntitledDocument();
-        return;
+        last = controller().openUntitledDocument();
+    } else {
+        for (const QString& path : paths)
+            if (platform::Document* opened = controller().openDocumentWithContentsOfURL(path))
+                last = opened;
     }
-    for (const QString& path : paths)
-        controller().openDocumentWithContentsOfURL(path);
+    // The window just shown is the one the user sees first; it is main before the event
+    // loop gets to activate it, so the steps after this one find a main document window.
+    if (auto* window = last ? dynamic_cast<QWidget*>(last->windowController()) : nullptr)
+        platform::MainWindowTracker::shared().setMainWindow(window);
+}
+
+void PLDelegate::showWorkSheet()
+{
+    showSharedWindow(PLAppAction::kShowWorkSheet);
 }
 
 void PLDelegate::showToolPalette()

@@ -86,6 +86,7 @@ public:
     void applicationWillFinishLaunching() override;
     void expressionAndConstantPreProcess() override;
     void openLaunchDocuments(const QStringList& paths) override;
+    void showWorkSheet() override;
     void showToolPalette() override;
     void showAttributes() override;
     void copyManualItems() override;
