@@ -88,4 +88,27 @@ TEST_F(DocumentWindowTest, EditedMarkAndCloseAskAboutUnsavedChanges)
     QCoreApplication::processEvents();
 }
 
+TEST_F(DocumentWindowTest, TextToolEndsFirstAndTheCloseIsAskedAgain)
+{
+    platform::Document* document = controller_.openUntitledDocument();
+    PLDocumentWindow& window = windowOf(document);
+    PLGraphView& canvas = window.graphView();
+
+    // An edit in progress ends and the window closes at once.
+    canvas.setFKindOfTool(1);
+    canvas.setFEditingObject(canvastest::figure(0, platform::Rect(0, 0, 10, 10)));
+    EXPECT_TRUE(window.windowShouldClose());
+    EXPECT_EQ(canvas.fKindOfTool(), 0);
+    EXPECT_EQ(canvas.fEditingObject(), nullptr);
+
+    // The text tool without an edit: this request is refused and the close is asked again.
+    canvas.setFKindOfTool(1);
+    window.close();
+    EXPECT_EQ(controller_.documents().size(), 1u);
+    EXPECT_EQ(canvas.fKindOfTool(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller_.documents().empty()) << "the second request closed the unedited document";
+    QCoreApplication::processEvents();
+}
+
 } // namespace

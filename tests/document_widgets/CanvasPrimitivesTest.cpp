@@ -1,0 +1,181 @@
+// The canvas's undoable primitives: what each changes, that one undo restores it and redo
+// repeats it, that a graph's children follow its resizing both ways, and that purging
+// hidden objects frees the children of a purged graph.
+#include "CanvasTestSupport.h"
+
+#include "Alerts.h"
+#include "PLLineObject.h"
+#include "PLScopedPrefs.h"
+#include "PLTextObject.h"
+#include "UndoManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace {
+
+using canvastest::figure;
+
+class CanvasPrimitivesTest : public ::testing::Test {
+protected:
+    platform::UndoManager& undo() { return view_.undoManager(); }
+    // One user event: the registrations so far form one step.
+    void endEvent() { undo().endEventGroup(); }
+
+    PLScopedPrefs prefs_;
+    platform::ScopedScriptedAlerts alerts_;
+    PloriaDoc doc_;
+    PLGraphView view_ { doc_ };
+};
+
+TEST_F(CanvasPrimitivesTest, EachPrimitiveIsUndoneAndRedoneAsOneStep)
+{
+    struct Case {
+        const char* name;
+        qint64 initialState;
+        std::function<void(PLGraphView&, const PLObjectRef&)> change;
+        std::function<QString(const PLObject&)> state;
+    };
+    auto frameText = [](const PLObject& o) {
+        const platform::Rect r = o.fObjectRect();
+        return QStringLiteral("%1 %2 %3 %4 state %5")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height())
+            .arg(o.fSelectState());
+    };
+    auto angleText = [](const PLObject& o) {
+        return QString::number(dynamic_cast<const PLRotatableObject&>(o).fAngleByDeg());
+    };
+    const Case cases[] = {
+        { "select", PLSelectState::kNotSelected,
+            [](PLGraphView& v, const PLObjectRef& o) { v.selectObject(o); }, frameText },
+        { "hide", PLSelectState::kSelected, [](PLGraphView& v, const PLObjectRef& o) { v.hideObject(o); },
+            frameText },
+        { "move", PLSelectState::kSelected,
+            [](PLGraphView& v, const PLObjectRef& o) {
+                v.moveObject(o, { 15, -5 });
+            },
+            frameText },
+        { "resize by handle 2", PLSelectState::kSelected,
+            [](PLGraphView& v, const PLObjectRef& o) {
+                v.resizeObject(o, 2, { 200, 10 });
+            },
+            frameText },
+        { "rotate", PLSelectState::kSelected,
+            [](PLGraphView& v, const PLObjectRef& o) { v.rotateObject(o, 90); }, angleText },
+    };
+    for (const Case& c : cases) {
+        auto box = figure(0, platform::Rect(40, 40, 100, 60));
+        box->setFSelectState(c.initialState);
+        doc_.setFObjectArray({ box });
+        const QString before = c.state(*box);
+        c.change(view_, box);
+        endEvent();
+        const QString after = c.state(*box);
+        EXPECT_NE(after, before) << c.name;
+        undo().undo();
+        EXPECT_EQ(c.state(*box).toStdString(), before.toStdString()) << c.name;
+        undo().redo();
+        EXPECT_EQ(c.state(*box).toStdString(), after.toStdString()) << c.name;
+        undo().undo();
+        undo().removeAllActions();
+    }
+}
+
+TEST_F(CanvasPrimitivesTest, UndoingADeleteShowsTheObjectSelected)
+{
+    auto box = figure(0, platform::Rect(40, 40, 100, 60));
+    doc_.setFObjectArray({ box });
+    QSignalSpy announced(&view_, &PLGraphView::attributesDidChange);
+    view_.hideObject(box);
+    endEvent();
+    EXPECT_EQ(box->fSelectState(), PLSelectState::kHidden);
+    EXPECT_EQ(doc_.countRealObjects(), 0);
+    undo().undo();
+    EXPECT_EQ(box->fSelectState(), PLSelectState::kSelected);
+    EXPECT_EQ(announced.count(), 2) << "hiding and showing announce the attributes";
+}
+
+TEST_F(CanvasPrimitivesTest, StraighteningALineIsUndone)
+{
+    auto line = std::make_shared<PLLineObject>(PLSign::kLine, 0, -1, 0, 0, std::nullopt,
+        platform::Rect(10, 10, 80, 30), platform::Point(10, 10), 1.0, 0, 0, platform::Color::blackColor(), 0);
+    doc_.setFObjectArray({ line });
+    line->setFSelectState(PLSelectState::kSelected);
+    const platform::Point end = line->currentEndPosition();
+    view_.putLinesVertically(0);
+    endEvent();
+    EXPECT_DOUBLE_EQ(line->currentEndPosition().x, 10.0)
+        << "vertical: the end stands above or below the start";
+    undo().undo();
+    EXPECT_EQ(line->currentEndPosition(), end);
+}
+
+TEST_F(CanvasPrimitivesTest, ResizingAGraphCarriesItsChildrenAndUndoBringsThemBack)
+{
+    auto source = canvastest::parsedSource("1 2\n2 4\n3 5\n");
+    auto g = canvastest::graph(0, platform::Rect(40, 40, 300, 200), source);
+    const platform::Rect plot = g->originAndSizeOfGraphRect().standardized();
+    auto child = figure(1, platform::Rect(plot.maxX() - 30, plot.y() + 10, 20, 20), std::nullopt, 0);
+    auto freeBox = figure(2, platform::Rect(plot.maxX() - 30, plot.y() + 40, 20, 20));
+    doc_.setFObjectArray({ g, child, freeBox });
+    const platform::Rect childBefore = child->fObjectRect();
+    const platform::Rect freeBefore = freeBox->fObjectRect();
+
+    const platform::Point corner = g->pointOfTheCorner(2);
+    view_.resizeObject(g, 2, platform::Point(corner.x + 100, corner.y));
+    endEvent();
+    EXPECT_GT(child->fObjectRect().x(), childBefore.x() + 50)
+        << "the child keeps its place in the wider plot";
+    EXPECT_EQ(freeBox->fObjectRect(), freeBefore) << "an object of no graph stays";
+
+    undo().undo();
+    EXPECT_NEAR(child->fObjectRect().x(), childBefore.x(), 1e-6);
+    EXPECT_NEAR(child->fObjectRect().y(), childBefore.y(), 1e-6);
+    EXPECT_NEAR(g->originAndSizeOfGraphRect().standardized().width(), plot.width(), 1e-6);
+}
+
+TEST_F(CanvasPrimitivesTest, PurgingAHiddenGraphFreesItsChildren)
+{
+    auto source = canvastest::parsedSource("1 2\n2 4\n3 5\n");
+    auto deleted = canvastest::graph(0, platform::Rect(40, 40, 300, 200), source);
+    auto child = figure(1, platform::Rect(100, 100, 20, 20), std::nullopt, 0);
+    auto otherChild = figure(3, platform::Rect(400, 100, 20, 20), std::nullopt, 2);
+    auto kept = canvastest::graph(2, platform::Rect(340, 40, 200, 200), source);
+    doc_.setFObjectArray({ deleted, child, kept, otherChild });
+    view_.hideObject(deleted);
+    endEvent();
+    undo().removeAllActions();
+    view_.clearAllHideObjects();
+    ASSERT_EQ(canvastest::idsOf(doc_.fObjectArray()), (std::vector<qint64> { 1, 2, 3 }));
+    EXPECT_EQ(child->fMotherObjectId(), -1) << "no later graph taking identifier 0 may adopt it";
+    EXPECT_EQ(otherChild->fMotherObjectId(), 2);
+    EXPECT_EQ(view_.assignProperObjectId(), 0);
+
+    // A graph made later with the freed identifier does not pull the old child along.
+    auto later = canvastest::graph(0, platform::Rect(40, 40, 300, 200), source);
+    doc_.mutableObjectArray().push_back(later);
+    const platform::Rect childBefore = child->fObjectRect();
+    const platform::Point corner = later->pointOfTheCorner(2);
+    view_.resizeObject(later, 2, platform::Point(corner.x + 100, corner.y));
+    EXPECT_EQ(child->fObjectRect(), childBefore);
+}
+
+TEST_F(CanvasPrimitivesTest, SavingClearsUndoAndPurgesHiddenObjects)
+{
+    auto box = figure(0, platform::Rect(40, 40, 100, 60));
+    auto gone = figure(1, platform::Rect(200, 40, 100, 60));
+    doc_.setFObjectArray({ box, gone });
+    view_.hideObject(gone);
+    view_.moveObject(box, { 5, 5 });
+    endEvent();
+    QByteArray data;
+    ASSERT_EQ(doc_.dataOfType(PloriaDoc::PLDocumentTypeIdentifier, data), 0);
+    EXPECT_FALSE(undo().canUndo());
+    EXPECT_EQ(canvastest::idsOf(doc_.fObjectArray()), (std::vector<qint64> { 0 }));
+}
+
+} // namespace
