@@ -3,6 +3,7 @@
 #include "PLGraphView.h"
 
 #include "DrawingContext.h"
+#include "NotificationCenter.h"
 #include "PLCanvasActions.h"
 #include "PLCanvasSettings.h"
 #include "PLFigureObject.h"
@@ -35,10 +36,13 @@ PLGraphView::PLGraphView(PloriaDoc& ownerDocument, QWidget* parent)
     const platform::Size area = ownerDocument.drawArea();
     resize(int(std::lround(area.width)), int(std::lround(area.height)));
     ownerDocument.setGraphView(this, this);
+    // The concerns of the canvas register their notification handlers here, each
+    // removed by the destructor.
 }
 
 PLGraphView::~PLGraphView()
 {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (ownerDocument_->graphView() == this)
         ownerDocument_->setGraphView(nullptr, nullptr);
 }
