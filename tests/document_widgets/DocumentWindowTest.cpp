@@ -7,6 +7,7 @@
 #include "MainWindowTracker.h"
 #include "PLDocumentWindow.h"
 #include "PLScopedPrefs.h"
+#include "PLTextObject.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -95,13 +96,20 @@ TEST_F(DocumentWindowTest, TextToolEndsFirstAndTheCloseIsAskedAgain)
     PLGraphView& canvas = window.graphView();
 
     // An edit in progress ends and the window closes at once.
+    auto text = std::make_shared<PLTextObject>(PLSign::kText, 0, -1, 0, 0, std::nullopt,
+        platform::Rect(20, 20, 100, 20), "text", platform::Font("Helvetica", 12),
+        platform::Color::blackColor(), true, true);
+    dynamic_cast<PloriaDoc&>(*document).setFObjectArray({ text });
     canvas.setFKindOfTool(1);
-    canvas.setFEditingObject(canvastest::figure(0, platform::Rect(0, 0, 10, 10)));
+    canvas.startTEModeWithObject(text);
+    ASSERT_EQ(canvas.fEditingObject(), text);
     EXPECT_TRUE(window.windowShouldClose());
     EXPECT_EQ(canvas.fKindOfTool(), 0);
     EXPECT_EQ(canvas.fEditingObject(), nullptr);
 
     // The text tool without an edit: this request is refused and the close is asked again.
+    document->undoManager().endEventGroup();
+    document->updateChangeCount(platform::ChangeKind::Cleared);
     canvas.setFKindOfTool(1);
     window.close();
     EXPECT_EQ(controller_.documents().size(), 1u);
