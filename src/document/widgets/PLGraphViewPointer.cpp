@@ -387,6 +387,13 @@ void PLGraphView::pressWithClickCount(QMouseEvent& event, int clickCount)
     fGesture_ = std::make_shared<IdleGesture>();
     fGestureLastPoint_ = canvasPoint(event);
     mouseDown(PLPointerDown { canvasPoint(event), event.modifiers(), clickCount });
+    // A panel the press opens runs after the press's undo step is closed, since it may
+    // clear the history; the release that follows finds no gesture.
+    if (fGesture_ && !fGesture_->actionAfterPress.isEmpty()) {
+        const QString id = fGesture_->actionAfterPress;
+        endGesture(canvasPoint(event));
+        platform::ActionRegistry::shared().trigger(id);
+    }
 }
 
 void PLGraphView::mouseMoveEvent(QMouseEvent* event)
