@@ -5,23 +5,11 @@
 #include "ArchiveFormat.h"
 #include "KeyedArchiver.h"
 
-#include <QMutex>
 #include <QSet>
 
 namespace platform {
 
 namespace {
-
-struct DecoderRegistry {
-    QMutex mutex;
-    QHash<QString, KeyedUnarchiver::Decoder> decoders;
-};
-
-DecoderRegistry& registry()
-{
-    static DecoderRegistry instance;
-    return instance;
-}
 
 // Counts one level of objects or containers being read, so that however they interleave
 // the reader's recursion stays within archive::MaxDecodeNesting.
@@ -93,14 +81,12 @@ KeyedUnarchiver::~KeyedUnarchiver() = default;
 
 void KeyedUnarchiver::registerDecoder(const QString& className, Decoder decoder)
 {
-    DecoderRegistry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    r.decoders.insert(className, std::move(decoder));
+    DecoderRegistry<Decoder>::registerShared(className, std::move(decoder));
 }
 
 void KeyedUnarchiver::setDecoder(const QString& className, Decoder decoder)
 {
-    localDecoders_.insert(className, std::move(decoder));
+    decoders_.setLocal(className, std::move(decoder));
 }
 
 void KeyedUnarchiver::setAllowedClasses(const QStringList& classNames)
@@ -112,12 +98,7 @@ KeyedUnarchiver::Decoder KeyedUnarchiver::decoderFor(const QString& className) c
 {
     if (allowedClasses_ && !allowedClasses_->contains(className))
         return {};
-    auto local = localDecoders_.constFind(className);
-    if (local != localDecoders_.cend())
-        return local.value();
-    DecoderRegistry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    return r.decoders.value(className);
+    return decoders_.find(className);
 }
 
 void KeyedUnarchiver::pushScope(quint32 map, bool isObject)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Codable.h"
+#include "DecoderRegistry.h"
 #include "Range.h"
 
 #include <QByteArray>
@@ -168,7 +169,7 @@ private:
     std::vector<State> states_;
     std::vector<CodablePtr> decoded_;
     std::vector<Scope> scopes_;
-    QHash<QString, Decoder> localDecoders_;
+    DecoderRegistry<Decoder> decoders_;
     std::optional<QSet<QString>> allowedClasses_;
 };
 

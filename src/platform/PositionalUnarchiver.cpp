@@ -4,26 +4,9 @@
 
 #include "ArchiveFormat.h"
 
-#include <QMutex>
-
 #include <limits>
 
 namespace platform {
-
-namespace {
-
-struct DecoderRegistry {
-    QMutex mutex;
-    QHash<QString, PositionalUnarchiver::Decoder> decoders;
-};
-
-DecoderRegistry& registry()
-{
-    static DecoderRegistry instance;
-    return instance;
-}
-
-} // namespace
 
 PositionalUnarchiver::PositionalUnarchiver(const QByteArray& data)
     : document_(std::make_unique<archive::Document>())
@@ -55,24 +38,17 @@ PositionalUnarchiver::~PositionalUnarchiver() = default;
 
 void PositionalUnarchiver::registerDecoder(const QString& className, Decoder decoder)
 {
-    DecoderRegistry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    r.decoders.insert(className, std::move(decoder));
+    DecoderRegistry<Decoder>::registerShared(className, std::move(decoder));
 }
 
 void PositionalUnarchiver::setDecoder(const QString& className, Decoder decoder)
 {
-    localDecoders_.insert(className, std::move(decoder));
+    decoders_.setLocal(className, std::move(decoder));
 }
 
 PositionalUnarchiver::Decoder PositionalUnarchiver::decoderFor(const QString& className) const
 {
-    auto local = localDecoders_.constFind(className);
-    if (local != localDecoders_.cend())
-        return local.value();
-    DecoderRegistry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    return r.decoders.value(className);
+    return decoders_.find(className);
 }
 
 qsizetype PositionalUnarchiver::remainingCount() const

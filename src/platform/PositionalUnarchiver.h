@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Codable.h"
+#include "DecoderRegistry.h"
 
 #include <QByteArray>
 #include <QCborArray>
@@ -77,7 +78,7 @@ private:
     QString error_;
     int failures_ = 0;
     std::vector<Group> groups_;
-    QHash<QString, Decoder> localDecoders_;
+    DecoderRegistry<Decoder> decoders_;
 };
 
 } // namespace platform
