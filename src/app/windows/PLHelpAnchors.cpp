@@ -94,3 +94,24 @@ QString PLHelpAnchors::anchorForSelection(const QString& selection, bool express
     return expressionSource ? firstMatch(kExpressionRules, selection, "SYE07")
                             : firstMatch(kDataRules, selection, "SYD03");
 }
+
+QStringList PLHelpAnchors::allAnchors()
+{
+    QStringList anchors { QStringLiteral("SYE"), QStringLiteral("SYD"), QStringLiteral("SYE07"),
+        QStringLiteral("SYD03") };
+    for (const Rule& rule : kExpressionRules)
+        anchors << QString::fromLatin1(rule.anchor);
+    for (const Rule& rule : kDataRules)
+        anchors << QString::fromLatin1(rule.anchor);
+    anchors.removeDuplicates();
+    return anchors;
+}
+
+QString PLHelpAnchors::anchorPagePath(const QString& manualsFolder, const QString& anchor)
+{
+    for (const QChar c : anchor)
+        if (!c.isLetterOrNumber() && c != u'-')
+            return QString();
+    return anchor.isEmpty() ? QString()
+                            : manualsFolder + QStringLiteral("/anchors/") + anchor + QStringLiteral(".html");
+}

@@ -3,8 +3,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class PLHelpAnchors {
 public:
     static QString anchorForSelection(const QString& selection, bool expressionSource);
+    // Every anchor context help can ask for, once each.
+    static QStringList allAnchors();
+    // The small page installed for `anchor` beside the manuals: it forwards to the place in
+    // its manual, since desktop openers drop the fragment of a local file address.
+    static QString anchorPagePath(const QString& manualsFolder, const QString& anchor);
 };

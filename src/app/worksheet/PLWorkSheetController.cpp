@@ -2,6 +2,8 @@
 // editor and field delegates, marks, names and the enabling rules.
 #include "PLWorkSheetController.h"
 
+#include "PLDateSample.h"
+
 #include "NotificationCenter.h"
 #include "PLAlerts.h"
 #include "PLDataSource.h"
@@ -420,8 +422,8 @@ void PLWorkSheetController::dataNamesRedraw()
 
 QString PLWorkSheetController::dispDateAndTimeFormatOfDataSource(const PLDataSource& source, bool realTime)
 {
-    const QDateTime when = realTime ? QDateTime::currentDateTime()
-                                    : QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+    // One clock for every date sample, so tests can fix it.
+    const QDateTime when = realTime ? PLDateSample::now() : PLDateSample::fixedSampleTime();
     QString text;
     if (auto formatter = source.dateFormatterOfCurrentFormatItem()) {
         icu::UnicodeString out;
