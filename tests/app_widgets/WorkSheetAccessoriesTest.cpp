@@ -1,4 +1,4 @@
-// The worksheet's accessory strip with a real editor: pull-downs refilled when they open,
+// The worksheet's auxiliary controls over buttons and a real editor: pull-downs refilled when they open,
 // templates and constants inserted at the caret, the result and plot-settings sheets run
 // modally on the worksheet, the keypad drawer and context help.
 #include "../app/WorkSheetTestSupport.h"
@@ -10,7 +10,9 @@
 #include "PLWorkSheetAccessories.h"
 #include "WindowTestSupport.h"
 
+#include <QHBoxLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,11 +28,28 @@ protected:
         store = std::make_unique<PLCoreDataSta>(dir.filePath(QStringLiteral("Ploria")));
         store->expressionAndConstantPreProcess();
         auto* layout = new QVBoxLayout(&window);
+        auto* row = new QHBoxLayout;
+        auto button = [&](const char* title) {
+            auto* b = new QPushButton(QString::fromLatin1(title), &window);
+            row->addWidget(b);
+            return b;
+        };
+        PLWorkSheetAccessories::Buttons buttons;
+        buttons.recallExpPopButton = button("Recall");
+        buttons.constPopButton = button("Constants");
+        buttons.headerPopButton = button("Header");
+        buttons.dateAndTimeFormatPopButton = button("Date Format");
+        buttons.putDateAndTimeButton = button("Date");
+        buttons.resultsButton = button("Results...");
+        buttons.configButton = button("Plot Settings...");
+        buttons.paletteButton = button("Keypad");
+        buttons.openHelpBookButton = button("?");
+        layout->addLayout(row);
         editor = new PLMainTextView(&window);
-        strip = new PLWorkSheetAccessories(controller, view, editor, &window);
-        layout->addWidget(strip);
+        strip = new PLWorkSheetAccessories(controller, view, editor, buttons, &window);
+        layout->addWidget(strip->toolPalleteDrawer());
         layout->addWidget(editor);
-        strip->applyControls(controller.controls());
+        b = strip->buttons();
         strip->setHelpOpener([this](const QString& anchor) { anchors << anchor; });
         window.resize(720, 420);
         window.show();
@@ -62,18 +81,19 @@ protected:
     QWidget window;
     PLMainTextView* editor = nullptr;
     PLWorkSheetAccessories* strip = nullptr;
+    PLWorkSheetAccessories::Buttons b;
     QStringList anchors;
 };
 
 TEST_F(WorkSheetAccessoriesTest, TheRecallPullDownIsRefilledEachTimeItOpens)
 {
     controller.changeData(3);
-    EXPECT_EQ(openPullDown(strip->recallExpPopButton).size(), 3);
+    EXPECT_EQ(openPullDown(b.recallExpPopButton).size(), 3);
     store->saveTempExpression(QStringLiteral("x=<0:1:1>@y=x"));
-    const QStringList titles = openPullDown(strip->recallExpPopButton);
+    const QStringList titles = openPullDown(b.recallExpPopButton);
     ASSERT_EQ(titles.size(), 5);
     EXPECT_EQ(titles.at(3), QStringLiteral("---"));
-    strip->recallExpPopButton->menu()->actions().at(4)->trigger();
+    b.recallExpPopButton->menu()->actions().at(4)->trigger();
     EXPECT_EQ(expression().fDataBlockStrWithoutTerm(), QStringLiteral("x=<0:1:1>@y=x"));
 }
 
@@ -84,18 +104,18 @@ TEST_F(WorkSheetAccessoriesTest, HeaderAndConstantItemsInsertAtTheCaret)
     QTextCursor c = editor->textCursor();
     c.setPosition(4);
     editor->setTextCursor(c);
-    openPullDown(strip->constPopButton);
-    item(strip->constPopButton, QStringLiteral("pi(3.141592654) circle ratio"))->trigger();
+    openPullDown(b.constPopButton);
+    item(b.constPopButton, QStringLiteral("pi(3.141592654) circle ratio"))->trigger();
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("y=2*pi\n"));
     EXPECT_EQ(editor->textCursor().position(), 6);
 
     c.setPosition(editor->toPlainText().size());
     editor->setTextCursor(c);
-    openPullDown(strip->headerPopButton);
-    QAction* data = item(strip->headerPopButton, QStringLiteral("%data"));
+    openPullDown(b.headerPopButton);
+    QAction* data = item(b.headerPopButton, QStringLiteral("%data"));
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->isEnabled());
-    EXPECT_FALSE(item(strip->headerPopButton, QStringLiteral("SCATTER"))->isEnabled());
+    EXPECT_FALSE(item(b.headerPopButton, QStringLiteral("SCATTER"))->isEnabled());
     data->trigger();
     EXPECT_TRUE(
         editor->toPlainText().mid(editor->textCursor().position()).startsWith(QStringLiteral("%end")));
@@ -105,10 +125,10 @@ TEST_F(WorkSheetAccessoriesTest, TheDatePullDownChecksTheSourcesFormat)
 {
     controller.changeData(0);
     source(0).setFDateAndTimeFormatItem(6);
-    const QStringList titles = openPullDown(strip->dateAndTimeFormatPopButton);
+    const QStringList titles = openPullDown(b.dateAndTimeFormatPopButton);
     ASSERT_EQ(titles.size(), 18);
-    EXPECT_TRUE(strip->dateAndTimeFormatPopButton->menu()->actions().at(6)->isChecked());
-    strip->dateAndTimeFormatPopButton->menu()->actions().at(12)->trigger();
+    EXPECT_TRUE(b.dateAndTimeFormatPopButton->menu()->actions().at(6)->isChecked());
+    b.dateAndTimeFormatPopButton->menu()->actions().at(12)->trigger();
     EXPECT_EQ(source(0).fDateAndTimeFormatItem(), 23);
 }
 
@@ -116,10 +136,10 @@ TEST_F(WorkSheetAccessoriesTest, ResultAndPlotSettingsRunAsSheetsOnTheWorksheet)
 {
     modal->answerNext(0);
     modal->answerNext(0);
-    strip->resultsButton->setEnabled(true);
-    strip->configButton->setEnabled(true);
-    click(strip->resultsButton);
-    click(strip->configButton);
+    b.resultsButton->setEnabled(true);
+    b.configButton->setEnabled(true);
+    click(b.resultsButton);
+    click(b.configButton);
     EXPECT_EQ(modal->shown(),
         (std::vector<QString> { QStringLiteral("PLCalcResult"), QStringLiteral("PLConfigSetting") }));
     EXPECT_EQ(modal->sheets(), (std::vector<bool> { true, true }));
@@ -127,8 +147,8 @@ TEST_F(WorkSheetAccessoriesTest, ResultAndPlotSettingsRunAsSheetsOnTheWorksheet)
 
 TEST_F(WorkSheetAccessoriesTest, TheKeypadDrawerAndContextHelp)
 {
-    strip->paletteButton->setEnabled(true);
-    click(strip->paletteButton);
+    b.paletteButton->setEnabled(true);
+    click(b.paletteButton);
     EXPECT_TRUE(strip->keypadDrawerOpen());
     controller.changeData(0);
     editor->setPlainText(QStringLiteral("DT 1.0\n1 2\n"));
@@ -136,10 +156,10 @@ TEST_F(WorkSheetAccessoriesTest, TheKeypadDrawerAndContextHelp)
     c.setPosition(0);
     c.setPosition(2, QTextCursor::KeepAnchor);
     editor->setTextCursor(c);
-    click(strip->openHelpBookButton);
+    click(b.openHelpBookButton);
     EXPECT_EQ(anchors, QStringList { QStringLiteral("HE04") });
     screenshot(&window, QStringLiteral("worksheet-accessories"));
-    click(strip->paletteButton);
+    click(b.paletteButton);
     EXPECT_FALSE(strip->keypadDrawerOpen());
 }
 

@@ -1,20 +1,15 @@
-// The strip's widgets. Pull-down items carry what they stand for (a store position, a
-// constant's index, a template, a format index) so that equal titles stay separate items
-// and no localized title decides anything.
+// The pull-downs' menus and the buttons' actions. Pull-down items carry what they stand
+// for (a store position, a constant's index, a template, a format index), so equal titles
+// stay separate items and no localized title decides anything.
 #include "PLWorkSheetAccessories.h"
 
 #include "PLCalcResultController.h"
 #include "PLConfigSettingController.h"
-#include "PLDateFormatMenu.h"
 #include "PLMainTextView.h"
 #include "PLToolPalleteView.h"
 #include "PLWindowSeams.h"
 #include "PLWorkSheetController.h"
-#include "PloriaDoc.h"
-#include "Strings.h"
 
-#include <QActionGroup>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QTextCursor>
@@ -30,53 +25,42 @@ const QStringList kFixedDateItems { QStringLiteral("yy/MM/dd-HH:mm:ss"), QString
 
 } // namespace
 
-PLWorkSheetAccessories::PLWorkSheetAccessories(
-    PLWorkSheetController& controller, PLWorkSheetView& view, PLMainTextView* editor, QWidget* parent)
-    : QWidget(parent)
+PLWorkSheetAccessories::PLWorkSheetAccessories(PLWorkSheetController& controller, PLWorkSheetView& view,
+    PLMainTextView* editor, const Buttons& buttons, QWidget* window)
+    : QObject(window)
     , controller_(controller)
     , editor_(editor)
+    , buttons_(buttons)
+    , window_(window)
     , popUps_(controller, view, *this)
 {
-    setObjectName(QStringLiteral("PLWorkSheetAccessories"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* row = new QHBoxLayout;
-    recallExpPopButton = pullDown(tr("Recall"), recallMenu_, [this] { popUps_.setExpToPopUp(); });
-    constPopButton = pullDown(tr("Constants"), constMenu_, [this] { popUps_.setConstToPopUp(); });
-    headerPopButton = pullDown(tr("Header"), headerMenu_, [] {});
-    dateAndTimeFormatPopButton
-        = pullDown(tr("Date Format"), dateMenu_, [this] { popUps_.setDateAndTimeFormatToPopUp(); });
-    putDateAndTimeButton = new QPushButton(tr("Date"), this);
-    resultsButton = new QPushButton(tr("Results..."), this);
-    configButton = new QPushButton(tr("Plot Settings..."), this);
-    paletteButton = new QPushButton(tr("Keypad"), this);
-    openHelpBookButton = new QPushButton(QStringLiteral("?"), this);
-    for (QPushButton* b : { recallExpPopButton, constPopButton, headerPopButton, dateAndTimeFormatPopButton,
-             putDateAndTimeButton, resultsButton, configButton, paletteButton, openHelpBookButton }) {
+    const Buttons& b = buttons_;
+    for (QPushButton* button : { b.recallExpPopButton, b.constPopButton, b.headerPopButton,
+             b.dateAndTimeFormatPopButton, b.putDateAndTimeButton, b.resultsButton, b.configButton,
+             b.paletteButton, b.openHelpBookButton }) {
         // The worksheet text keeps the focus, so context help and insertions see its
-        // selection.
-        b->setFocusPolicy(Qt::NoFocus);
-        row->addWidget(b);
+        // selection and the keypad's keys reach it.
+        if (button)
+            button->setFocusPolicy(Qt::NoFocus);
     }
-    row->addStretch();
-    column->addLayout(row);
-    toolPalleteDrawer = new QWidget(this);
-    auto* drawerLayout = new QVBoxLayout(toolPalleteDrawer);
+    toolPalleteDrawer_ = new QWidget(window);
+    toolPalleteDrawer_->setObjectName(QStringLiteral("toolPalleteDrawer"));
+    auto* drawerLayout = new QVBoxLayout(toolPalleteDrawer_);
     drawerLayout->setContentsMargins(0, 0, 0, 0);
-    keypad = new PLToolPalleteView(toolPalleteDrawer);
-    drawerLayout->addWidget(keypad);
-    toolPalleteDrawer->hide();
-    column->addWidget(toolPalleteDrawer);
+    keypad_ = new PLToolPalleteView(toolPalleteDrawer_);
+    drawerLayout->addWidget(keypad_);
+    toolPalleteDrawer_->hide();
 
-    for (const PLHeaderTemplates::Template& t : PLHeaderTemplates::templates()) {
-        QAction* action = headerMenu_->addAction(t.title);
-        action->setData(int(t.id));
-    }
-    connect(headerMenu_, &QMenu::aboutToShow, this, [this] {
+    recallMenu_ = pullDown(b.recallExpPopButton, [this] { popUps_.setExpToPopUp(); });
+    constMenu_ = pullDown(b.constPopButton, [this] { popUps_.setConstToPopUp(); });
+    headerMenu_ = pullDown(b.headerPopButton, [this] {
         for (QAction* action : headerMenu_->actions())
             action->setEnabled(popUps_.validateMenuItem(
                 PLWorkSheetMenuItem::Header, true, PLHeaderTemplates::Id(action->data().toInt())));
     });
+    dateMenu_ = pullDown(b.dateAndTimeFormatPopButton, [this] { popUps_.setDateAndTimeFormatToPopUp(); });
+    for (const PLHeaderTemplates::Template& t : PLHeaderTemplates::templates())
+        headerMenu_->addAction(t.title)->setData(int(t.id));
     connect(
         recallMenu_, &QMenu::triggered, this, [this](QAction* a) { popUps_.recallExp(a->data().toInt()); });
     connect(
@@ -85,44 +69,35 @@ PLWorkSheetAccessories::PLWorkSheetAccessories(
         [this](QAction* a) { popUps_.selectHeader(PLHeaderTemplates::Id(a->data().toInt())); });
     connect(dateMenu_, &QMenu::triggered, this,
         [this](QAction* a) { popUps_.selectDateAndTimeFormat(a->data().toInt()); });
-    connect(putDateAndTimeButton, &QPushButton::clicked, this, [this] { popUps_.putDateAndTime(); });
-    connect(resultsButton, &QPushButton::clicked, this, &PLWorkSheetAccessories::doResults);
-    connect(configButton, &QPushButton::clicked, this, &PLWorkSheetAccessories::pushConfigButton);
-    connect(paletteButton, &QPushButton::clicked, this, &PLWorkSheetAccessories::dispPalette);
-    connect(openHelpBookButton, &QPushButton::clicked, this, [this] { popUps_.doOpenHelpBook(); });
+    if (b.putDateAndTimeButton)
+        connect(b.putDateAndTimeButton, &QPushButton::clicked, this, [this] { popUps_.putDateAndTime(); });
+    if (b.resultsButton)
+        connect(b.resultsButton, &QPushButton::clicked, this, &PLWorkSheetAccessories::doResults);
+    if (b.configButton)
+        connect(b.configButton, &QPushButton::clicked, this, &PLWorkSheetAccessories::pushConfigButton);
+    if (b.paletteButton)
+        connect(b.paletteButton, &QPushButton::clicked, this, &PLWorkSheetAccessories::dispPalette);
+    if (b.openHelpBookButton)
+        connect(b.openHelpBookButton, &QPushButton::clicked, this, [this] { popUps_.doOpenHelpBook(); });
 }
 
-QPushButton* PLWorkSheetAccessories::pullDown(
-    const QString& title, QMenu*& menu, std::function<void()> beforeOpen)
+QMenu* PLWorkSheetAccessories::pullDown(QPushButton* button, std::function<void()> beforeOpen)
 {
-    auto* button = new QPushButton(title, this);
-    menu = new QMenu(button);
-    button->setMenu(menu);
+    auto* menu = new QMenu(button ? static_cast<QWidget*>(button) : window_);
+    if (button)
+        button->setMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, std::move(beforeOpen));
-    return button;
-}
-
-void PLWorkSheetAccessories::applyControls(const PLWorkSheetControls& c)
-{
-    recallExpPopButton->setEnabled(c.recallExp);
-    constPopButton->setEnabled(c.constPop);
-    putDateAndTimeButton->setEnabled(c.putDateAndTime);
-    dateAndTimeFormatPopButton->setEnabled(c.dateAndTimeFormatPop);
-    resultsButton->setEnabled(c.results);
-    configButton->setEnabled(c.config);
-    paletteButton->setEnabled(c.palette);
+    return menu;
 }
 
 void PLWorkSheetAccessories::setRecallItems(const std::vector<PLRecallEntry>& entries)
 {
     recallMenu_->clear();
     for (const PLRecallEntry& entry : entries) {
-        if (entry.isSeparator()) {
+        if (entry.isSeparator())
             recallMenu_->addSeparator();
-            continue;
-        }
-        QAction* action = recallMenu_->addAction(entry.title);
-        action->setData(entry.position);
+        else
+            recallMenu_->addAction(entry.title)->setData(entry.position);
     }
 }
 
@@ -136,8 +111,7 @@ void PLWorkSheetAccessories::setConstantItems(const QStringList& titles)
 void PLWorkSheetAccessories::setDateFormatItems(const QStringList& addedTitles, int checkedIndex)
 {
     dateMenu_->clear();
-    QStringList titles = kFixedDateItems;
-    titles += addedTitles;
+    const QStringList titles = kFixedDateItems + addedTitles;
     for (int i = 0; i < titles.size(); ++i) {
         const int index = i + 1;
         QAction* action = dateMenu_->addAction(titles.at(i));
@@ -179,8 +153,8 @@ void PLWorkSheetAccessories::doResults()
     PLCalcResultController* results = PLCalcResultController::sharedPLCalcResultController();
     if (!results)
         return;
-    if (results->parentWidget() != window())
-        results->setParent(window(), results->windowFlags() | Qt::Sheet);
+    if (results->parentWidget() != window_)
+        results->setParent(window_, results->windowFlags() | Qt::Sheet);
     results->presetParameters(controller_.fTargetDocument());
     PLWindowSeams::runModal(*results);
     results->hide();
@@ -191,8 +165,8 @@ void PLWorkSheetAccessories::pushConfigButton()
     PLConfigSettingController* config = PLConfigSettingController::sharedPLConfigSettingController();
     if (!config)
         return;
-    if (config->parentWidget() != window())
-        config->setParent(window(), config->windowFlags() | Qt::Sheet);
+    if (config->parentWidget() != window_)
+        config->setParent(window_, config->windowFlags() | Qt::Sheet);
     config->presetParameters(controller_.fTargetDocument());
     PLWindowSeams::runModal(*config);
     config->hide();
@@ -204,15 +178,15 @@ void PLWorkSheetAccessories::pushConfigButton()
 
 void PLWorkSheetAccessories::dispPalette()
 {
-    toolPalleteDrawer->setVisible(!toolPalleteDrawer->isVisible());
+    toolPalleteDrawer_->setVisible(toolPalleteDrawer_->isHidden());
 }
 
 bool PLWorkSheetAccessories::keypadDrawerOpen() const
 {
-    return toolPalleteDrawer->isVisible();
+    return !toolPalleteDrawer_->isHidden();
 }
 
 void PLWorkSheetAccessories::closeKeypadDrawer()
 {
-    toolPalleteDrawer->hide();
+    toolPalleteDrawer_->hide();
 }

@@ -1,12 +1,12 @@
-// The worksheet window's auxiliary controls as one strip of widgets: the recall, constants,
-// header and date-format pull-downs (each refilled just before it opens), the date button,
-// the result and plot-settings sheets, the keypad drawer and context help. The worksheet
-// window places the strip and forwards its control states to it.
+// The worksheet window's auxiliary controls: the recall, constants, header and date-format
+// pull-downs (each refilled just before it opens), the date button, the result and
+// plot-settings sheets, the keypad drawer and context help. The window hands over its
+// buttons and places the drawer; this object gives the buttons their menus and actions.
 #pragma once
 
 #include "PLWorkSheetPopUps.h"
 
-#include <QWidget>
+#include <QObject>
 
 #include <functional>
 
@@ -17,17 +17,34 @@ class PLWorkSheetView;
 struct PLWorkSheetControls;
 class QMenu;
 class QPushButton;
+class QWidget;
 
-class PLWorkSheetAccessories : public QWidget, public PLWorkSheetPopUpView {
+class PLWorkSheetAccessories : public QObject, public PLWorkSheetPopUpView {
     Q_OBJECT
 
 public:
+    // The window's buttons, by their outlet names.
+    struct Buttons {
+        QPushButton* recallExpPopButton = nullptr;
+        QPushButton* constPopButton = nullptr;
+        QPushButton* headerPopButton = nullptr;
+        QPushButton* dateAndTimeFormatPopButton = nullptr;
+        QPushButton* putDateAndTimeButton = nullptr;
+        QPushButton* resultsButton = nullptr;
+        QPushButton* configButton = nullptr;
+        QPushButton* paletteButton = nullptr;
+        QPushButton* openHelpBookButton = nullptr;
+    };
+
+    // `window` is the worksheet window: the sheets run on it and the drawer is its child,
+    // for the window to place.
     PLWorkSheetAccessories(PLWorkSheetController& controller, PLWorkSheetView& view, PLMainTextView* editor,
-        QWidget* parent = nullptr);
+        const Buttons& buttons, QWidget* window);
 
     PLWorkSheetPopUps& popUps() { return popUps_; }
-    // Enables the controls as the worksheet's rules say.
-    void applyControls(const PLWorkSheetControls& controls);
+    const Buttons& buttons() const { return buttons_; }
+    QWidget* toolPalleteDrawer() const { return toolPalleteDrawer_; }
+    PLToolPalleteView* keypad() const { return keypad_; }
     // How context help shows an anchor (the manual reader).
     void setHelpOpener(std::function<void(const QString&)> opener) { helpOpener_ = std::move(opener); }
 
@@ -45,24 +62,16 @@ public:
     QString editorSelection() const override;
     void openHelpAnchor(const QString& anchor) override;
 
-    QPushButton* recallExpPopButton = nullptr;
-    QPushButton* constPopButton = nullptr;
-    QPushButton* headerPopButton = nullptr;
-    QPushButton* dateAndTimeFormatPopButton = nullptr;
-    QPushButton* putDateAndTimeButton = nullptr;
-    QPushButton* resultsButton = nullptr;
-    QPushButton* configButton = nullptr;
-    QPushButton* paletteButton = nullptr;
-    QPushButton* openHelpBookButton = nullptr;
-    PLToolPalleteView* keypad = nullptr;
-    QWidget* toolPalleteDrawer = nullptr;
-
 private:
-    QPushButton* pullDown(const QString& title, QMenu*& menu, std::function<void()> beforeOpen);
+    QMenu* pullDown(QPushButton* button, std::function<void()> beforeOpen);
 
     PLWorkSheetController& controller_;
     PLMainTextView* editor_;
+    Buttons buttons_;
+    QWidget* window_;
     PLWorkSheetPopUps popUps_;
+    QWidget* toolPalleteDrawer_ = nullptr;
+    PLToolPalleteView* keypad_ = nullptr;
     QMenu* recallMenu_ = nullptr;
     QMenu* constMenu_ = nullptr;
     QMenu* headerMenu_ = nullptr;
