@@ -19,6 +19,7 @@
 #include "PLObjectConversion.h"
 #include "PLPrefKeys.h"
 #include "PLPrefModel.h"
+#include "PLTallyrunArchive.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -372,8 +373,8 @@ int PloriaDoc::readFromURL(const QString& path, const QString& typeName)
 int PloriaDoc::readFromData(const QByteArray& data, const QString& typeName)
 {
     // The sibling program's archives are imported by their own reader.
-    if (kindOfDocForType(typeName) != 0)
-        return platform::code::FileReadUnknown;
+    if (const qint64 kind = kindOfDocForType(typeName); kind != 0)
+        return readTRData(data, kind);
     std::unique_ptr<DecodedArchive> decoded = decodeOwnArchive(data);
     if (!decoded)
         return platform::code::FileReadUnknown;
@@ -403,6 +404,7 @@ void PloriaDoc::windowControllerDidLoadNib()
         view_->setViewFrameSize(drawArea_);
     if (hasPendingArchive()) {
         setInstancesFromKeyedArchive();
+        setInstancesFromTRArchive();
         if (platform::WindowController* window = windowController())
             window->showWindow();
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 class PLDataSource;
+struct PLTallyrunArchive;
 class PLDocumentView;
 class PLGraphView;
 
@@ -125,11 +126,13 @@ public:
     PLDocumentView* documentView() const { return view_; }
 
     // A read file waiting for the window: applied by windowControllerDidLoadNib.
-    bool hasPendingArchive() const { return fUnarchiveFromFile_ != nullptr; }
+    bool hasPendingArchive() const { return fUnarchiveFromFile_ != nullptr || fTRArchive_ != nullptr; }
     // The window has been loaded: the canvas takes the drawing area and a pending archive
     // is applied. From then on a read is a revert and is applied at once.
     void windowControllerDidLoadNib() override;
     void setInstancesFromKeyedArchive();
+    // Applies a pending archive of the sibling program: the import (PloriaDocImport.cpp).
+    void setInstancesFromTRArchive();
 
     // Removes the objects hidden by deletion (kept only for undo), last first. Objects
     // whose owning graph is removed with them lose that identifier (-1), so no graph made
@@ -140,7 +143,10 @@ public:
     struct DecodedArchive;
 
 private:
+    int readTRData(const QByteArray& data, qint64 kind);
+
     std::unique_ptr<DecodedArchive> fUnarchiveFromFile_;
+    std::unique_ptr<PLTallyrunArchive> fTRArchive_;
     qint64 fKindOfDoc_ = 0;
     qint64 fVersion_ = 0;
     PLObjectArray fObjectArray_;
