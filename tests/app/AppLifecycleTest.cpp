@@ -31,6 +31,7 @@ public:
     void showWorkSheet() override { log << "worksheet"; }
     void showToolPalette() override { log << "palette"; }
     void showAttributes() override { log << "attributes"; }
+    void copyQuickLookGenerator() override { log << "desktop"; }
     void copyManualItems() override { log << "manuals"; }
     void copyExamples() override { log << "examples"; }
     int beforeTermination() override
@@ -58,9 +59,8 @@ TEST(AppLifecycleTest, StartsPrefsThenStoreThenDocumentsThenHelpMenu)
 {
     RecordingSteps steps(nullptr);
     PLAppLifecycle::launch(steps, { "/a.plox", "/b.plox" });
-    EXPECT_EQ(steps.log,
-        (QStringList { "prefs", "store", "open:/a.plox,/b.plox", "worksheet", "palette", "attributes",
-            "manuals", "examples" }));
+    EXPECT_EQ(steps.log.join(' ').toStdString(),
+        "prefs store open:/a.plox,/b.plox worksheet palette attributes desktop manuals examples");
 }
 
 TEST(AppLifecycleTest, QuitSavesTheStoreBeforeReviewingDocuments)
@@ -98,7 +98,7 @@ TEST(AppLifecycleTest, QuitSavesTheStoreBeforeReviewingDocuments)
         store.saveNewConstant("late", "1", "");
         steps.log.clear();
         EXPECT_EQ(PLAppLifecycle::shouldTerminate(steps), c.terminates);
-        EXPECT_EQ(steps.log, c.log);
+        EXPECT_EQ(steps.log.join(' ').toStdString(), c.log.join(' ').toStdString());
         EXPECT_EQ(alerts->shown().size(), c.storeFails ? 2u : 0u);
         if (c.terminates) {
             PLAppLifecycle::terminate(steps);

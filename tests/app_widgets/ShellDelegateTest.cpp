@@ -55,6 +55,7 @@ protected:
             opened_ << url;
             return true;
         });
+
         PLAppLifecycle::launch(delegate_, {});
     }
     void TearDown() override

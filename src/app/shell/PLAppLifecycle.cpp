@@ -11,6 +11,7 @@ void launch(PLLaunchSteps& steps, const QStringList& paths)
     steps.showWorkSheet();
     steps.showToolPalette();
     steps.showAttributes();
+    steps.copyQuickLookGenerator();
     steps.copyManualItems();
     steps.copyExamples();
 }

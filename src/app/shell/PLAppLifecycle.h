@@ -21,6 +21,8 @@ public:
     // Each shows its panel when it is hidden and a document window is main.
     virtual void showToolPalette() = 0;
     virtual void showAttributes() = 0;
+    // Makes the desktop know the document type and the thumbnailer where it does not.
+    virtual void copyQuickLookGenerator() = 0;
     virtual void copyManualItems() = 0;
     virtual void copyExamples() = 0;
 
@@ -36,7 +38,8 @@ namespace PLAppLifecycle {
 
 // Start-up: the preferences, then the store (which creates the support folder every later
 // step copies into), then the documents, so that the worksheet and the panels see a main
-// document window, then the Help menu's manuals and examples.
+// document window, then the desktop registration, then the Help menu's manuals and
+// examples.
 void launch(PLLaunchSteps& steps, const QStringList& paths);
 
 // A quit request: the store saves first (a failed save lets the user cancel, with every

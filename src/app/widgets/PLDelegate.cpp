@@ -6,6 +6,7 @@
 #include "PLDocumentWindow.h"
 #include "PLMainMenu.h"
 #include "PLNumberedKeys.h"
+#include "PLPreviewRegistration.h"
 #include "PLSupportFolder.h"
 #include "PLVersionInfoController.h"
 #include "PLWebAddress.h"
@@ -47,6 +48,7 @@ PLDelegate::PLDelegate(const QString& resources, const QString& supportFolder, Q
     , helpBook_(resources)
     , store_(std::make_unique<PLCoreDataSta>(supportFolder))
     , urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); })
+
 {
     platform::DocumentController& documents = controller();
     if (documents.documentTypes().empty()) {
@@ -122,6 +124,16 @@ void PLDelegate::showToolPalette()
 void PLDelegate::showAttributes()
 {
     showSharedWindow(PLAppAction::kShowAttributes);
+}
+
+void PLDelegate::copyQuickLookGenerator()
+{
+    // The desktop finds previews through a thumbnailer entry, not a plug-in inside the
+    // program: the entry and the document type are written for the user when the system
+    // has neither.
+    PLPreviewRegistration::registerPreviewIfNeeded(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/ploria-thumbnailer"),
+        QStringLiteral(":/ploria/desktop/ploria.xml"));
 }
 
 void PLDelegate::copyManualItems()

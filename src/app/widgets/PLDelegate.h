@@ -89,6 +89,7 @@ public:
     void showWorkSheet() override;
     void showToolPalette() override;
     void showAttributes() override;
+    void copyQuickLookGenerator() override;
     void copyManualItems() override;
     void copyExamples() override;
     int beforeTermination() override;
