@@ -292,6 +292,11 @@ void PLAxisBuilder::createLinOnPath(
                 linearLabel(y2LineX(), q, c_.kXPos == 1, v, xy);
         }
     }
+    axisLine(path, xy);
+}
+
+void PLAxisBuilder::axisLine(platform::BezierPath& path, qint64 xy) const
+{
     if (xy == 0)
         xAxisLine(path);
     else if (xy == 1)
@@ -322,12 +327,7 @@ void PLAxisBuilder::createLogOnPath(
     const scaleParameters& sp = c_.scaleOfAxis(xy);
     // Only a positive, increasing range has logarithmic ticks.
     if (!(sp.dei > 0.0) || !(sp.dea > sp.dei) || !std::isfinite(sp.dea)) {
-        if (xy == 0)
-            xAxisLine(path);
-        else if (xy == 1)
-            yAxisLine(path);
-        else
-            y2AxisLine(path);
+        axisLine(path, xy);
         return;
     }
     qint64 d = std::clamp<qint64>(sp.di, 1, 9);
@@ -370,12 +370,7 @@ void PLAxisBuilder::createLogOnPath(
             ++e;
         }
     }
-    if (xy == 0)
-        xAxisLine(path);
-    else if (xy == 1)
-        yAxisLine(path);
-    else
-        y2AxisLine(path);
+    axisLine(path, xy);
 }
 
 void PLAxisBuilder::createLogXOnPath(platform::BezierPath& path, bool withGrid, QVector<double>& gridArray)

@@ -71,6 +71,8 @@ private:
     void xAxisLine(platform::BezierPath& path) const;
     void yAxisLine(platform::BezierPath& path) const;
     void y2AxisLine(platform::BezierPath& path) const;
+    // The line (or frame edges) of axis `xy`: 0 X, 1 Y, 2 Y2.
+    void axisLine(platform::BezierPath& path, qint64 xy) const;
     bool xLabelLeftOut(double p) const;
     bool yLabelLeftOut(double q) const;
     // The linear label of value v on axis xy by its label type.
