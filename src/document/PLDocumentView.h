@@ -12,7 +12,7 @@ public:
     virtual platform::Size viewFrameSize() const = 0;
     // Resizes the canvas and redisplays it.
     virtual void setViewFrameSize(const platform::Size& size) = 0;
-    // A save is about to write the document: in-place text editing ends first.
+    // The document is about to be written or closed: in-place text editing ends first.
     virtual void documentWillWrite() = 0;
     // The document's objects or settings were replaced (a file applied, a revert): the
     // canvas forgets what it held of them and redisplays.

@@ -410,6 +410,13 @@ void PloriaDoc::windowControllerDidLoadNib()
     }
 }
 
+bool PloriaDoc::canCloseDocument()
+{
+    if (view_)
+        view_->documentWillWrite();
+    return true;
+}
+
 void PloriaDoc::setInstancesFromKeyedArchive()
 {
     if (!fUnarchiveFromFile_)

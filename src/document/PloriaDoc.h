@@ -130,6 +130,8 @@ public:
     // The window has been loaded: the canvas takes the drawing area and a pending archive
     // is applied. From then on a read is a revert and is applied at once.
     void windowControllerDidLoadNib() override;
+    // Closing ends in-place text editing first, so the edit is kept or asked about.
+    bool canCloseDocument() override;
     void setInstancesFromKeyedArchive();
     // Applies a pending archive of the sibling program: the import (PloriaDocImport.cpp).
     void setInstancesFromTRArchive();

@@ -116,4 +116,25 @@ TEST_F(CanvasDrawingTest, MarqueeAndFigureBeingMadeAreDrawn)
     EXPECT_EQ(rectangle.pixelColor(70, 70), QColor(Qt::white));
 }
 
+TEST_F(CanvasDrawingTest, LineBeingMadeAndDropFrameAreDrawn)
+{
+    view_.setViewFrameSize({ 200, 200 });
+    view_.setFKindOfTool(2);
+    view_.setFCurrentColor(platform::Color::calibratedRGB(0, 0, 1));
+    view_.setFLineWidth(3);
+    view_.setFDownPt({ 20, 100 });
+    view_.setFCurrentPt({ 180, 100 });
+    view_.setFMarqueeRect(platform::Rect(20, 100, 160, 0.001));
+    EXPECT_EQ(render().pixelColor(100, 100), QColor(Qt::blue)) << "the line from the press to the pointer";
+    view_.setFMarqueeRect(platform::Rect());
+    EXPECT_EQ(render().pixelColor(100, 100), QColor(Qt::white)) << "no drag, no line";
+
+    view_.setFHighlighted(true);
+    const QImage highlighted = render();
+    highlighted.save(testsupport::outputPath("canvas-drop-frame.png"));
+    EXPECT_EQ(highlighted.pixelColor(1, 100).rgb(), view_.knobColor().rgb())
+        << "a frame round the visible canvas";
+    EXPECT_EQ(highlighted.pixelColor(100, 100), QColor(Qt::white));
+}
+
 } // namespace

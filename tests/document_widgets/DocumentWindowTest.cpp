@@ -50,8 +50,12 @@ TEST_F(DocumentWindowTest, UntitledWindowShowsThePageOnAGreyClipArea)
     auto& doc = dynamic_cast<PloriaDoc&>(*document);
     EXPECT_EQ(doc.graphView(), &window.graphView());
     EXPECT_EQ(window.graphView().size(), QSize(574, 542)) << "the preferences' drawing area";
+    auto graph = canvastest::graph(
+        1, platform::Rect(200, 180, 330, 300), canvastest::parsedSource("1 2\n2 4\n3 5\n"));
+    graph->setFSelectState(PLSelectState::kSelected);
     doc.setFObjectArray(
-        { canvastest::figure(0, platform::Rect(40, 40, 120, 80), platform::Color::calibratedRGB(1, 0, 0)) });
+        { canvastest::figure(0, platform::Rect(40, 40, 120, 80), platform::Color::calibratedRGB(1, 0, 0)),
+            graph });
     window.resize(700, 650);
     QCoreApplication::processEvents();
 

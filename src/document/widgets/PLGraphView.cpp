@@ -124,7 +124,11 @@ void PLGraphView::drawRect(platform::DrawingContext& ctx, const platform::Rect& 
         strokeFrame(platform::Rect(editor), 1.0);
     }
     if (fHighlighted_) {
-        const QRectF visible = QRectF(visibleRegion().boundingRect()).adjusted(1, 1, -1, -1);
+        // The part of the page the scroll view shows; all of it while it is not on screen.
+        QRect shown = visibleRegion().boundingRect();
+        if (shown.isEmpty())
+            shown = rect();
+        const QRectF visible = QRectF(shown).adjusted(1, 1, -1, -1);
         strokeFrame(platform::Rect(visible), 2.0);
     }
     ctx.restoreGraphicsState();
