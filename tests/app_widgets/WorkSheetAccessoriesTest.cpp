@@ -3,6 +3,7 @@
 // modally on the worksheet, the keypad drawer and context help.
 #include "../app/WorkSheetTestSupport.h"
 
+#include "EVManReader.h"
 #include "Modal.h"
 #include "PLCoreDataSta.h"
 #include "PLMainTextView.h"
@@ -161,6 +162,27 @@ TEST_F(WorkSheetAccessoriesTest, TheKeypadDrawerAndContextHelp)
     screenshot(&window, QStringLiteral("worksheet-accessories"));
     click(b.paletteButton);
     EXPECT_FALSE(strip->keypadDrawerOpen());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WorkSheetAccessoriesTest, ContextHelpOpensTheManualReaderAtTheAnchor)
+{
+    strip->setHelpOpener({});
+    controller.changeData(0);
+    editor->setPlainText(QStringLiteral("%label \"a\"\n1 2\n"));
+    QTextCursor c = editor->textCursor();
+    c.setPosition(0);
+    c.setPosition(6, QTextCursor::KeepAnchor);
+    editor->setTextCursor(c);
+    click(b.openHelpBookButton);
+    EVManReader* reader = EVManReader::sharedEVManReader();
+    EXPECT_TRUE(reader->currentFile().endsWith(QStringLiteral("/Data Texts.html")))
+        << reader->currentFile().toStdString();
+    EXPECT_TRUE(reader->isVisible());
+    reader->close();
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 // stay separate items and no localized title decides anything.
 #include "PLWorkSheetAccessories.h"
 
+#include "EVManReader.h"
 #include "PLCalcResultController.h"
 #include "PLConfigSettingController.h"
+#include "PLHelpBook.h"
 #include "PLMainTextView.h"
 #include "PLToolPalleteView.h"
 #include "PLWindowSeams.h"
 #include "PLWorkSheetController.h"
+#include "ResourceFolder.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -43,13 +46,17 @@ PLWorkSheetAccessories::PLWorkSheetAccessories(PLWorkSheetController& controller
         if (button)
             button->setFocusPolicy(Qt::NoFocus);
     }
-    toolPalleteDrawer_ = new QWidget(window);
-    toolPalleteDrawer_->setObjectName(QStringLiteral("toolPalleteDrawer"));
-    auto* drawerLayout = new QVBoxLayout(toolPalleteDrawer_);
-    drawerLayout->setContentsMargins(0, 0, 0, 0);
-    keypad_ = new PLToolPalleteView(toolPalleteDrawer_);
-    drawerLayout->addWidget(keypad_);
-    toolPalleteDrawer_->hide();
+    // A window that keeps its own keypad drawer hands over no keypad button.
+    if (b.paletteButton) {
+        toolPalleteDrawer_ = new QWidget(window);
+        toolPalleteDrawer_->setObjectName(QStringLiteral("toolPalleteDrawer"));
+        auto* drawerLayout = new QVBoxLayout(toolPalleteDrawer_);
+        drawerLayout->setContentsMargins(0, 0, 0, 0);
+        keypad_ = new PLToolPalleteView(toolPalleteDrawer_);
+        drawerLayout->addWidget(keypad_);
+        toolPalleteDrawer_->hide();
+        connect(b.paletteButton, &QPushButton::clicked, this, &PLWorkSheetAccessories::dispPalette);
+    }
 
     recallMenu_ = pullDown(b.recallExpPopButton, [this] { popUps_.setExpToPopUp(); });
     constMenu_ = pullDown(b.constPopButton, [this] { popUps_.setConstToPopUp(); });
@@ -75,8 +82,6 @@ PLWorkSheetAccessories::PLWorkSheetAccessories(PLWorkSheetController& controller
         connect(b.resultsButton, &QPushButton::clicked, this, &PLWorkSheetAccessories::doResults);
     if (b.configButton)
         connect(b.configButton, &QPushButton::clicked, this, &PLWorkSheetAccessories::pushConfigButton);
-    if (b.paletteButton)
-        connect(b.paletteButton, &QPushButton::clicked, this, &PLWorkSheetAccessories::dispPalette);
     if (b.openHelpBookButton)
         connect(b.openHelpBookButton, &QPushButton::clicked, this, [this] { popUps_.doOpenHelpBook(); });
 }
@@ -144,8 +149,14 @@ QString PLWorkSheetAccessories::editorSelection() const
 
 void PLWorkSheetAccessories::openHelpAnchor(const QString& anchor)
 {
-    if (helpOpener_)
+    if (helpOpener_) {
         helpOpener_(anchor);
+        return;
+    }
+    // The manual reader scrolls to the anchor itself; the forwarding pages beside the
+    // manuals serve a browser.
+    static const PLHelpBook book(platform::resourceFolder(QStringLiteral("ploria")));
+    EVManReader::sharedEVManReader()->openAnchor(book, anchor);
 }
 
 void PLWorkSheetAccessories::doResults()
@@ -178,15 +189,17 @@ void PLWorkSheetAccessories::pushConfigButton()
 
 void PLWorkSheetAccessories::dispPalette()
 {
-    toolPalleteDrawer_->setVisible(toolPalleteDrawer_->isHidden());
+    if (toolPalleteDrawer_)
+        toolPalleteDrawer_->setVisible(toolPalleteDrawer_->isHidden());
 }
 
 bool PLWorkSheetAccessories::keypadDrawerOpen() const
 {
-    return !toolPalleteDrawer_->isHidden();
+    return toolPalleteDrawer_ && !toolPalleteDrawer_->isHidden();
 }
 
 void PLWorkSheetAccessories::closeKeypadDrawer()
 {
-    toolPalleteDrawer_->hide();
+    if (toolPalleteDrawer_)
+        toolPalleteDrawer_->hide();
 }

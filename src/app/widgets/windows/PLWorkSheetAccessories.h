@@ -36,8 +36,8 @@ public:
         QPushButton* openHelpBookButton = nullptr;
     };
 
-    // `window` is the worksheet window: the sheets run on it and the drawer is its child,
-    // for the window to place.
+    // `window` is the worksheet window: the sheets run on it. With a keypad button the
+    // keypad drawer is made as its child, for the window to place (null otherwise).
     PLWorkSheetAccessories(PLWorkSheetController& controller, PLWorkSheetView& view, PLMainTextView* editor,
         const Buttons& buttons, QWidget* window);
 
@@ -45,7 +45,7 @@ public:
     const Buttons& buttons() const { return buttons_; }
     QWidget* toolPalleteDrawer() const { return toolPalleteDrawer_; }
     PLToolPalleteView* keypad() const { return keypad_; }
-    // How context help shows an anchor (the manual reader).
+    // How context help shows an anchor; the manual reader unless replaced (tests).
     void setHelpOpener(std::function<void(const QString&)> opener) { helpOpener_ = std::move(opener); }
 
     void doResults();
