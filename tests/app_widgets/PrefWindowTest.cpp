@@ -262,3 +262,19 @@ TEST_F(PrefWindowTest, RevertRestoresDefaultsKeepsTheNeverResetKeysAndAnnouncesT
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrefWindowTest, TheFrameIsKeptUnderItsAutosaveName)
+{
+    window->resize(window->width() + 60, window->height() + 40);
+    const QSize size = window->size();
+    window->hide();
+    EXPECT_FALSE(
+        gPrefs->prefsObjectForKey(QStringLiteral("NSWindow Frame PLPrefFrame")).toByteArray().isEmpty());
+    PLPrefController again;
+    again.show();
+    EXPECT_EQ(again.size(), size);
+}
+
+} // namespace

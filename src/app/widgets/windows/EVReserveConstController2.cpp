@@ -8,6 +8,7 @@
 #include "PLConstantListModel.h"
 #include "PLCoreDataSta.h"
 #include "PLPrefModel.h"
+#include "PLWindowFrame.h"
 #include "Strings.h"
 
 #include <QEvent>
@@ -32,6 +33,7 @@ EVReserveConstController2::EVReserveConstController2(PLCoreDataSta* store, QWidg
     , store_(store)
 {
     setObjectName(QStringLiteral("EVReserveConstFrame"));
+    PLWindowFrame::autosave(this, QStringLiteral("EVReserveConstFrame"));
     setWindowTitle(tr("Constants"));
     model_ = new PLConstantListModel(store_, this);
     constArrayController = new QSortFilterProxyModel(this);

@@ -8,6 +8,7 @@
 #include "PLExpressionListModel.h"
 #include "PLFontSpec.h"
 #include "PLPrefModel.h"
+#include "PLWindowFrame.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -31,6 +32,7 @@ EVReserveExpController2::EVReserveExpController2(PLCoreDataSta* store, QWidget* 
     , store_(store)
 {
     setObjectName(QStringLiteral("EVReserveExpFrame"));
+    PLWindowFrame::autosave(this, QStringLiteral("EVReserveExpFrame"));
     setWindowTitle(tr("Expressions"));
     model_ = new PLExpressionListModel(store_, this);
     reserveArrayController = new PLExpressionListFilter(model_, true, this);

@@ -9,6 +9,7 @@
 #include "PLExpSource.h"
 #include "PLFontSpec.h"
 #include "PLPrefModel.h"
+#include "PLWindowFrame.h"
 #include "PLWindowSeams.h"
 #include "PloriaDoc.h"
 
@@ -42,6 +43,7 @@ PLCalcResultController::PLCalcResultController(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("PLCalcResult"));
+    PLWindowFrame::autosave(this, QStringLiteral("PLCalcResultFrame"));
     setWindowTitle(tr("Calculation Results"));
     auto* layout = new QVBoxLayout(this);
     resultTextView = new QPlainTextEdit(this);

@@ -1,6 +1,7 @@
 // The plot-settings panel's window: a tree view over the outline model and its buttons.
 #include "PLConfigSettingController.h"
 
+#include "PLWindowFrame.h"
 #include "PloriaDoc.h"
 
 #include <QDialogButtonBox>
@@ -21,6 +22,7 @@ PLConfigSettingController::PLConfigSettingController(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("PLConfigSetting"));
+    PLWindowFrame::autosave(this, QStringLiteral("PLConfigSettingFrame"));
     setWindowTitle(tr("Plot Settings"));
     auto* layout = new QVBoxLayout(this);
     configSettingOutlineView = new QTreeView(this);

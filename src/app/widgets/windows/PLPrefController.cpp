@@ -5,6 +5,7 @@
 #include "NotificationCenter.h"
 #include "PLDateSample.h"
 #include "PLPrefModel.h"
+#include "PLWindowFrame.h"
 #include "PLWindowSeams.h"
 
 #include <QButtonGroup>
@@ -85,6 +86,7 @@ PLPrefController::PLPrefController(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("PLPrefController"));
+    PLWindowFrame::autosave(this, QStringLiteral("PLPrefFrame"));
     setWindowTitle(tr("Preferences"));
     buildWindow();
     connectControls();

@@ -5,6 +5,7 @@
 #include "PLFontSpec.h"
 #include "PLPrefModel.h"
 #include "PLVersionFetcher.h"
+#include "PLWindowFrame.h"
 #include "PLWindowSeams.h"
 #include "Strings.h"
 
@@ -33,6 +34,7 @@ PLVersionInfoController::PLVersionInfoController(QWidget* parent)
     , ownVersion_(QApplication::applicationVersion())
 {
     setObjectName(QStringLiteral("PLVersionInfoCont"));
+    PLWindowFrame::autosave(this, QStringLiteral("PLVersionInfoFrame"));
     setWindowTitle(tr("Version Information"));
     auto* layout = new QVBoxLayout(this);
     mainInfoTextField = new QLabel(this);
