@@ -2,6 +2,8 @@
 // application-wide actions.
 #include "PLGraphView.h"
 
+#include "NotificationCenter.h"
+
 #include "DrawingContext.h"
 #include "NotificationCenter.h"
 #include "PLCanvasActions.h"
@@ -38,6 +40,7 @@ PLGraphView::PLGraphView(PloriaDoc& ownerDocument, QWidget* parent)
     ownerDocument.setGraphView(this, this);
     // The concerns of the canvas register their notification handlers here, each
     // removed by the destructor.
+    registerPanelObservers();
 }
 
 PLGraphView::~PLGraphView()

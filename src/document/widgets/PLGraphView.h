@@ -29,9 +29,12 @@ class QPixmap;
 struct PLCanvasSettings;
 struct PLPointerGesture;
 
+class PLFontPanel;
+
 namespace platform {
 class UndoManager;
 class DrawingContext;
+struct Notification;
 } // namespace platform
 
 using PLObjectRef = std::shared_ptr<PLObject>;
@@ -244,6 +247,40 @@ public:
     // The knob colour of handles, the marquee, the editor's and the drop frame (the
     // objects draw their handles in it too).
     QColor knobColor() const;
+
+    // --- Tool palette, attributes panel and font panel (PLGraphViewHandlers.cpp) -----------
+    // Observes the panels and the default font, and turns the canvas's own changes into
+    // the panels' reports; the constructor calls it.
+    void registerPanelObservers();
+    // Only the canvas of the main window acts on a panel's change.
+    bool isMainCanvas() const;
+    void toolPaletteToolChanged(const platform::Notification& note);
+    void attributesColorChanged(const platform::Notification& note);
+    void attributesBGColorChanged(const platform::Notification& note);
+    void attributesLineWidthChanged(const platform::Notification& note);
+    void attributesArrowChanged(const platform::Notification& note);
+    void attributesLineTypeChanged(const platform::Notification& note);
+    void attributesRoundRectChanged(const platform::Notification& note);
+    void fontAttrsChanged(const platform::Notification& note);
+    // Brings the font panel to the front with this canvas as the receiver of its picks.
+    void orderFrontFontPanel();
+    // A pick in the font panel: the conversion of the canvas's current font goes to every
+    // selected object that takes a font.
+    void changeFont(PLFontPanel& sender);
+    // Undoable attribute primitives: each registers its inverse, then sets the value.
+    void foreColorObject(const PLObjectRef& object, const platform::Color& newColor);
+    void bGColorObject(const PLObjectRef& object, const std::optional<platform::Color>& newBGColor);
+    void lineWidthObject(const PLObjectRef& object, double newLineWidth);
+    void arrowObject(const PLObjectRef& object, qint64 newArrowType, qint64 newArrowOnLine);
+    void lineTypeObject(const PLObjectRef& object, qint64 newLineType);
+    void roundRectObject(const PLObjectRef& object, qint64 newRoundRect);
+    void fontChangeObject(const PLObjectRef& object, const platform::Font& newFont);
+    // Reports: one value ("sSelectedTool"; "sSelectedColor" and its five twins), or every
+    // attribute of the single selected object (none: the current settings) with its size,
+    // angle and the export size; the full report answers that object.
+    void noteChangeToToolPaletteWithSpecifiedKey(const QString& key);
+    void noteChangeToAttPalleteWithSpecifiedKey(const QString& key);
+    PLObjectRef noteAttributesToAttPalette();
 
 signals:
     // The current tool changed (doChangeTool); the tool palette shows it.
