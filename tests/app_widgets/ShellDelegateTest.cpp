@@ -3,10 +3,12 @@
 // copies so the support folder's examples stay as shipped.
 #include "EVManReader.h"
 #include "PLAppActions.h"
+#include "PLAttributesController.h"
 #include "PLDelegate.h"
 #include "PLDocumentWindow.h"
 #include "PLMainMenu.h"
 #include "PLNumberedKeys.h"
+#include "PLToolPaletteController.h"
 #include "PloriaDoc.h"
 
 #include "PLCoreDataSta.h"
@@ -172,8 +174,14 @@ TEST_F(ShellDelegateTest, HelpCommandsOpenManualsWebPageAndFolder)
                 continue;
             QAction* action = registry.action(row.actionId);
             ASSERT_NE(action, nullptr) << row.actionId.toStdString();
-            EXPECT_EQ(registry.validate(*action), main != nullptr || !needDocument.contains(row.actionId))
-                << row.actionId.toStdString();
+            bool enabled = main != nullptr || !needDocument.contains(row.actionId);
+            // The palettes are shown at start-up; their commands need a main document
+            // window and a hidden palette.
+            if (row.actionId == PLAppAction::kShowToolPalette)
+                enabled = main && !PLToolPaletteController::sharedPLToolPaletteController().isVisible();
+            if (row.actionId == PLAppAction::kShowAttributes)
+                enabled = main && !PLAttributesController::sharedPLAttributesController().isVisible();
+            EXPECT_EQ(registry.validate(*action), enabled) << row.actionId.toStdString();
         }
     }
 

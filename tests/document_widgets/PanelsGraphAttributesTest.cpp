@@ -11,6 +11,7 @@
 #include "PLGraphAttributesEditCount.h"
 #include "PLRadioMatrix.h"
 
+#include "Modal.h"
 #include "NotificationCenter.h"
 
 #include <QCheckBox>
@@ -320,6 +321,35 @@ TEST_F(PanelsGraphAttributes, CloseMarksTheDocumentEditedOnlyAfterEdits)
     EXPECT_TRUE(edited.graph->fBrokenGrid());
     panel.closeButton()->click();
     EXPECT_TRUE(edited.doc.isDocumentEdited());
+}
+
+TEST_F(PanelsGraphAttributes, TheCanvasRunsThePanelModallyThroughTheSeam)
+{
+    PanelDocument d(kPlain);
+    platform::ScopedScriptedModal modal;
+    modal->answerNext([&](QObject& window) {
+        auto& running = dynamic_cast<PLGraphAttributesController&>(window);
+        EXPECT_TRUE(running.isRunning());
+        EXPECT_EQ(running.attributesTabView()->currentIndex(), PLGraphAttributesController::kSymbolLinePane);
+        running.fAxisPane()->axisTypeMatrix()->cellAtRow(0)->click();
+        running.closeButton()->click();
+        return platform::modal::Accepted;
+    });
+    panel.runOnCanvas(d.canvas, PLGraphAttributesController::kSymbolLinePane);
+    ASSERT_EQ(modal->shown().size(), 1u);
+    EXPECT_EQ(d.graph->fAxis(), 0);
+    EXPECT_TRUE(d.doc.isDocumentEdited());
+    EXPECT_FALSE(panel.isRunning());
+    EXPECT_FALSE(panel.isVisible());
+
+    // A run that ends without Close still ends the panel, and untouched leaves the
+    // document as it was.
+    PanelDocument untouched(kPlain);
+    modal->answerNext(platform::modal::Rejected);
+    panel.runOnCanvas(untouched.canvas, PLGraphAttributesController::kAxisPane);
+    EXPECT_FALSE(panel.isRunning());
+    EXPECT_TRUE(panel.savedObjectsForReverse().isEmpty());
+    EXPECT_FALSE(untouched.doc.isDocumentEdited());
 }
 
 TEST_F(PanelsGraphAttributes, ScreenshotOfTheAxisPaneOverItsGraph)

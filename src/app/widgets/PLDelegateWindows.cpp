@@ -5,8 +5,11 @@
 
 #include "EVReserveConstController2.h"
 #include "EVReserveExpController2.h"
+#include "MainWindowTracker.h"
 #include "PLAppActions.h"
+#include "PLAttributesController.h"
 #include "PLPrefController.h"
+#include "PLToolPaletteController.h"
 
 const std::vector<PLSharedWindow>& PLDelegate::sharedWindows()
 {
@@ -14,6 +17,22 @@ const std::vector<PLSharedWindow>& PLDelegate::sharedWindows()
         { PLAppAction::kShowPrefPanel, PLPanelRule::Always,
             [] { return PLPrefController::sharedPLPrefController(); },
             [](QWidget& w) { static_cast<PLPrefController&>(w).showWindow(); } },
+        // The palettes never take the focus from the document: shown, they take the main
+        // window's values without being activated.
+        { PLAppAction::kShowToolPalette, PLPanelRule::DocumentMainWhileHidden,
+            [] { return &PLToolPaletteController::sharedPLToolPaletteController(); },
+            [](QWidget& w) {
+                auto& palette = static_cast<PLToolPaletteController&>(w);
+                palette.show();
+                palette.setMainWindow(platform::MainWindowTracker::shared().mainWindow());
+            } },
+        { PLAppAction::kShowAttributes, PLPanelRule::DocumentMainWhileHidden,
+            [] { return &PLAttributesController::sharedPLAttributesController(); },
+            [](QWidget& w) {
+                auto& panel = static_cast<PLAttributesController&>(w);
+                panel.show();
+                panel.setMainWindow(platform::MainWindowTracker::shared().mainWindow());
+            } },
         { PLAppAction::kShowReserveExpPanel, PLPanelRule::HiddenNeedsDocumentMenu,
             [] { return EVReserveExpController2::sharedEVReserveExpController2(); }, {} },
         { PLAppAction::kShowReserveConstPanel, PLPanelRule::HiddenNeedsDocumentMenu,

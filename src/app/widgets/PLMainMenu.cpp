@@ -47,6 +47,7 @@ const std::vector<PLMenuItem>& PLMainMenu::items()
         { kFileMenu, D::kRevertDocumentToSaved, "menu_Revert", "", T::Document },
         separator(kFileMenu),
         { kFileMenu, C::kExportAs, "menu_ExportAs", "Ctrl+E", T::Canvas },
+        { kFileMenu, D::kShowDocumentSize, "menu_DocumentSize", "", T::Document },
         { kFileMenu, D::kPrintDocument, "menu_Print", "Ctrl+P", T::Document },
         separator(kFileMenu),
         { kFileMenu, A::kTerminate, "menu_Quit", "Ctrl+Q", T::Application },
@@ -65,7 +66,13 @@ const std::vector<PLMenuItem>& PLMainMenu::items()
 
         { kArrangeMenu, C::kBringToFront, "menu_BringToFront", "Ctrl+Shift+F", T::Canvas },
         { kArrangeMenu, C::kSendToBack, "menu_SendToBack", "Ctrl+Shift+B", T::Canvas },
+        separator(kArrangeMenu),
+        { kArrangeMenu, C::kShowAxisDetails, "menu_AxisDetails", "", T::Canvas },
+        { kArrangeMenu, C::kShowSymbolLine, "menu_SymbolLine", "", T::Canvas },
+        { kArrangeMenu, C::kOrderFrontFontPanel, "menu_ShowFonts", "Ctrl+T", T::Canvas },
 
+        { kWindowMenu, A::kShowToolPalette, "menu_ToolPalette", "", T::Application },
+        { kWindowMenu, A::kShowAttributes, "menu_Attributes", "", T::Application },
         { kWindowMenu, A::kShowReserveExpPanel, "menu_ReserveExpPanel", "", T::Application },
         { kWindowMenu, A::kShowReserveConstPanel, "menu_ReserveConstPanel", "", T::Application },
 

@@ -24,4 +24,6 @@ inline const QString kRotateLeft = QStringLiteral("rotateLeft");
 inline const QString kPutLinesVertically = QStringLiteral("putLinesVertically");
 inline const QString kShowAxisDetails = QStringLiteral("showAxisDetails");
 inline const QString kShowSymbolLine = QStringLiteral("showSymbolLine");
+// The font panel, converting the fonts of the selected objects.
+inline const QString kOrderFrontFontPanel = QStringLiteral("orderFrontFontPanel");
 } // namespace PLCanvasAction

@@ -316,6 +316,8 @@ const QHash<QString, Handler>& actionHandlers()
         { PLCanvasAction::kDelete, [](PLGraphView& view, QAction&) { view.deleteSelectedObjects(); } },
         { PLCanvasAction::kDuplicate, [](PLGraphView& view, QAction&) { view.duplicate(); } },
         { PLCanvasAction::kSelectAll, [](PLGraphView& view, QAction&) { view.selectAll(); } },
+        { PLCanvasAction::kOrderFrontFontPanel,
+            [](PLGraphView& view, QAction&) { view.orderFrontFontPanel(); } },
         // Only the export item titled "EPS" writes EPS; every other one writes PDF.
         { PLCanvasAction::kExportAs,
             [](PLGraphView& view, QAction& a) {

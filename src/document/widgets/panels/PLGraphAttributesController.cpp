@@ -9,6 +9,7 @@
 
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
+#include "Modal.h"
 #include "NotificationCenter.h"
 #include "PLCanvasDecoders.h"
 #include "PLGraphDefaults.h"
@@ -25,13 +26,6 @@
 namespace {
 
 const QString kSnapshotKey = QStringLiteral("sObjectArray");
-
-PLGraphAttributesController::ModalRunner& modalRunner()
-{
-    static PLGraphAttributesController::ModalRunner runner
-        = [](PLGraphAttributesController& panel) { panel.exec(); };
-    return runner;
-}
 
 // The worksheet's Y-scale keys the snapshot keeps, and their Y2 twins.
 const QStringList kYKeys { QStringLiteral("sYMin"), QStringLiteral("sYMax"), QStringLiteral("sYDiv") };
@@ -85,11 +79,6 @@ PLGraphAttributesController& PLGraphAttributesController::sharedPLGraphAttribute
     return *shared;
 }
 
-void PLGraphAttributesController::setModalRunner(ModalRunner runner)
-{
-    modalRunner() = std::move(runner);
-}
-
 void PLGraphAttributesController::runOnCanvas(PLGraphAttributesCanvas& canvas, int pane)
 {
     setFTargetView(&canvas);
@@ -98,7 +87,7 @@ void PLGraphAttributesController::runOnCanvas(PLGraphAttributesCanvas& canvas, i
     if (!fTargetObject_)
         return;
     running_ = true;
-    modalRunner()(*this);
+    platform::Modal::runModal(*this);
     // A run that ended without Close (the window closed) still ends the panel properly.
     if (running_)
         pushCloseButton();

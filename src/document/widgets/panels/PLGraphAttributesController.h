@@ -11,7 +11,6 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <functional>
 #include <memory>
 
 class PLAxisPane;
@@ -36,12 +35,8 @@ public:
 
     // The process-wide panel, made on first use.
     static PLGraphAttributesController& sharedPLGraphAttributesController();
-    // How the panel is run modally: the application runs it through the modal seam; tests
-    // install a runner that scripts the edits and returns without blocking.
-    using ModalRunner = std::function<void(PLGraphAttributesController&)>;
-    static void setModalRunner(ModalRunner runner);
     // The canvas's opening: targets the canvas, selects the pane, fills the panel, runs it
-    // modally and orders it out when the run ends.
+    // modally through the platform's modal seam and orders it out when the run ends.
     void runOnCanvas(PLGraphAttributesCanvas& canvas, int pane);
 
     // The canvas of the main document window, which the next opening edits.
