@@ -178,4 +178,17 @@ TEST_F(CanvasTextEditingTest, DoubleClickOnASelectedTextEditsItWithTheCaretAtThe
     EXPECT_FALSE(text->fIsInvisible());
 }
 
+TEST_F(CanvasTextEditingTest, NewObjectsFromARevertEndTheEditingOfTheOldText)
+{
+    view_.doChangeTool(PLToolKind::kText);
+    ev::click(view_, { 100, 300 });
+    QTest::keyClicks(view_.fSharedEditor(), QStringLiteral("Old"));
+    doc_.setFObjectArray({});
+    view_.documentDidApplyArchive();
+    EXPECT_EQ(view_.fEditingObject(), nullptr);
+    EXPECT_EQ(view_.fSharedEditor()->attachedObject(), nullptr);
+    EXPECT_FALSE(view_.fSharedEditor()->isVisible());
+    EXPECT_FALSE(view_.closeTextEditing());
+}
+
 } // namespace

@@ -186,6 +186,8 @@ void PLGraphView::documentDidApplyArchive()
     // What the canvas held of the old objects refers to objects no longer shown.
     fMarqueeObjects_.clear();
     fMarqueeRect_ = platform::Rect();
+    // The editor lets go of a text that is no longer the document's.
+    finishEditor();
     fEditingObject_.reset();
     update();
 }

@@ -381,7 +381,7 @@ void PLGraphView::pressWithClickCount(QMouseEvent& event, int clickCount)
     // its last point before the next one starts.
     if (fGesture_)
         endGesture(fGestureLastPoint_);
-    if (fKindOfTool() != 1)
+    if (fKindOfTool() != PLToolKind::kText)
         setFocus(Qt::MouseFocusReason);
     undoManager().beginUndoGrouping();
     fGesture_ = std::make_shared<IdleGesture>();
@@ -478,7 +478,7 @@ void PLGraphView::keyPressEvent(QKeyEvent* event)
         return;
     }
     // With the text tool the editor takes the typing; the canvas drops keys.
-    if (fKindOfTool() == 1) {
+    if (fKindOfTool() == PLToolKind::kText) {
         event->accept();
         return;
     }
@@ -532,18 +532,18 @@ void PLGraphView::moveObjectsBy(const Point& offset)
 void PLGraphView::mouseDown(const PLPointerDown& event)
 {
     switch (fKindOfTool()) {
-    case 0:
+    case PLToolKind::kSelect:
         clickContentsWithEvent(event);
         break;
-    case 1:
+    case PLToolKind::kText:
         clickContentsInTEModeWithEvent(event);
         break;
-    case 2:
+    case PLToolKind::kLine:
         startCreationOfLineWithEvent(event);
         break;
-    case 3:
-    case 4:
-    case 5:
+    case PLToolKind::kOval:
+    case PLToolKind::kRectangle:
+    case PLToolKind::kDiamond:
         startCreationOfFigureWithEvent(event, fKindOfTool());
         break;
     default:
@@ -571,7 +571,7 @@ void PLGraphView::clickContentsWithEvent(const PLPointerDown& event)
         }
         if (event.clickCount > 1) {
             if (object->textEditAvailable()) {
-                doChangeTool(1);
+                doChangeTool(PLToolKind::kText);
                 textEditingExistObject(object);
                 return;
             }
@@ -721,11 +721,11 @@ void PLGraphView::doChangeTool(qint64 tool)
     const qint64 previous = fKindOfTool();
     registerInverse(*this, [previous](PLGraphView& view) { view.doChangeTool(previous); });
     setFKindOfTool(tool);
-    if (previous == 1)
+    if (previous == PLToolKind::kText)
         closeTextEditing();
-    if (tool >= 2 && tool <= 5) {
+    if (tool >= PLToolKind::kLine && tool <= PLToolKind::kDiamond) {
         setCursor(Qt::CrossCursor);
-    } else if (tool == 1) {
+    } else if (tool == PLToolKind::kText) {
         setCursor(Qt::IBeamCursor);
         deselectObjects();
     } else {

@@ -70,6 +70,9 @@ void PLGraphView::startTEModeWithObject(const PLObjectRef& object)
     auto* text = dynamic_cast<PLTextObject*>(object.get());
     if (!text)
         return;
+    // One text is edited at a time.
+    if (fEditingObject_ && fEditingObject_ != object)
+        closeTextEditing();
     registerInverse(*this, [object](PLGraphView& view) { view.closeTEModeWithObject(object); });
     const Rect r = text->fObjectRect();
     text->setFSelectState(PLSelectState::kSelected);
@@ -85,6 +88,8 @@ void PLGraphView::startTEModeWithObject(const PLObjectRef& object)
 
 void PLGraphView::startTEModeCreatingTextObjectInRect(const Rect& rect)
 {
+    if (fEditingObject_)
+        closeTextEditing();
     registerInverse(*this, [rect](PLGraphView& view) { view.closeTEModeAndDeleteTextObjectInRect(rect); });
     const platform::AttributedString::Attributes typing = typingAttributesOf(*this);
     auto text = std::make_shared<PLTextObject>(PLSign::kText, assignProperObjectId(),
