@@ -238,6 +238,43 @@ TEST_F(CanvasGestureTest, NewFiguresAndLinesBelongToTheGraphTheyMeet)
     EXPECT_EQ(made->fSelectState(), PLSelectState::kHidden);
 }
 
+// Dark pixels in a one-pixel column from y0 to y1: where a graph's frame line runs.
+int darkPixelsInColumn(const QImage& image, int x, int y0, int y1)
+{
+    int dark = 0;
+    for (int y = y0; y < y1; ++y)
+        dark += QColor(image.pixel(x, y)).lightness() < 128 ? 1 : 0;
+    return dark;
+}
+
+TEST_F(CanvasGestureTest, DraggedGraphIsDrawnAtThePointerAndMovesOnceAtTheRelease)
+{
+    auto g = canvastest::graph(0, Rect(40, 40, 300, 200), canvastest::parsedSource("1 2\n2 4\n3 5\n"));
+    g->setFSelectState(PLSelectState::kSelected);
+    doc_.mutableObjectArray().push_back(g);
+    const Rect plot = g->originAndSizeOfGraphRect().standardized();
+    const int left = int(std::lround(plot.x()));
+    const int y0 = int(plot.y()) + 10;
+    const int y1 = int(plot.maxY()) - 10;
+    ASSERT_GT(darkPixelsInColumn(view_.grab().toImage(), left, y0, y1), (y1 - y0) / 2)
+        << "the frame's left edge";
+    const Rect frame = g->fObjectRect();
+
+    ev::press(view_, { plot.midX(), plot.midY() });
+    ev::drag(view_, { plot.midX() + 50, plot.midY() + 20 });
+    ev::drag(view_, { plot.midX() + 100, plot.midY() + 80 });
+    const QImage moving = view_.grab().toImage();
+    moving.save(testsupport::outputPath("canvas-dragging-graph.png"));
+    EXPECT_EQ(g->fObjectRect(), frame) << "the graph itself moves at the release";
+    EXPECT_EQ(darkPixelsInColumn(moving, left, y0, y1), 0) << "nothing stays behind";
+    EXPECT_GT(darkPixelsInColumn(moving, left + 100, y0 + 80, y1 + 80), (y1 - y0) / 2)
+        << "drawn at the pointer";
+    ev::release(view_, { plot.midX() + 100, plot.midY() + 80 });
+    EXPECT_EQ(g->fObjectRect(), frame.offsetBy(100, 80));
+    const QImage after = view_.grab().toImage();
+    EXPECT_GT(darkPixelsInColumn(after, left + 100, y0 + 80, y1 + 80), (y1 - y0) / 2);
+}
+
 TEST_F(CanvasGestureTest, KeysPressedDuringAGestureWaitForTheRelease)
 {
     auto a = addFigure(0, Rect(100, 100, 80, 60), true);
