@@ -4,6 +4,7 @@
 
 #include "PLDrawAreaLimits.h"
 
+#include "ArchiveFormat.h"
 #include "DrawingArchive.h"
 #include "ErrorCodes.h"
 #include "KeyedArchiver.h"
@@ -326,6 +327,14 @@ void PloriaDoc::setGraphView(PLGraphView* graphView, PLDocumentView* view)
 {
     graphView_ = graphView;
     view_ = view;
+}
+
+bool PloriaDoc::canBeReadBack(const QByteArray& data) const
+{
+    // The reader parses the whole archive under these limits before decoding anything;
+    // a document beyond them (a graph of millions of points) must not be written.
+    platform::archive::Document parsed;
+    return parsed.parse(data, nullptr);
 }
 
 int PloriaDoc::dataOfType(const QString& typeName, QByteArray& data)

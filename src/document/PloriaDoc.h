@@ -115,6 +115,8 @@ public:
     void setWindowFrame(const platform::Rect& frame) { windowFrame_ = frame; }
 
     int dataOfType(const QString& typeName, QByteArray& data) override;
+    // The archive parses within the reader's limits (size, items, containers, nesting).
+    bool canBeReadBack(const QByteArray& data) const override;
     int readFromURL(const QString& path, const QString& typeName) override;
     int readFromData(const QByteArray& data, const QString& typeName) override;
 

@@ -83,10 +83,17 @@ int Document::writeToURL(const QString& path, const QString& typeName)
     int result = dataOfType(typeName, data);
     if (result != code::Success)
         return result;
+    if (data.size() > kMaxFileBytes || !canBeReadBack(data))
+        return code::FileWriteTooLarge;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         return code::FileWriteUnknown;
     return code::Success;
+}
+
+bool Document::canBeReadBack(const QByteArray&) const
+{
+    return true;
 }
 
 int Document::saveDocument()
@@ -98,7 +105,7 @@ int Document::saveDocumentAs(const QString& path, const QString& typeName)
 {
     const int result = path.isEmpty() ? code::FileWriteUnknown : writeToURL(path, typeName);
     if (result != code::Success) {
-        presentError(code::FileWriteUnknown, path);
+        presentError(result == code::FileWriteTooLarge ? result : code::FileWriteUnknown, path);
         return result;
     }
     const bool renamed = path != fileURL_;
@@ -126,16 +133,18 @@ int Document::revertDocumentToSaved()
 void Document::presentError(int errorCode, const QString& path)
 {
     const QString table = QStringLiteral("Localizable");
-    const bool writing = errorCode == code::FileWriteUnknown;
+    const bool writing = errorCode == code::FileWriteUnknown || errorCode == code::FileWriteTooLarge;
     const QString title = writing ? localizedString(QStringLiteral("documentWriteError_01"), table,
                               QStringLiteral("The document could not be saved."))
                                   : localizedString(QStringLiteral("documentReadError_01"), table,
                                       QStringLiteral("The document could not be opened."));
-    const QString text = writing
-        ? localizedString(QStringLiteral("documentWriteError_0101"), table,
-            QStringLiteral("The file %@ could not be written."))
-        : localizedString(QStringLiteral("documentReadError_0101"), table,
-            QStringLiteral("The file %@ is damaged or is not a document of this program."));
+    const QString text = errorCode == code::FileWriteTooLarge
+        ? localizedString(QStringLiteral("documentWriteError_0102"), table,
+            QStringLiteral("%@ was not saved: the document is too large to be opened again."))
+        : writing ? localizedString(QStringLiteral("documentWriteError_0101"), table,
+              QStringLiteral("The file %@ could not be written."))
+                  : localizedString(QStringLiteral("documentReadError_0101"), table,
+                      QStringLiteral("The file %@ is damaged or is not a document of this program."));
     Alerts::run(AlertRequest {
         title, substitutePlaceholders(text, { QFileInfo(path).fileName() }), { QStringLiteral("Ok") } });
 }

@@ -34,6 +34,9 @@ namespace code {
 // numbers them.
 inline constexpr int FileReadUnknown = 256;
 inline constexpr int FileWriteUnknown = 512;
+// The document would be written in a form its own reader refuses (too large): it is not
+// written at all, so no file is left that cannot be opened again.
+inline constexpr int FileWriteTooLarge = 513;
 } // namespace code
 
 class Document {
@@ -78,6 +81,9 @@ public:
     // 0 or a failure code.
     virtual int readFromData(const QByteArray& data, const QString& typeName) = 0;
     virtual int dataOfType(const QString& typeName, QByteArray& data) = 0;
+    // Whether `data`, made by dataOfType, lies within what readFromData accepts; the
+    // size limit of reading is checked before this is asked.
+    virtual bool canBeReadBack(const QByteArray& data) const;
 
     // Reads the file at `path` (bounded in size) through readFromData. The default keeps
     // the location and type on success; a document may change them afterwards.

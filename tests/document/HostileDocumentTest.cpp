@@ -45,4 +45,18 @@ INSTANTIATE_TEST_SUITE_P(Repro, HostileDocumentTest,
         return name.toStdString();
     });
 
+TEST(DocumentLimits, AnArchiveBeyondTheReadersLimitsIsNotReadBack)
+{
+    // Eight and a half million one-byte items: within the size limit, beyond the items
+    // the reader parses. Such a document (a graph of millions of points) is refused at
+    // saving, since it could never be opened again.
+    QByteArray many = QByteArray::fromHex("d9d9f7") + QByteArray::fromHex("9a0081b320");
+    many += QByteArray(0x0081b320, '\0');
+    PloriaDoc doc;
+    EXPECT_FALSE(doc.canBeReadBack(many));
+    QByteArray saved;
+    ASSERT_EQ(doc.dataOfType(PloriaDoc::PLDocumentTypeIdentifier, saved), 0);
+    EXPECT_TRUE(doc.canBeReadBack(saved));
+}
+
 } // namespace

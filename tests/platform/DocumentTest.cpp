@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+
 #include <QTemporaryDir>
+#include <cstring>
 
 namespace {
 
@@ -30,6 +32,7 @@ public:
         data = content;
         return 0;
     }
+    bool canBeReadBack(const QByteArray& data) const override { return !data.startsWith("huge"); }
     QByteArray content;
     bool failWriting = false;
 };
@@ -92,11 +95,13 @@ TEST(Document, FailedSaveKeepsOldFileAndEditedMark)
         { "content refused", true, path },
         { "folder missing", false, dir.filePath("missing/a.doc") },
         { "no location", false, QString() },
+        // A document its own reader would refuse is never written.
+        { "too large to read back", false, path },
     };
     for (const Case& c : cases) {
         platform::ScopedScriptedAlerts alerts;
         TextDocument doc;
-        doc.content = "new";
+        doc.content = std::strcmp(c.name, "too large to read back") == 0 ? "huge" : "new";
         doc.failWriting = c.failWriting;
         doc.updateChangeCount(platform::ChangeKind::Done);
         EXPECT_NE(doc.saveDocumentAs(c.target, "T"), 0) << c.name;
@@ -104,6 +109,9 @@ TEST(Document, FailedSaveKeepsOldFileAndEditedMark)
         EXPECT_TRUE(doc.fileURL().isEmpty()) << c.name;
         ASSERT_EQ(alerts->shown().size(), 1u) << c.name;
         EXPECT_EQ(alerts->shown()[0].title, "The document could not be saved.") << c.name;
+        if (doc.content == "huge") {
+            EXPECT_TRUE(alerts->shown()[0].text.contains("too large to be opened again")) << c.name;
+        }
         EXPECT_EQ(readFile(path), "old") << c.name;
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "a.doc" });
