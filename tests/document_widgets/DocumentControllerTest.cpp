@@ -240,4 +240,18 @@ TEST_F(DocumentControllerTest, QuitReviewsEveryUnsavedDocumentAndCanBeCancelled)
     EXPECT_EQ(alerts_->shown().size(), 1u);
 }
 
+TEST_F(DocumentControllerTest, OpenPanelOpensEveryChosenFile)
+{
+    const QString a = savedDocument("one.plox", 10);
+    const QString b = savedDocument("two.plox", 20);
+    panels_->answerNext({ a, b });
+    const std::vector<platform::Document*> opened = controller_.openDocument();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_DOUBLE_EQ(doc(opened[1]).fObjectArray()[0]->fObjectRect().x(), 20.0);
+    ASSERT_EQ(panels_->shown().size(), 1u);
+    EXPECT_TRUE(panels_->shown()[0].allowsMultipleSelection);
+    EXPECT_EQ(panels_->shown()[0].nameFilters.value(0), QStringLiteral("Ploria documents (*.plox)"));
+    EXPECT_TRUE(controller_.openDocument().empty()) << "a cancelled panel opens nothing";
+}
+
 } // namespace

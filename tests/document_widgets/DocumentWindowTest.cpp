@@ -2,9 +2,12 @@
 // close request that asks about unsaved changes.
 #include "CanvasTestSupport.h"
 
+#include "ActionRegistry.h"
 #include "Alerts.h"
 #include "DocumentController.h"
 #include "MainWindowTracker.h"
+#include "PLCanvasActions.h"
+#include "PLDocumentActions.h"
 #include "PLDocumentWindow.h"
 #include "PLScopedPrefs.h"
 #include "PLTextObject.h"
@@ -121,6 +124,31 @@ TEST_F(DocumentWindowTest, TextToolEndsFirstAndTheCloseIsAskedAgain)
     QCoreApplication::processEvents();
     EXPECT_TRUE(controller_.documents().empty()) << "the second request closed the unedited document";
     QCoreApplication::processEvents();
+}
+
+TEST_F(DocumentWindowTest, MainDocumentWindowTakesTheDocumentAndCanvasActions)
+{
+    platform::ActionRegistry& registry = platform::ActionRegistry::shared();
+    QAction* revert = registry.registerAction(PLDocumentAction::kRevertDocumentToSaved, "Revert");
+    QAction* front = registry.registerAction(PLCanvasAction::kBringToFront, "Bring to Front");
+    platform::Document* document = controller_.openUntitledDocument();
+    PLDocumentWindow& window = windowOf(document);
+    platform::MainWindowTracker::shared().setMainWindow(&window);
+
+    EXPECT_EQ(registry.targetForAction(PLCanvasAction::kBringToFront), &window.graphView());
+    EXPECT_EQ(registry.targetForAction(PLDocumentAction::kSaveDocument), &window);
+    EXPECT_FALSE(registry.validate(*revert)) << "an untitled document has no file to revert to";
+    EXPECT_FALSE(registry.validate(*front)) << "nothing selected";
+
+    auto back = canvastest::figure(0, platform::Rect(10, 10, 20, 20));
+    auto top = canvastest::figure(1, platform::Rect(10, 10, 20, 20));
+    back->setFSelectState(PLSelectState::kSelected);
+    dynamic_cast<PloriaDoc&>(*document).setFObjectArray({ back, top });
+    EXPECT_TRUE(registry.trigger(PLCanvasAction::kBringToFront));
+    EXPECT_EQ(canvastest::idsOf(dynamic_cast<PloriaDoc&>(*document).fObjectArray()),
+        (std::vector<qint64> { 1, 0 }));
+    document->undoManager().endEventGroup();
+    EXPECT_TRUE(window.isWindowModified()) << "the step marks the document edited";
 }
 
 } // namespace
