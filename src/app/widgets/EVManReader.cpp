@@ -4,11 +4,11 @@
 #include "PLHelpBook.h"
 
 #include "MainWindowTracker.h"
+#include "UserDefaults.h"
 
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -32,7 +32,8 @@ EVManReader::EVManReader(QWidget* parent)
     readerView_->setOpenExternalLinks(false);
     readerView_->setOpenLinks(true);
     resize(620, 720);
-    const QByteArray frame = QSettings().value(kFrameName).toByteArray();
+    // Kept with the user's defaults, as the other windows keep their frames.
+    const QByteArray frame = platform::UserDefaults::standard().dataForKey(kFrameName);
     if (!frame.isEmpty())
         restoreGeometry(frame);
     platform::MainWindowTracker::shared().registerWindow(this, false);
@@ -78,6 +79,6 @@ bool EVManReader::openAnchor(const PLHelpBook& book, const QString& anchor)
 
 void EVManReader::closeEvent(QCloseEvent* event)
 {
-    QSettings().setValue(kFrameName, saveGeometry());
+    platform::UserDefaults::standard().setObject(saveGeometry(), kFrameName);
     event->accept();
 }

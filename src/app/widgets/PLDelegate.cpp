@@ -44,11 +44,9 @@ platform::DocumentController& controller()
 PLDelegate::PLDelegate(const QString& resources, const QString& supportFolder, QObject* parent)
     : QObject(parent)
     , resources_(resources)
-    , supportOverride_(supportFolder)
     , helpBook_(resources)
     , store_(std::make_unique<PLCoreDataSta>(supportFolder))
     , urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); })
-
 {
     platform::DocumentController& documents = controller();
     if (documents.documentTypes().empty()) {

@@ -107,7 +107,6 @@ private:
     QList<QMenuBar*> liveMenuBars();
 
     QString resources_;
-    QString supportOverride_;
     PLHelpBook helpBook_;
     std::unique_ptr<PLCoreDataSta> store_;
     std::unique_ptr<PLPrefModel> prefs_;
