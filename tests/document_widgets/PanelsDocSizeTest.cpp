@@ -1,5 +1,7 @@
 // The document-size sheet on a real document window: the minimums, the truncated fields,
 // fitting into the window, Cancel, the edited mark, and texts that are no size.
+#include "CanvasTestSupport.h"
+
 #include "Alerts.h"
 #include "DocumentController.h"
 #include "MainWindowTracker.h"
@@ -15,6 +17,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -152,10 +155,19 @@ TEST_F(PanelsDocSize, WithoutADocumentWindowOkChangesNoDocument)
     EXPECT_FALSE(document_->isDocumentEdited());
 }
 
-TEST_F(PanelsDocSize, ScreenshotOfTheSheet)
+TEST_F(PanelsDocSize, ScreenshotOfTheSheetOverAGraph)
 {
+    document_->setFObjectArray({ canvastest::graph(
+        1, platform::Rect(40, 40, 300, 200), canvastest::parsedSource("1 2\n2 3\n3 1\n4 5")) });
     PLDocSizeController& sheet = PLDocSizeController::sharedPLDocSizeController();
     sheet.presetParameters();
     sheet.adjustSize();
-    EXPECT_TRUE(sheet.grab().save(testsupport::outputPath(QStringLiteral("panel_document_size.png"))));
+    QCoreApplication::processEvents();
+    const QImage window = window_->grab().toImage();
+    const QImage shown = sheet.grab().toImage();
+    QImage shot = window.convertToFormat(QImage::Format_ARGB32);
+    QPainter painter(&shot);
+    painter.drawImage((shot.width() - shown.width()) / 2, 30, shown);
+    painter.end();
+    EXPECT_TRUE(shot.save(testsupport::outputPath(QStringLiteral("panel_document_size.png"))));
 }

@@ -6,6 +6,7 @@
 #include "PanelsTestSupport.h"
 
 #include "PLAttributesController.h"
+#include "PLCanvasSettings.h"
 #include "PLColorWell.h"
 #include "PLFontPanel.h"
 #include "PLPanelNotifications.h"
@@ -307,7 +308,9 @@ TEST_F(PanelsPalette, TheDefaultFontMarksEveryDocumentAndTheFontPanelConvertsThe
         platform::Color::blackColor(), true, true);
     text->setFSelectState(PLSelectState::kSelected);
     a_->setFObjectArray({ text });
+    canvasOf(*b_).setFCurrentFont(platform::Font("Courier", 30));
     platform::NotificationCenter::defaultCenter().postNotification(PLFontAttrsChangeNotification, nullptr);
+    EXPECT_EQ(canvasOf(*b_).fCurrentFont(), PLCanvasSettings::newCanvas().fCurrentFont);
     EXPECT_TRUE(a_->isDocumentEdited());
     EXPECT_TRUE(b_->isDocumentEdited());
     EXPECT_DOUBLE_EQ(text->currentFont().pointSize(), 20.0);

@@ -47,6 +47,16 @@ bool hasNoLabelIntervals(qint64 u)
         || u == PLLabelType::kXStringsTicksOnly;
 }
 
+// The exponent's stepper: arrows only, the value shows in the field beside it.
+class ArrowsOnlyStepper : public QSpinBox {
+public:
+    ArrowsOnlyStepper()
+    {
+        lineEdit()->hide();
+        setFixedWidth(18);
+    }
+};
+
 QGroupBox* boxed(const QString& title, QWidget* content)
 {
     auto* box = new QGroupBox(title);
@@ -133,11 +143,9 @@ void PLAxisPane::buildLayout()
     expPartTextField_ = new QLineEdit;
     expPartTextField_->setReadOnly(true);
     expPartTextField_->setFixedWidth(48);
-    expPartStepper_ = new QSpinBox;
-    // A stepper only: the value shows in the field beside it; the range leaves room for
-    // one step beyond any limit, which the action clamps back.
+    expPartStepper_ = new ArrowsOnlyStepper;
+    // The range leaves room for one step beyond any limit, which the action clamps back.
     expPartStepper_->setRange(-999, 999);
-    expPartStepper_->setFixedWidth(22);
     engSymbolButton_ = new QCheckBox(QStringLiteral("SI prefix symbols"));
 
     auto offsetPopUp = [] {
