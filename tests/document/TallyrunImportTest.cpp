@@ -5,6 +5,7 @@
 #include "PloriaDoc.h"
 
 #include "Alerts.h"
+#include "NotificationCenter.h"
 #include "PLDataSource.h"
 #include "PLExpSource.h"
 #include "PLFigureObject.h"
@@ -351,6 +352,31 @@ TEST_F(TallyrunImportTest, DamagedPositionalDocumentsAreRefused)
 
     for (const auto& [name, bytes] : cases)
         expectRefused(bytes, kPositionalType, name);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TallyrunImportTest, RevertImportsAgainAtOnce)
+{
+    const auto doc = open(fixture("keyed_full.plist"), kKeyedType);
+    doc->setCurrentSource(1);
+    doc->setFObjectArray({});
+    int posted = 0;
+    int observer = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(&observer, PLRevertDocumentNotification,
+        doc.get(), [&posted](const platform::Notification&) { ++posted; });
+    ASSERT_EQ(doc->readFromData(fixture("keyed_full.plist"), kKeyedType), 0);
+    platform::NotificationCenter::defaultCenter().removeObserver(&observer);
+    EXPECT_FALSE(doc->hasPendingArchive());
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(doc->fObjectArray().size(), 1u);
+    EXPECT_EQ(doc->currentSource(), 3);
+    // A damaged file on revert leaves the document as it was.
+    doc->setCurrentSource(2);
+    EXPECT_NE(doc->readFromData(fixture("keyed_cycle.plist"), kKeyedType), 0);
+    EXPECT_EQ(doc->currentSource(), 2);
 }
 
 } // namespace
