@@ -221,6 +221,11 @@ TEST_F(TallyrunImportTest, StatusAndAreaOfIncompleteDocuments)
             "%external \"elsewhere.txt\" 1\nx=<0:1:1>@y=x");
     }
     {
+        const auto doc = open(fixture("keyed_boxed_area.plist"), kKeyedType);
+        EXPECT_EQ(doc->drawArea(), platform::Size(320.5, 240));
+        EXPECT_EQ(doc->paramRecIntKey("sTallyrunStatus"), 0);
+    }
+    {
         // A data text that fails its check: the expression is left unchecked.
         const auto doc = open(fixture("keyed_bad_data.plist"), kKeyedType);
         EXPECT_EQ(doc->paramRecIntKey("sTallyrunStatus"), 1);

@@ -198,7 +198,13 @@ bool Translator::instance(QByteArray& out, quint64 index, int depth, bool geomet
         return fail(QStringLiteral("a class description that is not one"));
     const quint64 classDict = objects_[classIndex];
     const QString name = mappedClassName(classDict);
-    auto field = [&](const char* key) { return list_.valueForKey(ref, QString::fromLatin1(key)); };
+    // A field's value, followed through one reference into the table.
+    auto field = [&](const char* key) {
+        const quint64 v = list_.valueForKey(ref, QString::fromLatin1(key));
+        if (v != none && list_.kind(v) == Kind::Uid && list_.uid(v) < objects_.size())
+            return objects_[list_.uid(v)];
+        return v;
+    };
     // The platform's own value classes become values.
     if (name == QLatin1String("NSArray") || name == QLatin1String("NSMutableArray")
         || name == QLatin1String("NSSet") || name == QLatin1String("NSMutableSet")
@@ -247,6 +253,16 @@ bool Translator::instance(QByteArray& out, quint64 index, int depth, bool geomet
     if (name == QLatin1String("NSData") || name == QLatin1String("NSMutableData")) {
         const quint64 bytes = field("NS.data");
         archive::appendBytes(out, bytes == none ? QByteArray() : list_.data(bytes));
+        return true;
+    }
+    if (name == QLatin1String("NSValue")) {
+        // A boxed rectangle, size or point, kept as the platform's text.
+        for (const char* key : { "NS.rectval", "NS.sizeval", "NS.pointval" }) {
+            const quint64 text = field(key);
+            if (text != none && list_.kind(text) == Kind::String && geometry(out, list_.string(text)))
+                return true;
+        }
+        archive::appendNull(out);
         return true;
     }
     if (name == QLatin1String("NSDate")) {
