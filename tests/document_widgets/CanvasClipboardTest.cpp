@@ -6,6 +6,8 @@
 
 #include "Alerts.h"
 #include "FileDialogs.h"
+#include "PLExportAlerts.h"
+#include "PLObjectExporter.h"
 #include "PLObjectRects.h"
 #include "PLPasteboardTypes.h"
 #include "PLScopedPrefs.h"
@@ -146,6 +148,26 @@ TEST_F(CanvasClipboardTest, LoneTextCopiesAsTextAndPlainTextPastesAsAnEditableTe
     EXPECT_EQ(pasted->fObjectRect(), pasted->resetObjectRect()) << "sized to its text";
     EXPECT_NEAR(pasted->fObjectRect().midX(), 300, 1e-9);
     EXPECT_NEAR(pasted->fObjectRect().midY(), 250, 1e-9);
+}
+
+TEST_F(CanvasClipboardTest, WithoutTiffACopyCarriesPngAndSaysSoOnce)
+{
+    PLObjectExporter::setTiffWritingSuppressed(true);
+    PLExportAlerts::resetTiffOutputAlert();
+    auto a = figure(0, Rect(10, 10, 20, 20));
+    auto b = figure(1, Rect(50, 10, 20, 20));
+    docA_.setFObjectArray({ a, b });
+    select({ a, b });
+    viewA_.copy();
+    viewA_.copy();
+    PLObjectExporter::setTiffWritingSuppressed(false);
+    EXPECT_EQ(
+        clipboardFormats(), (QSet<QString> { PLObjectsPasteboardType, "application/pdf", "image/png" }));
+    EXPECT_FALSE(QImage::fromData(QApplication::clipboard()->mimeData()->data("image/png")).isNull());
+    ASSERT_EQ(alerts_->shown().size(), 1u) << "told once, not at every copy";
+    EXPECT_EQ(alerts_->shown().front().title,
+        platform::localizedString("alertOnTiffOutput_01", "PLErrorLocalizable"));
+    PLExportAlerts::resetTiffOutputAlert();
 }
 
 TEST_F(CanvasClipboardTest, DamagedOwnTypeDataAddsNothing)

@@ -18,6 +18,8 @@ using platform::Rect;
 
 namespace {
 
+bool gTiffSuppressed = false;
+
 // Rounding up forgives the last bits of a sum of fractions, so 30.0000000001 stays 30.
 double wholePoints(double length)
 {
@@ -116,7 +118,12 @@ QByteArray PLObjectExporter::pngData(const PLObjectArray& objects, const Rect& r
 
 bool PLObjectExporter::canWriteTiff()
 {
-    return QImageWriter::supportedImageFormats().contains("tiff");
+    return !gTiffSuppressed && QImageWriter::supportedImageFormats().contains("tiff");
+}
+
+void PLObjectExporter::setTiffWritingSuppressed(bool suppressed)
+{
+    gTiffSuppressed = suppressed;
 }
 
 bool PLObjectExporter::writeDataAtomically(const QByteArray& data, const QString& path, QString& reason)

@@ -33,8 +33,10 @@ public:
     // That picture as TIFF; empty when this machine cannot write TIFF.
     static QByteArray tiffData(const PLObjectArray& objects, const platform::Rect& rect);
     static QByteArray pngData(const PLObjectArray& objects, const platform::Rect& rect);
-    // Whether the TIFF image plug-in is installed.
+    // Whether the TIFF image plug-in is installed (and TIFF writing not suppressed).
     static bool canWriteTiff();
+    // Makes TIFF unavailable, as on a machine without the plug-in (for tests).
+    static void setTiffWritingSuppressed(bool suppressed);
 
     // Writes `data` to `path` through a temporary file renamed into place, so a failure
     // leaves any earlier file whole; answers false and the reason on failure.
