@@ -39,7 +39,7 @@ public:
     void setNeedsDisplay() override { }
     void closeTextEditing() override { }
     void removeAllUndoActions() override { }
-    void registerUndo(std::function<void()>) override { }
+    void registerUndo(std::function<void(PLBuildingCanvas&)>) override { }
     platform::Rect canvasFrame() const override { return { platform::Point(), document_.drawArea() }; }
     void setDrawArea(const platform::Size& size) override { document_.setDrawArea(size); }
     void deselectObjectsExceptForGraphObject() override { }

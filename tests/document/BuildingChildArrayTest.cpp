@@ -195,7 +195,7 @@ TEST_F(ChildArray, LegendModeIsOneUndoStepThatUndoAndRedoAlternate)
 TEST_F(ChildArray, GraphAttributesPanelOpensOnlyWhenInstalled)
 {
     const auto previous = PLGraphAttributesSeam::install(nullptr);
-    canvas.registerUndo([] {});
+    canvas.registerUndo([](PLBuildingCanvas&) {});
     EXPECT_FALSE(PLGraphBuilder(canvas).showGraphAttributesPane(0));
     EXPECT_TRUE(canvas.undoStack.empty());
     EXPECT_EQ(canvas.deselections, 0);

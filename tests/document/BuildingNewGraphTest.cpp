@@ -78,7 +78,7 @@ TEST_F(NewGraph, OnlyTheNamedDocumentBuildsAndEveryObjectIsReplaced)
         QStringLiteral("gone"), platform::Font("DejaVu Sans", 11), platform::Color::blackColor(), true, true);
     hidden->setFSelectState(PLSelectState::kHidden);
     document.setFObjectArray({ figure, hidden });
-    canvas.registerUndo([] {});
+    canvas.registerUndo([](PLBuildingCanvas&) {});
 
     PloriaDoc other;
     platform::Notification elsewhere { PLPlotExecutionNotification, &other,

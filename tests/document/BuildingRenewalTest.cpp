@@ -133,7 +133,7 @@ TEST_F(Renewal, UnchangedScalesRebuildOnlyThePlotDataAndKeepEveryChild)
     label->setCurrentFont(platform::Font("DejaVu Serif", 17));
     label->changeAngle(30);
     const Point placed = label->fObjectRect().origin;
-    canvas.registerUndo([] {});
+    canvas.registerUndo([](PLBuildingCanvas&) {});
     document.updateChangeCount(platform::ChangeKind::Cleared);
 
     reparse(source(0), QStringLiteral("L alpha,beta\n0 2 2\n1 4 1\n2 1 4\n3 3 3"));

@@ -47,9 +47,9 @@ public:
         redoStack.clear();
         ++undoCleared;
     }
-    void registerUndo(std::function<void()> inverse) override
+    void registerUndo(std::function<void(PLBuildingCanvas&)> inverse) override
     {
-        (undoing_ ? redoStack : undoStack).push_back(std::move(inverse));
+        (undoing_ ? redoStack : undoStack).push_back([this, inverse] { inverse(*this); });
     }
     platform::Rect canvasFrame() const override { return { platform::Point(), document_.drawArea() }; }
     void setDrawArea(const platform::Size& size) override { document_.setDrawArea(size); }

@@ -30,8 +30,9 @@ public:
 
     // The undo history of the canvas's window.
     virtual void removeAllUndoActions() = 0;
-    // Registers `inverse` as the undo of the change about to be made.
-    virtual void registerUndo(std::function<void()> inverse) = 0;
+    // Registers `inverse` as the undo of the change about to be made. The inverse is given
+    // the canvas it runs on, since the host that registered it may be gone by then.
+    virtual void registerUndo(std::function<void(PLBuildingCanvas&)> inverse) = 0;
 
     // The canvas's frame in its own coordinates (origin (0, 0), the drawing area's size).
     virtual platform::Rect canvasFrame() const = 0;

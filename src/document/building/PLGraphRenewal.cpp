@@ -129,10 +129,10 @@ void PLGraphBuilder::regendOperationOfGraphObject(
 {
     if (!graph)
         return;
-    PLBuildingCanvas* canvas = &canvas_;
     const qint64 previous = graph->fShowRegendDataLabel();
-    canvas_.registerUndo(
-        [canvas, graph, previous] { PLGraphBuilder(*canvas).regendOperationOfGraphObject(graph, previous); });
+    canvas_.registerUndo([graph, previous](PLBuildingCanvas& canvas) {
+        PLGraphBuilder(canvas).regendOperationOfGraphObject(graph, previous);
+    });
     graph->setFShowRegendDataLabel(selectedMenuItem);
     PLChildArrayEditor editor(document_);
     PLGraphChildren children(editor, canvas_);
