@@ -42,7 +42,7 @@ public:
     void registerUndo(std::function<void(PLBuildingCanvas&)>) override { }
     platform::Rect canvasFrame() const override { return { platform::Point(), document_.drawArea() }; }
     void setDrawArea(const platform::Size& size) override { document_.setDrawArea(size); }
-    void deselectObjectsExceptForGraphObject() override { }
+    void clearAllHideObjects() override { document_.clearAllHideObjects(); }
 
 private:
     PloriaDoc& document_;

@@ -1,11 +1,9 @@
 // The indexed editing pass gives the array and identifiers that removing, appending and
 // scanning object by object give; the purge of hidden objects frees orphaned children;
-// the legend mode is one undo step that undo and redo alternate; the graph-attributes
-// panel opens only when installed.
+// the legend mode is one undo step that undo and redo alternate.
 #include "BuildingTestSupport.h"
 
 #include "PLFigureObject.h"
-#include "PLGraphAttributesSeam.h"
 
 #include <algorithm>
 #include <random>
@@ -54,16 +52,6 @@ struct Naive {
 };
 
 class ChildArray : public BuildingFixture { };
-
-class RecordingPanel final : public PLGraphAttributesSeam {
-public:
-    void selectPane(int pane) override { calls << QStringLiteral("pane %1").arg(pane); }
-    bool hasLoaded() const override { return loaded; }
-    void presetGraphAttributes() override { calls << QStringLiteral("preset"); }
-    void runModalAndOrderOut() override { calls << QStringLiteral("run"); }
-    bool loaded = false;
-    QStringList calls;
-};
 
 } // namespace
 
@@ -140,7 +128,7 @@ TEST_F(ChildArray, PurgeRemovesHiddenObjectsAndFreesOrphans)
     auto sibling = child(7, 5, 10, 0);
     auto hiddenChild = child(8, 5, 80, 0, true);
     document.setFObjectArray({ deletedGraph, orphan, keptGraph, sibling, hiddenChild });
-    PLGraphBuilder(canvas).clearAllHideObjects();
+    canvas.clearAllHideObjects();
     EXPECT_EQ(document.fObjectArray(), (PLObjectArray { orphan, keptGraph, sibling }));
     // A later graph given identifier 4 must not adopt the deleted graph's label.
     EXPECT_EQ(orphan->fMotherObjectId(), -1);
@@ -190,22 +178,4 @@ TEST_F(ChildArray, LegendModeIsOneUndoStepThatUndoAndRedoAlternate)
     EXPECT_EQ(back[1]->fSelectState(), PLSelectState::kNotSelected);
     EXPECT_EQ(back[1]->fServiceCode(), 1);
     EXPECT_EQ(back[1]->fObjectRect().origin, place);
-}
-
-TEST_F(ChildArray, GraphAttributesPanelOpensOnlyWhenInstalled)
-{
-    const auto previous = PLGraphAttributesSeam::install(nullptr);
-    canvas.registerUndo([](PLBuildingCanvas&) {});
-    EXPECT_FALSE(PLGraphBuilder(canvas).showGraphAttributesPane(0));
-    EXPECT_TRUE(canvas.undoStack.empty());
-    EXPECT_EQ(canvas.deselections, 0);
-
-    auto panel = std::make_shared<RecordingPanel>();
-    PLGraphAttributesSeam::install(panel);
-    EXPECT_TRUE(PLGraphBuilder(canvas).showGraphAttributesPane(1));
-    panel->loaded = true;
-    EXPECT_TRUE(PLGraphBuilder(canvas).showGraphAttributesPane(0));
-    EXPECT_EQ(panel->calls, (QStringList { "pane 1", "run", "pane 0", "preset", "run" }));
-    EXPECT_EQ(canvas.deselections, 2);
-    PLGraphAttributesSeam::install(previous);
 }

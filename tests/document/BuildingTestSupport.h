@@ -53,7 +53,7 @@ public:
     }
     platform::Rect canvasFrame() const override { return { platform::Point(), document_.drawArea() }; }
     void setDrawArea(const platform::Size& size) override { document_.setDrawArea(size); }
-    void deselectObjectsExceptForGraphObject() override { ++deselections; }
+    void clearAllHideObjects() override { document_.clearAllHideObjects(); }
 
     // Runs the last inverse; what it registers becomes the redo step.
     void undo()
@@ -78,7 +78,6 @@ public:
     int fullRedisplays = 0;
     int textEditingClosed = 0;
     int undoCleared = 0;
-    int deselections = 0;
     std::vector<std::function<void()>> undoStack;
     std::vector<std::function<void()>> redoStack;
 

@@ -1,6 +1,6 @@
 // What graph building, renewal and child reconciliation need of the canvas view that
 // shows the document: its drawing settings, redisplay, ending text editing, the undo
-// history, its frame and the modal graph-attributes panel. The canvas view implements it;
+// history, the purge of hidden objects and its frame. The canvas view implements it;
 // tests use a recorder, so the building code runs without windows.
 #pragma once
 
@@ -30,6 +30,8 @@ public:
 
     // The undo history of the canvas's window.
     virtual void removeAllUndoActions() = 0;
+    // Removes the objects hidden for undo once the undo history is gone.
+    virtual void clearAllHideObjects() = 0;
     // Registers `inverse` as the undo of the change about to be made. The inverse is given
     // the canvas it runs on, since the host that registered it may be gone by then.
     virtual void registerUndo(std::function<void(PLBuildingCanvas&)> inverse) = 0;
@@ -38,7 +40,4 @@ public:
     virtual platform::Rect canvasFrame() const = 0;
     // Gives the document a new drawing area and sizes the canvas to it.
     virtual void setDrawArea(const platform::Size& size) = 0;
-
-    // Deselects every selected object that is not a graph, through the undoable primitive.
-    virtual void deselectObjectsExceptForGraphObject() = 0;
 };

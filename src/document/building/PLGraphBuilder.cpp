@@ -1,5 +1,5 @@
 // Building a new graph and its frame, fitting or enlarging, and purging hidden objects.
-// Renewal, the legend mode and the panel are in PLGraphRenewal.cpp.
+// Renewal and the legend mode are in PLGraphRenewal.cpp.
 #include "PLGraphBuilder.h"
 
 #include "PLBuildingCanvas.h"
@@ -15,8 +15,9 @@
 #include "PLPrefKeys.h"
 #include "PLPrefModel.h"
 
+#include "Progress.h"
+
 #include <algorithm>
-#include <unordered_set>
 
 using platform::Point;
 using platform::Rect;
@@ -92,11 +93,6 @@ bool PLGraphBuilder::makeObjects(const platform::Notification& notification)
     if (notification.object != &document_)
         return false;
     const PLCanvasSettings settings = canvas_.drawingSettings();
-    if (settings.fKindOfTool == 1)
-        canvas_.closeTextEditing();
-    canvas_.removeAllUndoActions();
-    clearAllHideObjects();
-
     const PLScaleDictionary dic = PLScaleDictionary::fromVariantMap(notification.userInfo);
     const bool isDoubleY = dic.scaleY2.has_value();
     const qint64 n = std::max<qint64>(dic.nGraph.value_or(1), 1);
@@ -104,12 +100,20 @@ bool PLGraphBuilder::makeObjects(const platform::Notification& notification)
     bool isMulti = false;
     properGraphRect(frame, isDoubleY, isMulti, n);
 
-    // A new graph replaces every object, free drawings included.
-    document_.setFObjectArray({});
+    // The graph is made before anything of the canvas changes, so that a plot cancelled
+    // while its graph is built leaves the canvas, its undo history and its text as they were.
     auto graph = std::make_shared<PLGraphObject>(PLSign::kGraph, 0, -1, PLOptionCode::kFree,
         settings.fBackGroundColor, frame, settings.fCurrentFont, settings.fCurrentColor, settings.fLineWidth,
         dic, document_.sourceArray(), isMulti);
     graph->setFGraphPath(graph->createGraphPathWithPlotting(true));
+    if (platform::progressCancelled())
+        return false;
+
+    if (settings.fKindOfTool == 1)
+        canvas_.closeTextEditing();
+    canvas_.removeAllUndoActions();
+    canvas_.clearAllHideObjects();
+    // A new graph replaces every object, free drawings included.
     document_.setFObjectArray({ graph });
     addChildrenOfNewGraph(*graph, isDoubleY, n);
 
@@ -189,26 +193,4 @@ void PLGraphBuilder::adjustDocumentToIncludeAllObjects()
     const double limit = PloriaDoc::kMaxDrawAreaSide;
     canvas_.setDrawArea(
         Size(std::min(canvas.width() + dx + 5.0, limit), std::min(canvas.height() + dy + 5.0, limit)));
-}
-
-void PLGraphBuilder::clearAllHideObjects()
-{
-    PLObjectArray objects = document_.fObjectArray();
-    std::unordered_set<qint64> removedGraphs;
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-        if (*it && (*it)->fSelectState() == PLSelectState::kHidden && (*it)->fSign() == PLSign::kGraph)
-            removedGraphs.insert((*it)->fObjectId());
-    std::erase_if(objects,
-        [](const auto& object) { return !object || object->fSelectState() == PLSelectState::kHidden; });
-    if (!removedGraphs.empty()) {
-        std::unordered_set<qint64> graphs;
-        for (const auto& object : objects)
-            if (object->fSign() == PLSign::kGraph)
-                graphs.insert(object->fObjectId());
-        for (const auto& object : objects)
-            if (removedGraphs.contains(object->fMotherObjectId())
-                && !graphs.contains(object->fMotherObjectId()))
-                object->setFMotherObjectId(-1);
-    }
-    document_.setFObjectArray(std::move(objects));
 }

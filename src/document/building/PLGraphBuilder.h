@@ -2,7 +2,7 @@
 // children in a frame chosen by the graph-size setting and fitting it to the drawing area
 // or offering to enlarge the area; renewing the graph already there with only the axes
 // whose scale changed and reconciling its children; the legend and data-label mode
-// (undoable); opening the graph-attributes panel; and purging hidden objects.
+// (undoable); and what opening the graph-attributes panel does first.
 #pragma once
 
 #include "Geometry.h"
@@ -61,13 +61,9 @@ public:
     // Sets the legend and data-label mode and brings the children in line; undo sets
     // the previous mode the same way.
     void regendOperationOfGraphObject(const std::shared_ptr<PLGraphObject>& graph, qint64 selectedMenuItem);
-    // Opens the graph-attributes panel modally on pane 0 (axes) or 1 (symbols and lines);
-    // answers false, having only cleared the undo history, when there is no panel.
-    bool showGraphAttributesPane(int pane);
-
-    // Removes every hidden object; children whose graph goes with them become free
-    // objects, so that a later graph given the same identifier does not adopt them.
-    void clearAllHideObjects();
+    // Before the graph-attributes panel opens: its edits are not undoable, so the undo
+    // history goes, and with it the hidden objects.
+    void prepareGraphAttributesPanel();
 
     // The union of the displayed rectangles of the objects that are not hidden, each
     // widened by `margin` on every side; the zero rectangle when there is none.

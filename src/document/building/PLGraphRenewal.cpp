@@ -1,10 +1,9 @@
 // PLGraphBuilder's renewal of the graph on the canvas, its scale-change decision, the
-// legend and data-label mode and the opening of the graph-attributes panel.
+// legend and data-label mode and what precedes the graph-attributes panel.
 #include "PLGraphBuilder.h"
 
 #include "PLBuildingCanvas.h"
 #include "PLChildArrayEditor.h"
-#include "PLGraphAttributesSeam.h"
 #include "PLGraphChildren.h"
 #include "PLPointLabels.h"
 
@@ -87,7 +86,7 @@ void PLGraphBuilder::renewObject(PLGraphObject& graph, PLScaleDictionary& scaleD
     if (canvas_.drawingSettings().fKindOfTool == 1)
         canvas_.closeTextEditing();
     canvas_.removeAllUndoActions();
-    clearAllHideObjects();
+    canvas_.clearAllHideObjects();
 
     graph.renewalDataFromSourceObjects(document_.sourceArray(), scaleDic.scaleY2.has_value());
     const bool changed = decisionOfScaleChangeOfObject(graph, scaleDic);
@@ -143,17 +142,8 @@ void PLGraphBuilder::regendOperationOfGraphObject(
     }
 }
 
-bool PLGraphBuilder::showGraphAttributesPane(int pane)
+void PLGraphBuilder::prepareGraphAttributesPanel()
 {
     canvas_.removeAllUndoActions();
-    clearAllHideObjects();
-    PLGraphAttributesSeam* panel = PLGraphAttributesSeam::shared();
-    if (!panel)
-        return false;
-    canvas_.deselectObjectsExceptForGraphObject();
-    panel->selectPane(pane);
-    if (panel->hasLoaded())
-        panel->presetGraphAttributes();
-    panel->runModalAndOrderOut();
-    return true;
+    canvas_.clearAllHideObjects();
 }

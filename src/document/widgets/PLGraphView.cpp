@@ -40,6 +40,7 @@ PLGraphView::PLGraphView(PloriaDoc& ownerDocument, QWidget* parent)
     ownerDocument.setGraphView(this, this);
     // The concerns of the canvas register their notification handlers here, each
     // removed by the destructor.
+    observePlotExecution();
     registerPanelObservers();
 }
 
@@ -325,6 +326,10 @@ const QHash<QString, Handler>& actionHandlers()
             [](PLGraphView& view, QAction& a) {
                 view.exportAs(menuTitleWithoutMarks(a.text()) == QLatin1String("EPS"));
             } },
+        { PLCanvasAction::kShowRegendsDataLabels,
+            [](PLGraphView& view, QAction& a) { view.showRegendsDataLabels(a.data().toLongLong()); } },
+        { PLCanvasAction::kShowAxisDetails, [](PLGraphView& view, QAction&) { view.showAxisDetails(); } },
+        { PLCanvasAction::kShowSymbolLine, [](PLGraphView& view, QAction&) { view.showSymbolLine(); } },
     };
     return handlers;
 }

@@ -15,6 +15,7 @@
 
 #include <QMap>
 #include <QPair>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
@@ -22,12 +23,14 @@
 #include <unordered_set>
 #include <vector>
 
+class PLGraphObject;
 class PloriaDoc;
 class PLTextView;
 class QMimeData;
 class QPixmap;
 struct PLCanvasSettings;
 struct PLPointerGesture;
+struct PLScaleDictionary;
 
 class PLFontPanel;
 
@@ -230,6 +233,47 @@ public:
     qint64 fRoundRect() const;
     void setFRoundRect(qint64 roundRect);
 
+    // --- Graph building and child objects (PLGraphViewBuilding.cpp) ---------------------
+    // The plot request for a new graph: acted on only when it names this canvas's document.
+    void makeObjects(const platform::Notification& notification);
+    // Renews a graph of this canvas from the document's sources; the keys of the axes whose
+    // scale did not change are removed from the dictionary.
+    void renewObject(PLGraphObject* graph, QVariantMap& scaleDic);
+    void renewObject(PLGraphObject* graph, PLScaleDictionary& scaleDic);
+    static bool decisionOfScaleChangeOfObject(const PLGraphObject& graph, PLScaleDictionary& scale);
+    void properGraphRect(platform::Rect& rect, bool isDoubleY, bool& isMulti, qint64 nGraph) const;
+    void adjustDocumentToIncludeAllObjects();
+    // Sets the legend and data-label mode (undoable: undo sets the previous mode).
+    void regendOperationOfGraphObject(const std::shared_ptr<PLGraphObject>& graph, qint64 selectedMenuItem);
+    // The mode item `tag` of the menu, on the selected graph.
+    void showRegendsDataLabels(qint64 tag);
+    // The graph-attributes panel on the selected graph, run modally on its axis pane or
+    // its symbol and line pane.
+    void showAxisDetails();
+    void showSymbolLine();
+    // Reconcile or move the children of one series (or axis, or title role) of a graph.
+    void displayRegendObjectOfTarget(const std::shared_ptr<PLGraphObject>& target, qint64 indexOfPBlock);
+    void displayTextObjectOfDataLabelOfTarget(
+        const std::shared_ptr<PLGraphObject>& target, qint64 indexOfPBlock);
+    void displayTextObjectOfRegressCoeffOfTarget(
+        const std::shared_ptr<PLGraphObject>& target, qint64 indexOfPBlock);
+    void displayExpPartObjectOfTarget(const std::shared_ptr<PLGraphObject>& target, qint64 axis);
+    void displayTextObjectOfOthersOfTarget(
+        const std::shared_ptr<PLGraphObject>& target, qint64 optionCode, const QString& str);
+    void displayTextObjectOfScatterLabelOfTarget(
+        const std::shared_ptr<PLGraphObject>& target, qint64 indexOfPBlock);
+    void displayTextObjectOfBarLabelOfTarget(
+        const std::shared_ptr<PLGraphObject>& target, qint64 indexOfPBlock);
+    void moveLegendObjectOfTarget(const std::shared_ptr<PLGraphObject>& target, qint64 indexOfPBlock);
+    void moveTextObjectOfDataLabelOfTarget(
+        const std::shared_ptr<PLGraphObject>& target, qint64 indexOfPBlock);
+    void moveTextObjectOfRegressCoeffOfTarget(
+        const std::shared_ptr<PLGraphObject>& target, qint64 indexOfPBlock);
+    void moveTextObjectOfSCLabelOfTarget(const std::shared_ptr<PLGraphObject>& target, qint64 indexOfPBlock);
+    void moveTextObjectOfBarLabelOfTarget(const std::shared_ptr<PLGraphObject>& target, qint64 indexOfPBlock);
+    platform::Point regendFollowedPointOfTarget(
+        const std::shared_ptr<PLGraphObject>& target, qint64 indexOfPBlock);
+
     // --- Actions and their validation ---------------------------------------------------
     bool respondsToAction(const QString& id) const override;
     bool validateAction(const QString& id, QAction& action) override;
@@ -303,6 +347,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Observes the plot request from any sender, until the canvas goes.
+    void observePlotExecution();
     PLObjectArray& objects() const;
     PLCanvasSettings& settings() const;
     qsizetype indexOfObject(const PLObject* object) const;
