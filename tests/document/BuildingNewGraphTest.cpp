@@ -289,3 +289,25 @@ TEST_F(NewGraph, OverflowingObjectsOfferToEnlargeTheDrawingArea)
     ASSERT_TRUE(plot(scales(0, 3, 0, 5)));
     EXPECT_TRUE(alerts->shown().empty());
 }
+
+TEST_F(NewGraph, BarLabelsAndLaterChildrenNeverShareAnIdentifier)
+{
+    // Bar labels come between the legends and labels of the series and before the titles:
+    // one allocator serves them all.
+    prefs.model().setPrefsInt(1, PLDefaultValuesOnBarsKey);
+    prefs.model().setPrefsInt(1, PLDefaultRegendInitShowKey);
+    setSources({ QStringLiteral("L v,w\n%symboltype -3 -3\nXSTRINGS\nA 3 2\nB 5 1\nC 2 4\nD 4 3") });
+    document.setParamRecStr(QStringLiteral("Bars"), PLGraphBuilder::kTitleKey);
+    document.setParamRecStr(QStringLiteral("x"), PLGraphBuilder::kXLabelKey);
+    // Values stand on bars over text labels.
+    PLScaleDictionary d = scales(0, 4, 0, 6);
+    d.xAxisLabelType = 8;
+    ASSERT_TRUE(plot(d));
+    ASSERT_TRUE(graph()->fPlotBarLabel());
+    EXPECT_EQ(children(PLOptionCode::kBarLabel).size(), 8u);
+    EXPECT_EQ(children(PLOptionCode::kTitle).size(), 1u);
+    std::set<qint64> ids;
+    for (const auto& o : document.fObjectArray())
+        EXPECT_TRUE(ids.insert(o->fObjectId()).second) << "identifier " << o->fObjectId() << " twice";
+    EXPECT_EQ(*ids.rbegin(), qint64(ids.size()) - 1);
+}

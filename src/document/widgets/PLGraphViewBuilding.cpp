@@ -19,6 +19,8 @@
 #include "PloriaDoc.h"
 #include "UndoManager.h"
 
+#include <algorithm>
+
 namespace {
 
 // The building code's host: this canvas, its settings, its redisplay and its undo.
@@ -145,7 +147,10 @@ void PLGraphView::makeObjects(const platform::Notification& notification)
 
 void PLGraphView::renewObject(PLGraphObject* graph, PLScaleDictionary& scaleDic)
 {
-    if (!graph)
+    // Only a graph of this canvas's document can be renewed from its sources.
+    const PLObjectArray& objects = ownerDocument().fObjectArray();
+    if (!graph
+        || std::none_of(objects.begin(), objects.end(), [graph](const auto& o) { return o.get() == graph; }))
         return;
     ViewCanvas canvas(*this);
     PLGraphBuilder(canvas).renewObject(*graph, scaleDic);
