@@ -5,6 +5,7 @@
 #include "CanvasTestSupport.h"
 
 #include "Alerts.h"
+#include "Modal.h"
 #include "NotificationCenter.h"
 #include "PLCanvasActions.h"
 #include "PLGraphAttributesController.h"
@@ -157,16 +158,20 @@ TEST_F(BuildingCanvas, GraphAttributesPanelOpensModallyOnTheAskedPane)
     std::vector<int> panes;
     std::vector<std::shared_ptr<PLGraphObject>> targets;
     bool labelSelectedDuringRun = true;
-    PLGraphAttributesController::setModalRunner([&](PLGraphAttributesController& panel) {
+    platform::ScopedScriptedModal modal;
+    const auto step = [&](QObject& window) {
+        auto& panel = dynamic_cast<PLGraphAttributesController&>(window);
         panes.push_back(panel.fSelectedPane());
         targets.push_back(panel.fTargetObject());
         labelSelectedDuringRun = label->fSelectState() == PLSelectState::kSelected;
         panel.pushCloseButton();
-    });
+        return platform::modal::Accepted;
+    };
+    modal->answerNext(step);
+    modal->answerNext(step);
     QAction item;
     w.view->performAction(PLCanvasAction::kShowSymbolLine, item);
     w.view->performAction(PLCanvasAction::kShowAxisDetails, item);
-    PLGraphAttributesController::setModalRunner([](PLGraphAttributesController& panel) { panel.exec(); });
 
     EXPECT_EQ(panes,
         (std::vector<int> {
