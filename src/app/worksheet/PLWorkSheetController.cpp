@@ -380,6 +380,22 @@ void PLWorkSheetController::graphSizeChanged(qint64 index)
     keepAttCtrlEnable();
 }
 
+void PLWorkSheetController::selectFreadTarget(int item)
+{
+    PLExpSource* e = expSource();
+    if (!fTargetDocument_ || !e)
+        return;
+    freadItem_ = std::clamp(item, 0, 4);
+    if (freadItem_ >= 1 && freadItem_ <= 3) {
+        e->setFFreadTarget(fTargetDocument_->sourceArray().at(std::size_t(freadItem_ - 1)));
+        e->setFUseExternal(false);
+    } else {
+        e->setFFreadTarget(nullptr);
+        e->setFUseExternal(freadItem_ == 4);
+    }
+    markEdited();
+}
+
 // --- marks and names ----------------------------------------------------------------------------
 
 void PLWorkSheetController::markSyntaxStatusAtIndex(int slot)

@@ -80,6 +80,9 @@ public:
     void errRangeSelect();
     void keepAttributesClicked(bool checked);
     void graphSizeChanged(qint64 index);
+    // The fread pop-up: items 1 to 3 read data slots 0 to 2, item 4 the expression's
+    // external file, item 0 nothing.
+    void selectFreadTarget(int item);
 
     // --- marks, names and the enabling rules ----------------------------------------------
     void markSyntaxStatusAtIndex(int slot);

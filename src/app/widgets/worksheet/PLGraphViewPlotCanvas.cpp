@@ -1,0 +1,50 @@
+// The plot request's canvas adapter over PLGraphView.
+#include "PLGraphViewPlotCanvas.h"
+
+#include "PLBuildingCanvas.h"
+#include "PLGraphBuilder.h"
+#include "PLGraphObject.h"
+#include "PLGraphView.h"
+#include "PLScaleDictionary.h"
+#include "PloriaDoc.h"
+
+#include <QMap>
+#include <QPair>
+
+PLGraphObject* PLGraphViewPlotCanvas::searchSelectedGraphObject()
+{
+    return view_ ? dynamic_cast<PLGraphObject*>(view_->searchSelectedGraphObject().get()) : nullptr;
+}
+
+PLGraphObject* PLGraphViewPlotCanvas::searchGraphObjectWithFileInfo(const QVariantMap& fileInfo)
+{
+    if (!view_)
+        return nullptr;
+    QMap<QString, QPair<qint64, qint64>> info;
+    for (auto it = fileInfo.constBegin(); it != fileInfo.constEnd(); ++it) {
+        const QVariantList pair = it->toList();
+        if (pair.size() == 2)
+            info.insert(it.key(), { pair[0].toLongLong(), pair[1].toLongLong() });
+    }
+    return dynamic_cast<PLGraphObject*>(view_->searchGraphObjectWithFileInfo(info).get());
+}
+
+void PLGraphViewPlotCanvas::renewObject(PLGraphObject* graph, QVariantMap& scaleDic)
+{
+    auto* canvas = dynamic_cast<PLBuildingCanvas*>(view_.data());
+    if (!canvas || !graph)
+        return;
+    PLScaleDictionary dic = PLScaleDictionary::fromVariantMap(scaleDic);
+    PLGraphBuilder(*canvas).renewObject(*graph, dic);
+    scaleDic = dic.toVariantMap();
+}
+
+void PLGraphViewPlotCanvas::bringWindowToFront()
+{
+    if (!view_)
+        return;
+    if (QWidget* window = view_->window()) {
+        window->raise();
+        window->activateWindow();
+    }
+}

@@ -1,0 +1,182 @@
+// The worksheet window driven by synthetic keys and clicks on the offscreen platform:
+// typing and checking a slot, the marks and buttons that follow, a fault selected in
+// UTF-16 units, and a long check that shows progress and is cancelled.
+#include "Alerts.h"
+#include "FileDialogs.h"
+#include "PLExpSource.h"
+#include "PLScopedPrefs.h"
+#include "PLWorkSheetWindow.h"
+#include "PloriaDoc.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class WorkSheetWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        doc.presetParamRec();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.controller().setMainWindow(&doc);
+    }
+
+    PLDataSource& source(int slot) { return *doc.sourceArray().at(std::size_t(slot)); }
+    QString record(PLWSField f) { return doc.paramRecStrKey(fieldKey(f)); }
+    // Types line by line: the key of a line feed is Return.
+    void typeInEditor(const QString& text)
+    {
+        QPlainTextEdit* editor = window.mainTextView();
+        editor->setFocus();
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(editor, Qt::Key_Return);
+            QTest::keyClicks(editor, lines[i]);
+        }
+    }
+    void click(PLWorkSheetWindow::Button which)
+    {
+        QPushButton* b = window.button(which);
+        ASSERT_TRUE(b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    void screenshot(const char* name)
+    {
+        window.grab().save(testsupport::outputPath(QString::fromLatin1(name)));
+    }
+
+    PLScopedPrefs prefs;
+    platform::ScopedScriptedAlerts alerts;
+    platform::ScopedScriptedFileDialogs dialogs;
+    PloriaDoc doc;
+    PLWorkSheetWindow window;
+};
+
+TEST_F(WorkSheetWindow, TypedDataIsCheckedScaledAndReadyToPlot)
+{
+    EXPECT_FALSE(window.button(PLWorkSheetWindow::Button::Plot)->isEnabled());
+    EXPECT_TRUE(window.button(PLWorkSheetWindow::Button::AddFile)->isEnabled());
+    typeInEditor(QStringLiteral("1 2\n2 4\n3 9"));
+    EXPECT_EQ(window.syntaxMark(0)->text(), QStringLiteral("-"));
+    EXPECT_TRUE(window.button(PLWorkSheetWindow::Button::Syntax)->isEnabled());
+    EXPECT_FALSE(window.button(PLWorkSheetWindow::Button::AddFile)->isEnabled());
+    EXPECT_TRUE(doc.isDocumentEdited());
+
+    click(PLWorkSheetWindow::Button::Syntax);
+    EXPECT_EQ(window.syntaxMark(0)->text(), QStringLiteral("Ok"));
+    EXPECT_EQ(source(0).fDataBlockStrWithoutTerm(), QStringLiteral("1 2\n2 4\n3 9"));
+    EXPECT_EQ(window.dataName(0)->text(), QStringLiteral("data_name_A"));
+    // The check's auto-scale filled the fields, which show what the record holds.
+    EXPECT_FALSE(record(PLWSField::YMax).isEmpty());
+    EXPECT_EQ(window.fieldWidget(PLWSField::YMax)->text(), record(PLWSField::YMax));
+    EXPECT_TRUE(window.button(PLWorkSheetWindow::Button::Plot)->isEnabled());
+    EXPECT_TRUE(window.button(PLWorkSheetWindow::Button::AutoScale)->isEnabled());
+
+    // A scale field writes the record at each keystroke.
+    QLineEdit* title = window.fieldWidget(PLWSField::Title);
+    title->setFocus();
+    QTest::keyClicks(title, QStringLiteral("Squares"));
+    EXPECT_EQ(record(PLWSField::Title), QStringLiteral("Squares"));
+    // The Log switch of Y empties the Y fields and turns Plot off.
+    QTest::mouseClick(window.scaleButton(1, 0), Qt::LeftButton);
+    EXPECT_EQ(doc.paramRecIntKey(QStringLiteral("sScaleY")), 0);
+    EXPECT_EQ(window.fieldWidget(PLWSField::YMin)->text(), QString());
+    EXPECT_FALSE(window.fieldWidget(PLWSField::YDiv)->isEnabled());
+    EXPECT_FALSE(window.button(PLWorkSheetWindow::Button::Plot)->isEnabled());
+    QTest::mouseClick(window.scaleButton(1, 1), Qt::LeftButton);
+    click(PLWorkSheetWindow::Button::AutoScale);
+    EXPECT_TRUE(window.button(PLWorkSheetWindow::Button::Plot)->isEnabled());
+    screenshot("worksheet-typed-and-checked.png");
+}
+
+TEST_F(WorkSheetWindow, AFaultIsSelectedInUtf16UnitsWithItsAlert)
+{
+    const QString text = QStringLiteral("! \U0001F600\n1 2\n3 x");
+    window.mainTextView()->setFocus();
+    window.mainTextView()->insertPlainText(text);
+    click(PLWorkSheetWindow::Button::Syntax);
+    EXPECT_EQ(window.syntaxMark(0)->text(), QStringLiteral("NG"));
+    const QTextCursor cursor = window.mainTextView()->textCursor();
+    EXPECT_EQ(cursor.selectionStart(), text.indexOf(u'x'));
+    EXPECT_TRUE(cursor.selectedText().startsWith(u'x'));
+    EXPECT_EQ(alerts->shown().size(), 1u);
+    screenshot("worksheet-fault-selected.png");
+}
+
+TEST_F(WorkSheetWindow, SwitchingSlotsShowsEachSourcesText)
+{
+    typeInEditor(QStringLiteral("5 6"));
+    QTest::mouseClick(window.slotButton(3), Qt::LeftButton);
+    EXPECT_EQ(doc.currentSource(), 3);
+    EXPECT_EQ(source(0).fDataBlockStrWithoutTerm(), QStringLiteral("5 6"));
+    EXPECT_EQ(window.mainTextView()->toPlainText(), QString());
+    EXPECT_TRUE(window.button(PLWorkSheetWindow::Button::RecallExp)->isEnabled());
+    EXPECT_FALSE(window.button(PLWorkSheetWindow::Button::AddFile)->isEnabled());
+    QTest::mouseClick(window.slotButton(0), Qt::LeftButton);
+    EXPECT_EQ(window.mainTextView()->toPlainText(), QStringLiteral("5 6"));
+}
+
+TEST_F(WorkSheetWindow, ALongCheckShowsProgressAndCancelLeavesTheSource)
+{
+    QFile program(testsupport::fixturePath("exp-sum-over-full-xrange.txt"));
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(program.readAll()).trimmed();
+    QTest::mouseClick(window.slotButton(3), Qt::LeftButton);
+    window.mainTextView()->setFocus();
+    window.mainTextView()->insertPlainText(text);
+    bool sawDialog = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QProgressDialog* dialog = window.progress().dialog(); dialog && dialog->isVisible()) {
+            sawDialog = true;
+            dialog->grab().save(testsupport::outputPath(QStringLiteral("worksheet-progress.png")));
+            dialog->cancel();
+        }
+    });
+    poll.start(50);
+    click(PLWorkSheetWindow::Button::Syntax);
+    poll.stop();
+    EXPECT_TRUE(sawDialog);
+    EXPECT_EQ(source(3).fSyntaxStatus(), 3);
+    EXPECT_EQ(source(3).fDataBlockStrWithoutTerm(), text);
+    EXPECT_EQ(window.syntaxMark(3)->text(), QStringLiteral("-"));
+    EXPECT_TRUE(alerts->shown().empty());
+}
+
+TEST_F(WorkSheetWindow, AddingFilesGoesThroughTheFilePanel)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("squares.csv");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1 1\n2 4\n3 9\n");
+    file.close();
+    dialogs->answerNext({ path });
+    click(PLWorkSheetWindow::Button::AddFile);
+    ASSERT_EQ(dialogs->shown().size(), 1u);
+    EXPECT_TRUE(dialogs->shown()[0].allowsMultipleSelection);
+    EXPECT_TRUE(dialogs->shown()[0].nameFilters.join(' ').contains(QStringLiteral("*.csv")));
+    EXPECT_EQ(window.dataName(0)->text(), QStringLiteral("squares.csv"));
+    EXPECT_EQ(window.syntaxMark(0)->text(), QStringLiteral("Ok"));
+    EXPECT_EQ(window.freadPopButton()->currentIndex(), 1);
+    EXPECT_TRUE(window.button(PLWorkSheetWindow::Button::Plot)->isEnabled());
+}
+
+} // namespace
