@@ -10,6 +10,7 @@
 #include "PLSupportFolder.h"
 #include "PLVersionInfoController.h"
 #include "PLWebAddress.h"
+#include "PLWorkSheetWindow.h"
 #include "PloriaDoc.h"
 
 #include "PLCoreDataSta.h"
@@ -55,7 +56,12 @@ PLDelegate::PLDelegate(const QString& resources, const QString& supportFolder, Q
             platform::localizedString(QStringLiteral("documentTypeName"), PLMainMenu::kStringsTable) });
     }
     documents.setDocumentFactory([] { return std::make_unique<PloriaDoc>(); });
-    documents.setWindowFactory(&PLDocumentWindow::makeWindowController);
+    documents.setWindowFactory([](platform::Document& document) {
+        auto window = PLDocumentWindow::makeWindowController(document);
+        // A document window that has loaded shows the worksheet when it is hidden.
+        PLWorkSheetWindow::sharedPLWorkSheetController().showWorkSheet();
+        return window;
+    });
     platform::ActionRegistry::shared().addFallbackTarget(this);
     PLDocumentWindow::setMenuBarFiller(
         [this](QMenuBar& menuBar, PLDocumentWindow&) { fillMenuBar(menuBar); });

@@ -10,6 +10,7 @@
 #include "PLAttributesController.h"
 #include "PLPrefController.h"
 #include "PLToolPaletteController.h"
+#include "PLWorkSheetWindow.h"
 
 const std::vector<PLSharedWindow>& PLDelegate::sharedWindows()
 {
@@ -37,6 +38,9 @@ const std::vector<PLSharedWindow>& PLDelegate::sharedWindows()
             [] { return EVReserveExpController2::sharedEVReserveExpController2(); }, {} },
         { PLAppAction::kShowReserveConstPanel, PLPanelRule::HiddenNeedsDocumentMenu,
             [] { return EVReserveConstController2::sharedEVReserveConstController2(); }, {} },
+        { PLAppAction::kShowWorkSheet, PLPanelRule::DocumentMain,
+            [] { return &PLWorkSheetWindow::sharedPLWorkSheetController(); },
+            [](QWidget& w) { static_cast<PLWorkSheetWindow&>(w).showWorkSheet(); } },
     };
     return table;
 }

@@ -5,6 +5,7 @@
 #include "PLCanvasActions.h"
 #include "PLDocumentActions.h"
 #include "PLNumberedKeys.h"
+#include "PLWorkSheetWindow.h"
 
 #include "ActionRegistry.h"
 #include "Strings.h"
@@ -46,6 +47,10 @@ const std::vector<PLMenuItem>& PLMainMenu::items()
         { kFileMenu, D::kSaveDocumentAs, "menu_SaveAs", "Ctrl+Shift+S", T::Document },
         { kFileMenu, D::kRevertDocumentToSaved, "menu_Revert", "", T::Document },
         separator(kFileMenu),
+        { kFileMenu, PLWorkSheetAction::kAddFile, "menu_AddFile", "", T::Worksheet },
+        { kFileMenu, PLWorkSheetAction::kSaveData, "menu_SaveData", "", T::Worksheet },
+        { kFileMenu, PLWorkSheetAction::kSaveAsTextFile, "menu_SaveAsTextFile", "", T::Worksheet },
+        separator(kFileMenu),
         { kFileMenu, C::kExportAs, "menu_ExportAs", "Ctrl+E", T::Canvas },
         { kFileMenu, D::kShowDocumentSize, "menu_DocumentSize", "", T::Document },
         { kFileMenu, D::kPrintDocument, "menu_Print", "Ctrl+P", T::Document },
@@ -71,6 +76,7 @@ const std::vector<PLMenuItem>& PLMainMenu::items()
         { kArrangeMenu, C::kShowSymbolLine, "menu_SymbolLine", "", T::Canvas },
         { kArrangeMenu, C::kOrderFrontFontPanel, "menu_ShowFonts", "Ctrl+T", T::Canvas },
 
+        { kWindowMenu, A::kShowWorkSheet, "menu_Worksheet", "Ctrl+1", T::Application },
         { kWindowMenu, A::kShowToolPalette, "menu_ToolPalette", "", T::Application },
         { kWindowMenu, A::kShowAttributes, "menu_Attributes", "", T::Application },
         { kWindowMenu, A::kShowReserveExpPanel, "menu_ReserveExpPanel", "", T::Application },

@@ -1,6 +1,7 @@
 // The worksheet window's widgets, their layout and their wiring to the controller.
 #include "PLWorkSheetWindow.h"
 
+#include "ActionRegistry.h"
 #include "DocumentController.h"
 #include "EVTextFileWriter.h"
 #include "FileDialogs.h"
@@ -89,12 +90,14 @@ PLWorkSheetWindow::PLWorkSheetWindow(QWidget* parent)
     // Saving, closing and printing write the editor's text into its slot first.
     platform::DocumentController::sharedDocumentController().setPendingEditsWriter(
         [this] { controller_.commitPendingEdits(controller_.fTargetDocument()); });
+    platform::ActionRegistry::shared().addFallbackTarget(this);
     if (QWidget* main = tracker.mainWindow())
         followMainWindow(main);
 }
 
 PLWorkSheetWindow::~PLWorkSheetWindow()
 {
+    platform::ActionRegistry::shared().removeFallbackTarget(this);
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     platform::DocumentController::sharedDocumentController().setPendingEditsWriter({});
     if (gSharedWindow == this)
@@ -350,6 +353,34 @@ void PLWorkSheetWindow::closeEvent(QCloseEvent* event)
     controller_.windowWillClose();
     QSettings().setValue(QStringLiteral("PLWorkSheetFrame"), saveGeometry());
     QWidget::closeEvent(event);
+}
+
+// --- menu commands ---------------------------------------------------------------------------------
+
+bool PLWorkSheetWindow::respondsToAction(const QString& id) const
+{
+    return id == PLWorkSheetAction::kAddFile || id == PLWorkSheetAction::kSaveAsTextFile
+        || id == PLWorkSheetAction::kSaveData;
+}
+
+bool PLWorkSheetWindow::validateAction(const QString& id, QAction&)
+{
+    if (!isVisible() || !controller_.fTargetDocument())
+        return false;
+    if (id == PLWorkSheetAction::kAddFile)
+        return controller_.controls().addFile;
+    const PLWorkSheetFacts facts = controller_.facts();
+    return PLWorkSheetControlState::slotHoldsData(facts, facts.currentSlot);
+}
+
+void PLWorkSheetWindow::performAction(const QString& id, QAction&)
+{
+    if (id == PLWorkSheetAction::kAddFile)
+        controller_.addFile();
+    else if (id == PLWorkSheetAction::kSaveAsTextFile)
+        controller_.saveAsTextFile();
+    else if (id == PLWorkSheetAction::kSaveData)
+        controller_.saveData();
 }
 
 // --- PLWorkSheetView ---------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "PLWorkSheetProgress.h"
 #include "PLWorkSheetView.h"
 
+#include "ActionTarget.h"
+
 #include <QWidget>
 
 #include <array>
@@ -23,7 +25,14 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-class PLWorkSheetWindow : public QWidget, public PLWorkSheetView {
+// The worksheet's menu commands.
+namespace PLWorkSheetAction {
+inline const QString kAddFile = QStringLiteral("addFile");
+inline const QString kSaveAsTextFile = QStringLiteral("saveAsTextFile");
+inline const QString kSaveData = QStringLiteral("saveData");
+} // namespace PLWorkSheetAction
+
+class PLWorkSheetWindow : public QWidget, public PLWorkSheetView, public platform::ActionTarget {
     Q_OBJECT
 public:
     // The buttons of the window, by their outlet names.
@@ -73,6 +82,11 @@ public:
     QComboBox* graphSizePopButton() const { return graphSizePopButton_; }
     QLineEdit* targetTextField() const { return targetTextField_; }
     PLWorkSheetProgress& progress() { return progress_; }
+
+    // platform::ActionTarget: the worksheet's menu commands, offered while it is visible.
+    bool respondsToAction(const QString& id) const override;
+    bool validateAction(const QString& id, QAction& action) override;
+    void performAction(const QString& id, QAction& action) override;
 
     // PLWorkSheetView
     void setFieldText(PLWSField field, const QString& text) override;
