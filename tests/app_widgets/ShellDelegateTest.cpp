@@ -165,8 +165,9 @@ TEST_F(ShellDelegateTest, HelpCommandsOpenManualsWebPageAndFolder)
     platform::ActionRegistry& registry = platform::ActionRegistry::shared();
 
     // The application's commands are enabled with and without a main document window,
-    // except the reserved-list panels, which need one (and stay hidden until asked for).
-    const QStringList needDocument { PLAppAction::kShowReserveExpPanel, PLAppAction::kShowReserveConstPanel };
+    // except the reserved-list panels (hidden until asked for) and the worksheet, which need one.
+    const QStringList needDocument { PLAppAction::kShowReserveExpPanel, PLAppAction::kShowReserveConstPanel,
+        PLAppAction::kShowWorkSheet };
     for (QWidget* main : { static_cast<QWidget*>(&windowOf(document)), static_cast<QWidget*>(nullptr) }) {
         platform::MainWindowTracker::shared().setMainWindow(main);
         for (const PLMenuItem& row : PLMainMenu::items()) {

@@ -8,10 +8,12 @@
 #include "MainWindowTracker.h"
 #include "NotificationCenter.h"
 #include "PLDocumentWindow.h"
-#include "PLFontSpec.h"
+#include "PLFontInfoField.h"
 #include "PLGraphView.h"
+#include "PLMainTextView.h"
 #include "PLPrefKeys.h"
 #include "PLPrefModel.h"
+#include "PLToolPalleteView.h"
 #include "PloriaDoc.h"
 #include "Strings.h"
 
@@ -170,24 +172,23 @@ void PLWorkSheetWindow::buildLayout()
     sourceButtons->addStretch(1);
     root->addLayout(sourceButtons);
 
-    mainTextView_ = new QPlainTextEdit(this);
+    mainTextView_ = new PLMainTextView(this);
     mainTextView_->setObjectName(QStringLiteral("mainTextView"));
     mainTextView_->setLineWrapMode(QPlainTextEdit::NoWrap);
     mainTextView_->setUndoRedoEnabled(true);
     mainTextView_->setTabChangesFocus(false);
-    QFont editorFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    editorFont.setPointSizeF(11.0);
-    if (gPrefs) {
-        const QVariant stored = gPrefs->prefsObjectForKey(QString(PLMainEditingFieldDefaultFontKey));
-        if (const std::optional<PLFontSpec> spec = PLFontSpec::fromData(stored.toByteArray())) {
-            editorFont.setFamily(spec->name);
-            editorFont.setPointSizeF(spec->size);
-        }
-    }
-    mainTextView_->setFont(editorFont);
+    mainTextView_->setCurrentSlotProvider([this] {
+        const PloriaDoc* doc = controller_.fTargetDocument();
+        return doc ? int(std::clamp<qint64>(doc->currentSource(), 0, 3)) : 0;
+    });
     mainTextView_->installEventFilter(this);
     mainTextView_->setMinimumHeight(180);
-    root->addWidget(mainTextView_, 1);
+    toolPalleteDrawer_ = new PLToolPalleteView(this);
+    toolPalleteDrawer_->hide();
+    auto* editorRow = new QHBoxLayout;
+    editorRow->addWidget(mainTextView_, 1);
+    editorRow->addWidget(toolPalleteDrawer_);
+    root->addLayout(editorRow, 1);
 
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(makeButton(Button::PutDateAndTime, "ws_put_date"));
@@ -196,8 +197,10 @@ void PLWorkSheetWindow::buildLayout()
     currentDateFormatTextField_->setReadOnly(true);
     currentDateFormatTextField_->setFocusPolicy(Qt::NoFocus);
     dateRow->addWidget(currentDateFormatTextField_, 1);
-    fontInfoField_ = new QLabel(this);
-    fontInfoField_->setText(editorFont.family() + QString::asprintf(" %.1f pt.", editorFont.pointSizeF()));
+    fontInfoField_ = new PLFontInfoField(this);
+    fontInfoField_->setMainTextView(mainTextView_);
+    mainTextView_->setFontInfoField(fontInfoField_);
+    fontInfoField_->showFont(mainTextView_->font());
     dateRow->addWidget(fontInfoField_);
     dateRow->addWidget(makeButton(Button::OpenHelpBook, "ws_help"));
     root->addLayout(dateRow);
@@ -283,6 +286,8 @@ void PLWorkSheetWindow::connectControls()
         button(Button::Remove), &QPushButton::clicked, this, [this] { controller_.removeSelectedItem(); });
     connect(button(Button::Syntax), &QPushButton::clicked, this, [this] { controller_.syntaxCheck(); });
     connect(button(Button::UpdateData), &QPushButton::clicked, this, [this] { controller_.doUpdateData(); });
+    connect(button(Button::Palette), &QPushButton::clicked, this,
+        [this] { toolPalleteDrawer_->setVisible(!toolPalleteDrawer_->isVisible()); });
 }
 
 void PLWorkSheetWindow::setToolTips()
@@ -559,7 +564,12 @@ platform::ProgressMonitor* PLWorkSheetWindow::progressMonitor()
 
 void PLWorkSheetWindow::closeKeypadDrawer()
 {
-    // The window holds no keypad drawer, so there is nothing to close.
+    toolPalleteDrawer_->hide();
+}
+
+QPlainTextEdit* PLWorkSheetWindow::mainTextView() const
+{
+    return mainTextView_;
 }
 
 void PLWorkSheetWindow::closeWindow()

@@ -21,6 +21,9 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class PLFontInfoField;
+class PLMainTextView;
+class PLToolPalleteView;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -67,7 +70,8 @@ public:
     // already visible).
     void showWorkSheet();
 
-    QPlainTextEdit* mainTextView() const { return mainTextView_; }
+    QPlainTextEdit* mainTextView() const;
+    PLToolPalleteView* toolPalleteDrawer() const { return toolPalleteDrawer_; }
     QLineEdit* fieldWidget(PLWSField field) const { return fields_[std::size_t(field)]; }
     QPushButton* button(Button which) const { return buttons_[std::size_t(which)]; }
     QRadioButton* slotButton(int slot) const { return slotButtons_[std::size_t(slot)]; }
@@ -134,9 +138,11 @@ private:
     QButtonGroup* slotGroup_ = nullptr;
     QComboBox* freadPopButton_ = nullptr;
     QComboBox* graphSizePopButton_ = nullptr;
-    QPlainTextEdit* mainTextView_ = nullptr;
+    PLMainTextView* mainTextView_ = nullptr;
     QLineEdit* currentDateFormatTextField_ = nullptr;
-    QLabel* fontInfoField_ = nullptr;
+    PLFontInfoField* fontInfoField_ = nullptr;
+    // The keypad drawer beside the editor.
+    PLToolPalleteView* toolPalleteDrawer_ = nullptr;
     std::array<QLineEdit*, kPLWSFieldCount> fields_ {};
     std::array<QRadioButton*, 6> scaleButtons_ {};
     std::array<QButtonGroup*, 3> scaleGroups_ {};

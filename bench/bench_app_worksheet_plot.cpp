@@ -1,0 +1,158 @@
+// From pressing Plot to the painted canvas, for a data source of 1,000 to 1,000,000 rows:
+// the worksheet's scale checks, decision and hand-over, the new graph built from the
+// plot notification with its children, and one paint of the canvas into an image. Peak
+// resident memory is reported as a counter; the sizes run smallest first, so each
+// figure is the peak up to that size.
+#include "Alerts.h"
+#include "NotificationCenter.h"
+#include "PLBuildingCanvas.h"
+#include "PLDataSource.h"
+#include "PLGraphBuilder.h"
+#include "PLRenderingView.h"
+#include "PLScopedPrefs.h"
+#include "PLWorkSheetController.h"
+#include "PLWorkSheetView.h"
+#include "PloriaDoc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <sys/resource.h>
+
+#include <cmath>
+
+namespace {
+
+// The worksheet's window without widgets: it shows nothing and asks for no file.
+class SilentView final : public PLWorkSheetView {
+public:
+    void setFieldText(PLWSField, const QString&) override { }
+    void selectFieldText(PLWSField) override { }
+    void showScaleType(int, qint64) override { }
+    void showGraphSize(qint64) override { }
+    void showTargetName(const QString&) override { }
+    void showMark(int, const QString&, PLMarkColor) override { }
+    void showDataName(int, const QString&, bool) override { }
+    void showDateFormat(const QString&) override { }
+    void showCurrentSlot(int) override { }
+    void showFreadItem(int) override { }
+    void applyControls(const PLWorkSheetControls&) override { }
+    QString editorText() const override { return {}; }
+    void setEditorText(const QString&) override { }
+    void selectEditorRange(platform::Range) override { }
+    QByteArray editorRtf() const override { return {}; }
+    std::optional<QStringList> runOpenPanel(const QStringList&) override { return std::nullopt; }
+    std::optional<QString> runSavePanel(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    platform::ProgressMonitor* progressMonitor() override { return nullptr; }
+    void closeKeypadDrawer() override { }
+    void closeWindow() override { }
+};
+
+// The canvas side of graph building without a window.
+class BenchCanvas final : public PLBuildingCanvas {
+public:
+    explicit BenchCanvas(PloriaDoc& document)
+        : document_(document)
+        , settings_(PLCanvasSettings::newCanvas())
+    {
+    }
+    PloriaDoc& ownerDocument() override { return document_; }
+    PLCanvasSettings drawingSettings() const override { return settings_; }
+    void invalObject(const PLObject&) override { }
+    void setNeedsDisplay() override { }
+    void closeTextEditing() override { }
+    void removeAllUndoActions() override { }
+    void registerUndo(std::function<void()>) override { }
+    platform::Rect canvasFrame() const override { return { platform::Point(), document_.drawArea() }; }
+    void setDrawArea(const platform::Size& size) override { document_.setDrawArea(size); }
+    void deselectObjectsExceptForGraphObject() override { }
+
+private:
+    PloriaDoc& document_;
+    PLCanvasSettings settings_;
+};
+
+QString dataText(qint64 rows)
+{
+    QString text;
+    text.reserve(rows * 24);
+    for (qint64 i = 0; i < rows; ++i) {
+        const double x = double(i) / double(rows) * 100.0;
+        text
+            += QString::number(x, 'g', 8) + u' ' + QString::number(std::sin(x) * 50.0 + 50.0, 'g', 8) + u'\n';
+    }
+    return text;
+}
+
+double peakResidentMegabytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_PlotToPaintedCanvas(benchmark::State& state)
+{
+    const qint64 rows = state.range(0);
+    PLScopedPrefs prefs;
+    platform::ScopedScriptedAlerts alerts;
+    PloriaDoc doc;
+    doc.presetParamRec();
+    doc.setDrawArea({ 574, 542 });
+    SilentView view;
+    PLWorkSheetController controller(&view);
+    BenchCanvas canvas(doc);
+    PLGraphBuilder builder(canvas);
+    const int token = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(&token,
+        PLWorkSheetController::PLPlotExecutionNotification, nullptr,
+        [&builder](const platform::Notification& note) { builder.makeObjects(note); });
+    controller.setMainWindow(&doc);
+
+    auto source = doc.sourceArray().at(0);
+    source->setFDataBlockStrWithTerm(dataText(rows));
+    source->setFDataStatus(1);
+    bool useFread = false;
+    if (source->textToDoubleUseFread(useFread, true) != 0) {
+        state.SkipWithError("the data text did not parse");
+        return;
+    }
+    source->setFSyntaxStatus(1);
+    source->createIdentificationIfNeededOfIndex(0);
+    controller.doAutoScale(PLWSSender::AutoScaleButton);
+
+    QImage image(574, 542, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        controller.doPlot();
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PLRenderingView(platform::Rect(0, 0, 574, 542), 1.0, platform::Point(), doc.fObjectArray())
+            .drawInPainter(painter);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    platform::NotificationCenter::defaultCenter().removeObserver(&token);
+    state.counters["objects"] = double(doc.fObjectArray().size());
+    state.counters["peak_MB"] = peakResidentMegabytes();
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+BENCHMARK(BM_PlotToPaintedCanvas)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
