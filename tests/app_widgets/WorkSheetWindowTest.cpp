@@ -2,6 +2,7 @@
 // typing and checking a slot, the marks and buttons that follow, a fault selected in
 // UTF-16 units, and a long check that shows progress and is cancelled.
 #include "Alerts.h"
+#include "DocumentController.h"
 #include "FileDialogs.h"
 #include "PLExpSource.h"
 #include "PLScopedPrefs.h"
@@ -177,6 +178,15 @@ TEST_F(WorkSheetWindow, AddingFilesGoesThroughTheFilePanel)
     EXPECT_EQ(window.syntaxMark(0)->text(), QStringLiteral("Ok"));
     EXPECT_EQ(window.freadPopButton()->currentIndex(), 1);
     EXPECT_TRUE(window.button(PLWorkSheetWindow::Button::Plot)->isEnabled());
+}
+
+TEST_F(WorkSheetWindow, TheDocumentControllerWritesPendingTextBeforeItSaves)
+{
+    typeInEditor(QStringLiteral("4 5"));
+    ASSERT_EQ(source(0).fDataStatus(), 0) << "the text is still only in the editor";
+    platform::DocumentController::sharedDocumentController().commitPendingEdits();
+    EXPECT_EQ(source(0).fDataBlockStrWithoutTerm(), QStringLiteral("4 5"));
+    EXPECT_EQ(window.dataName(0)->text(), QStringLiteral("data_name_A"));
 }
 
 } // namespace

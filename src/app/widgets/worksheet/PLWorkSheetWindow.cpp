@@ -13,7 +13,7 @@
 #include "PLMainTextView.h"
 #include "PLPrefKeys.h"
 #include "PLPrefModel.h"
-#include "PLToolPalleteView.h"
+#include "PLWorkSheetAccessories.h"
 #include "PloriaDoc.h"
 #include "Strings.h"
 
@@ -183,11 +183,8 @@ void PLWorkSheetWindow::buildLayout()
     });
     mainTextView_->installEventFilter(this);
     mainTextView_->setMinimumHeight(180);
-    toolPalleteDrawer_ = new PLToolPalleteView(this);
-    toolPalleteDrawer_->hide();
     auto* editorRow = new QHBoxLayout;
     editorRow->addWidget(mainTextView_, 1);
-    editorRow->addWidget(toolPalleteDrawer_);
     root->addLayout(editorRow, 1);
 
     auto* dateRow = new QHBoxLayout;
@@ -257,6 +254,19 @@ void PLWorkSheetWindow::buildLayout()
     plot->setDefault(false);
     bottom->addWidget(plot);
     root->addLayout(bottom);
+
+    PLWorkSheetAccessories::Buttons handed;
+    handed.recallExpPopButton = button(Button::RecallExp);
+    handed.constPopButton = button(Button::ConstPop);
+    handed.headerPopButton = button(Button::Header);
+    handed.dateAndTimeFormatPopButton = button(Button::DateAndTimeFormat);
+    handed.putDateAndTimeButton = button(Button::PutDateAndTime);
+    handed.resultsButton = button(Button::Results);
+    handed.configButton = button(Button::Config);
+    handed.paletteButton = button(Button::Palette);
+    handed.openHelpBookButton = button(Button::OpenHelpBook);
+    accessories_ = new PLWorkSheetAccessories(controller_, *this, mainTextView_, handed, this);
+    editorRow->addWidget(accessories_->toolPalleteDrawer());
 }
 
 void PLWorkSheetWindow::connectControls()
@@ -286,8 +296,6 @@ void PLWorkSheetWindow::connectControls()
         button(Button::Remove), &QPushButton::clicked, this, [this] { controller_.removeSelectedItem(); });
     connect(button(Button::Syntax), &QPushButton::clicked, this, [this] { controller_.syntaxCheck(); });
     connect(button(Button::UpdateData), &QPushButton::clicked, this, [this] { controller_.doUpdateData(); });
-    connect(button(Button::Palette), &QPushButton::clicked, this,
-        [this] { toolPalleteDrawer_->setVisible(!toolPalleteDrawer_->isVisible()); });
 }
 
 void PLWorkSheetWindow::setToolTips()
@@ -564,7 +572,7 @@ platform::ProgressMonitor* PLWorkSheetWindow::progressMonitor()
 
 void PLWorkSheetWindow::closeKeypadDrawer()
 {
-    toolPalleteDrawer_->hide();
+    accessories_->closeKeypadDrawer();
 }
 
 QPlainTextEdit* PLWorkSheetWindow::mainTextView() const

@@ -24,6 +24,7 @@ class QLineEdit;
 class PLFontInfoField;
 class PLMainTextView;
 class PLToolPalleteView;
+class PLWorkSheetAccessories;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -71,7 +72,7 @@ public:
     void showWorkSheet();
 
     QPlainTextEdit* mainTextView() const;
-    PLToolPalleteView* toolPalleteDrawer() const { return toolPalleteDrawer_; }
+    PLWorkSheetAccessories& accessories() const { return *accessories_; }
     QLineEdit* fieldWidget(PLWSField field) const { return fields_[std::size_t(field)]; }
     QPushButton* button(Button which) const { return buttons_[std::size_t(which)]; }
     QRadioButton* slotButton(int slot) const { return slotButtons_[std::size_t(slot)]; }
@@ -141,8 +142,8 @@ private:
     PLMainTextView* mainTextView_ = nullptr;
     QLineEdit* currentDateFormatTextField_ = nullptr;
     PLFontInfoField* fontInfoField_ = nullptr;
-    // The keypad drawer beside the editor.
-    PLToolPalleteView* toolPalleteDrawer_ = nullptr;
+    // The pull-downs, sheets, keypad drawer and help behind the auxiliary buttons.
+    PLWorkSheetAccessories* accessories_ = nullptr;
     std::array<QLineEdit*, kPLWSFieldCount> fields_ {};
     std::array<QRadioButton*, 6> scaleButtons_ {};
     std::array<QButtonGroup*, 3> scaleGroups_ {};
