@@ -218,3 +218,27 @@ TEST_F(ShellDelegateTest, HelpCommandsOpenManualsWebPageAndFolder)
     EXPECT_EQ(opened_[0], QUrl::fromLocalFile(support_));
     platform::MainWindowTracker::shared().setMainWindow(nullptr);
 }
+
+TEST_F(ShellDelegateTest, OpenRequestsFromTheMenuAndFromASecondStart)
+{
+    const QString power = support_ + "/Examples/Power Law.plox";
+    const QString bars = support_ + "/Examples/Rainfall Bars.plox";
+    platform::ActionRegistry& registry = platform::ActionRegistry::shared();
+
+    // File > Open: the panel's choice opens as the file itself (not a copy).
+    panels_->answerNext({ power });
+    ASSERT_TRUE(registry.trigger(PLAppAction::kOpenDocument));
+    ASSERT_EQ(controller_.documents().size(), 2u);
+    EXPECT_EQ(controller_.documents().back()->fileURL(), power);
+
+    // A second start's paths: an open file comes forward, a new one opens and is main.
+    delegate_.openRequested({ power, bars });
+    ASSERT_EQ(controller_.documents().size(), 3u);
+    platform::Document* opened = controller_.documents().back();
+    EXPECT_EQ(opened->fileURL(), bars);
+    EXPECT_EQ(platform::MainWindowTracker::shared().mainWindow(), &windowOf(opened));
+    // A second start without paths opens nothing while a document window exists.
+    delegate_.openRequested({});
+    EXPECT_EQ(controller_.documents().size(), 3u);
+    platform::MainWindowTracker::shared().setMainWindow(nullptr);
+}
