@@ -212,7 +212,7 @@ TEST(DataSourceParseRobustness, SeriesBeyondTheBoundAreRefusedOverTheFirstRow)
         alerts->clear();
         PLDataSource source(*text);
         bool useFread = false;
-        EXPECT_EQ(source.textToDoubleUseFread(useFread, false), PLDataSource::kTooManySeriesCode);
+        EXPECT_EQ(source.textToDoubleUseFread(useFread, false), PLDataCode::kTooManySeries);
         EXPECT_EQ(source.fNPlotData(), 0);
         EXPECT_EQ(source.fTBlockCount(), 0);
         EXPECT_LE(source.fHeaderContainer().size(), 1) << "no header entries per refused curve";

@@ -2,6 +2,7 @@
 // recognised here by the data-row grammar and converted from a small ASCII copy with the
 // locale-free platform conversion, so no per-character locale call is made.
 #include "PLDataBlockReader.h"
+#include "PLSourceCodes.h"
 
 #include "NumberText.h"
 #include "PLDateFieldReader.h"
@@ -39,7 +40,7 @@ int convertText(const char16_t* s, std::int64_t start, std::int64_t end, double&
             text[static_cast<std::size_t>(k)] = static_cast<char>(s[start + k]);
         platform::parseDoublePrefix(text.data(), text.data() + text.size(), value);
     }
-    return std::fabs(value) >= DBL_MAX ? -133 : 0;
+    return std::fabs(value) >= DBL_MAX ? PLNumberCode::kNumberTooLarge : 0;
 }
 
 // The data-row number grammar. Digits are gathered while scanning, so the common short
@@ -53,7 +54,7 @@ int convertText(const char16_t* s, std::int64_t start, std::int64_t end, double&
     auto malformed = [&]() {
         // As the source's own scanners do, the position stays on the offending character.
         position = p - s;
-        return -136;
+        return PLNumberCode::kMalformedNumber;
     };
     std::uint64_t mantissa = 0;
     std::int64_t digits = 0;
@@ -201,7 +202,7 @@ int PLDataBlockReader::readRows(Kind kind, std::int64_t start, Result& result)
         minimumFields = *std::max_element(scatter_, scatter_ + 4) + 1;
     const bool hasY2 = scatter_[3] >= 0;
     if (kind == Kind::Dates && !dateReader_)
-        return fail(result, -135, i, 0);
+        return fail(result, PLDataCode::kBadDate, i, 0);
 
     std::int64_t rows = 0, expected = -1, fieldsInRow = 0;
     std::int64_t rowFirst = 0, rowEnd = 0;
@@ -224,19 +225,19 @@ int PLDataBlockReader::readRows(Kind kind, std::int64_t start, Result& result)
             pendingComma = i;
         if (const Separator step = skipSeparator(s, i, afterField); step != Separator::None) {
             if (step == Separator::StrayComma)
-                return fail(result, -134, i, 1);
+                return fail(result, PLDataCode::kCharacterNotAllowed, i, 1);
             continue;
         }
         if (c == u'\n' || c == kEnd) {
             if (fieldsInRow > 0) {
                 if (pendingComma >= 0)
-                    return fail(result, -134, pendingComma, 1);
+                    return fail(result, PLDataCode::kCharacterNotAllowed, pendingComma, 1);
                 if (rows == 0) {
                     if (fieldsInRow < minimumFields)
-                        return fail(result, -122, i, at(i));
+                        return fail(result, PLDataCode::kFirstRowTooShort, i, at(i));
                     expected = fieldsInRow;
                 } else if (fieldsInRow != expected) {
-                    return fail(result, -125, rowFirst, rowEnd - rowFirst);
+                    return fail(result, PLDataCode::kRowWidthDiffers, rowFirst, rowEnd - rowFirst);
                 }
                 if (kind == Kind::Scatter) {
                     values.insert(values.end(), scatterRow, scatterRow + (hasY2 ? 3 : 2));
@@ -254,18 +255,18 @@ int PLDataBlockReader::readRows(Kind kind, std::int64_t start, Result& result)
             continue;
         }
         if (afterField)
-            return fail(result, -134, i, 1);
+            return fail(result, PLDataCode::kCharacterNotAllowed, i, 1);
         if (c == u'#' && i >= 2 && s[i - 1] == u'\n') {
             std::int64_t j = i;
             while (s[j] != u'\t' && s[j] != u'\n' && s[j] != u' ' && s[j] != u'!' && s[j] != kEnd)
                 ++j;
             static constexpr char16_t kBreak[] = u"#break";
             if (j - i != 6 || !std::equal(s + i, s + j, kBreak))
-                return fail(result, -138, i, j - i);
+                return fail(result, PLDataCode::kHashWithoutBreak, i, j - i);
             while (s[j] == u' ' || s[j] == u'\t')
                 ++j;
             if (s[j] != u'\n' && s[j] != u'!' && s[j] != kEnd)
-                return fail(result, -134, j, 1);
+                return fail(result, PLDataCode::kCharacterNotAllowed, j, 1);
             recordSegmentEnd();
             segmentFirstRow = rows;
             i = j;
@@ -282,7 +283,7 @@ int PLDataBlockReader::readRows(Kind kind, std::int64_t start, Result& result)
         switch (kind) {
         case Kind::Numbers:
             if (!isNumberStart(c))
-                return fail(result, -134, i, 1);
+                return fail(result, PLDataCode::kCharacterNotAllowed, i, 1);
             code = scanDecimal(s, i, v, true);
             if (code)
                 return fail(result, code, fieldStart, i - fieldStart);
@@ -314,7 +315,7 @@ int PLDataBlockReader::readRows(Kind kind, std::int64_t start, Result& result)
                 }
                 const std::int64_t used = dateReader_->readDate(s + i, fieldEnd - i, v);
                 if (used <= 0)
-                    return fail(result, -135, i, fieldEnd - i);
+                    return fail(result, PLDataCode::kBadDate, i, fieldEnd - i);
                 i += used;
             } else {
                 code = scanDecimal(s, i, v, true);
@@ -351,7 +352,7 @@ int PLDataBlockReader::readRows(Kind kind, std::int64_t start, Result& result)
     }
 
     if (rows == 0)
-        return fail(result, -132, i, 0);
+        return fail(result, PLDataCode::kNoData, i, 0);
     recordSegmentEnd();
     std::int64_t first = 0;
     for (const std::int64_t end : ends) {
@@ -397,13 +398,13 @@ int PLDataBlockReader::readHistogram(
         }
         if (const Separator step = skipSeparator(s, i, afterNumber); step != Separator::None) {
             if (step == Separator::StrayComma)
-                return fail(result, -134, i, 1);
+                return fail(result, PLDataCode::kCharacterNotAllowed, i, 1);
             continue;
         }
         if (c == kEnd)
             break;
         if (afterNumber || !isNumberStart(c))
-            return fail(result, -134, i, 1);
+            return fail(result, PLDataCode::kCharacterNotAllowed, i, 1);
         const std::int64_t from = i;
         double v = 0.0;
         if (const int code = scanDecimal(s, i, v, true))
@@ -423,7 +424,7 @@ int PLDataBlockReader::readHistogram(
         ++counts[static_cast<std::size_t>(c0)];
     }
     if (numbers == 0)
-        return fail(result, -132, i, 0);
+        return fail(result, PLDataCode::kNoData, i, 0);
     result.values.reserve(static_cast<std::size_t>(2 * k));
     for (std::int64_t c = 0; c < k; ++c) {
         const double lo = bounds[static_cast<std::size_t>(c)], hi = bounds[static_cast<std::size_t>(c + 1)];

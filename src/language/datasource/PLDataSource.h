@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Codable.h"
+#include "PLSourceCodes.h"
 #include "PLSourceKeys.h"
 #include "Range.h"
 
@@ -35,9 +36,8 @@ public:
     // The last character of every source text; scanners stop at it.
     static constexpr char16_t kEndMark = u'\u0004';
     // At most this many series (curves times segments) come from one source; more fail
-    // the check with kTooManySeriesCode over the first data row.
+    // the check with PLDataCode::kTooManySeries over the first data row.
     static constexpr qint64 kMaxSeriesCount = 10000;
-    static constexpr int kTooManySeriesCode = -139;
 
     PLDataSource();
     explicit PLDataSource(const QString& dataString); // initWithDataString:

@@ -2,6 +2,7 @@
 // over the data block and the post-processing the header asked for (error bars,
 // indexation), and reports a fault through the error selection and the alert catalogue.
 #include "PLDataSource.h"
+#include "PLSourceCodes.h"
 
 #include "NotificationCenter.h"
 #include "PLAlerts.h"
@@ -135,7 +136,7 @@ int PLDataSource::preparationForErrorBars(PLErrorBarsParam& errorBarsParam, qint
             valid = e[0] != e[1];
         if (!valid) {
             errorBarsParam.clear();
-            return -117;
+            return PLHeaderCode::kErrorBarColumnsMismatch;
         }
     }
 
@@ -229,7 +230,7 @@ int PLDataSource::textToDoubleUseFread(bool& useFread, bool suspendError)
     int code = checkHeaderXDateParamType(dateUnit, scatter, histogram, indexed, errorBars);
     clearTable();
     if (code != 0)
-        return report(code, code != -132);
+        return report(code, code != PLDataCode::kNoData);
 
     qint64 rows = 0, fields = 0;
     if (fXDataType_ == 3) {
@@ -275,7 +276,7 @@ int PLDataSource::textToDoubleUseFread(bool& useFread, bool suspendError)
         if (end < 0)
             end = std::max<qsizetype>(start, fDataBlockStr_.size() - 1);
         fErrRange_ = platform::Range { start, end - start };
-        return report(kTooManySeriesCode, false);
+        return report(PLDataCode::kTooManySeries, false);
     }
     fNPlotData_ = curves;
     presetFHeaderContainerErrorBarsParam(&errorBars, curves, fSegmentBlockArray_.size());

@@ -3,6 +3,7 @@
 // titles, with the exact code and text range of the first faulty line; and the completion
 // of the per-curve container with the defaults the header leaves open.
 #include "PLDataSource.h"
+#include "PLSourceCodes.h"
 
 #include "PLPrefKeys.h"
 #include "PLPrefModel.h"
@@ -144,8 +145,8 @@ int readDecimal(PLDataSource& s, qsizetype& i, double& value)
 {
     qsizetype position = i + 1;
     const int code = s.numAtIndex(position, s.charAt(i), false, value, false);
-    if (code == -133)
-        return failOver(s, -49, i, position);
+    if (code == PLNumberCode::kNumberTooLarge)
+        return failOver(s, PLHeaderCode::kHeaderNumberOutOfRange, i, position);
     if (code != 0)
         return failOver(s, code, i, position);
     i = position;
@@ -156,8 +157,8 @@ int readInteger(PLDataSource& s, qsizetype& i, qint64& value)
 {
     qsizetype position = i + 1;
     const int code = s.intNumAtIndex(position, s.charAt(i), false, value);
-    if (code == -133)
-        return failOver(s, -49, i, position);
+    if (code == PLNumberCode::kNumberTooLarge)
+        return failOver(s, PLHeaderCode::kHeaderNumberOutOfRange, i, position);
     if (code != 0)
         return failOver(s, code, i, position);
     i = position;
@@ -231,31 +232,33 @@ int PLDataSource::checkOddCharIndex(qsizetype& index, int errCode)
 int PLDataSource::checkChoiceHeaderIndex(qsizetype& index)
 {
     if (!hasParameters(*this, index))
-        return failAt(*this, -127, index - 1);
-    return readList(*this, index, -118, -127, [this](qsizetype& i, qint64 row) {
-        const char16_t c = charAt(i);
-        if (c != u'0' && c != u'1')
-            return failAt(*this, -118, i);
-        expandFHeaderContainerToNRow(row + 1);
-        setFHeaderContainerElement(c == u'1', row, sDataEnableIndex);
-        ++i;
-        return 0;
-    });
+        return failAt(*this, PLHeaderCode::kKeywordWithoutSeparator, index - 1);
+    return readList(*this, index, PLHeaderCode::kBadChoiceLine, PLHeaderCode::kKeywordWithoutSeparator,
+        [this](qsizetype& i, qint64 row) {
+            const char16_t c = charAt(i);
+            if (c != u'0' && c != u'1')
+                return failAt(*this, PLHeaderCode::kBadChoiceLine, i);
+            expandFHeaderContainerToNRow(row + 1);
+            setFHeaderContainerElement(c == u'1', row, sDataEnableIndex);
+            ++i;
+            return 0;
+        });
 }
 
 int PLDataSource::checkYSTypeHeaderIndex(qsizetype& index)
 {
     if (!hasParameters(*this, index))
-        return failAt(*this, -127, index - 1);
+        return failAt(*this, PLHeaderCode::kKeywordWithoutSeparator, index - 1);
     QList<char16_t> values;
-    const int code = readList(*this, index, -58, -127, [this, &values](qsizetype& i, qint64) {
-        const char16_t c = charAt(i);
-        if (c != u'0' && c != u'1' && c != u'2')
-            return failAt(*this, -58, i);
-        values.append(c);
-        ++i;
-        return 0;
-    });
+    const int code = readList(*this, index, PLHeaderCode::kBadYScaleList,
+        PLHeaderCode::kKeywordWithoutSeparator, [this, &values](qsizetype& i, qint64) {
+            const char16_t c = charAt(i);
+            if (c != u'0' && c != u'1' && c != u'2')
+                return failAt(*this, PLHeaderCode::kBadYScaleList, i);
+            values.append(c);
+            ++i;
+            return 0;
+        });
     if (code != 0)
         return code;
     // Visibility follows the list only when it hides a curve.
@@ -273,81 +276,86 @@ int PLDataSource::checkCurveName2Index(qsizetype& index, qint64& nCurve)
 {
     nCurve = 0;
     if (!hasParameters(*this, index))
-        return failAt(*this, -127, index - 1);
-    return readList(*this, index, -42, -127, [this, &nCurve](qsizetype& i, qint64 row) {
-        QStringList labels;
-        qsizetype position = i + 1;
-        strArrayAtIndex(position, labels);
-        i = position;
-        expandFHeaderContainerToNRow(row + 1);
-        for (qsizetype segment = 0; segment < labels.size(); ++segment)
-            setFHeaderContainerElement(labels[segment], row, segmentKey(sDataLabelIndex, segment));
-        nCurve = row + 1;
-        return 0;
-    });
+        return failAt(*this, PLHeaderCode::kKeywordWithoutSeparator, index - 1);
+    return readList(*this, index, PLHeaderCode::kBadLabelList, PLHeaderCode::kKeywordWithoutSeparator,
+        [this, &nCurve](qsizetype& i, qint64 row) {
+            QStringList labels;
+            qsizetype position = i + 1;
+            strArrayAtIndex(position, labels);
+            i = position;
+            expandFHeaderContainerToNRow(row + 1);
+            for (qsizetype segment = 0; segment < labels.size(); ++segment)
+                setFHeaderContainerElement(labels[segment], row, segmentKey(sDataLabelIndex, segment));
+            nCurve = row + 1;
+            return 0;
+        });
 }
 
 int PLDataSource::checkSymbolHeaderIndex(qsizetype& index)
 {
     if (!hasParameters(*this, index))
-        return failAt(*this, -127, index - 1);
-    return readList(*this, index, -57, -127, [this](qsizetype& i, qint64 row) {
-        if (!isLetter(charAt(i)))
-            return failAt(*this, -57, i);
-        const qsizetype end = wordEnd(*this, i);
-        const QString word = textOf(*this, i, end);
-        qint64 mode = -1;
-        if (equalsIgnoringCase(word, "s"))
-            mode = 0;
-        else if (equalsIgnoringCase(word, "b"))
-            mode = 1;
-        else if (equalsIgnoringCase(word, "l"))
-            mode = 2;
-        else
-            return failOver(*this, -57, i, end);
-        expandFHeaderContainerToNRow(row + 1);
-        setFHeaderContainerElement(mode, row, sSymbolLineIndex);
-        i = end;
-        return 0;
-    });
+        return failAt(*this, PLHeaderCode::kKeywordWithoutSeparator, index - 1);
+    return readList(*this, index, PLHeaderCode::kBadSymbolList, PLHeaderCode::kKeywordWithoutSeparator,
+        [this](qsizetype& i, qint64 row) {
+            if (!isLetter(charAt(i)))
+                return failAt(*this, PLHeaderCode::kBadSymbolList, i);
+            const qsizetype end = wordEnd(*this, i);
+            const QString word = textOf(*this, i, end);
+            qint64 mode = -1;
+            if (equalsIgnoringCase(word, "s"))
+                mode = 0;
+            else if (equalsIgnoringCase(word, "b"))
+                mode = 1;
+            else if (equalsIgnoringCase(word, "l"))
+                mode = 2;
+            else
+                return failOver(*this, PLHeaderCode::kBadSymbolList, i, end);
+            expandFHeaderContainerToNRow(row + 1);
+            setFHeaderContainerElement(mode, row, sSymbolLineIndex);
+            i = end;
+            return 0;
+        });
 }
 
 int PLDataSource::checkSymbolLineTypeHeaderIndex(qsizetype& index, const QString& typeKey)
 {
     if (!hasParameters(*this, index))
-        return failAt(*this, -47, index - 1);
+        return failAt(*this, PLHeaderCode::kProgramKeywordWithoutSeparator, index - 1);
     const bool allowMinus = typeKey == sSymbolTypeIndex;
-    return readList(*this, index, -63, -47, [this, &typeKey, allowMinus](qsizetype& i, qint64 row) {
-        const char16_t c = charAt(i);
-        if (!(isDigit(c) || c == u'+' || (allowMinus && c == u'-')))
-            return failAt(*this, -63, i);
-        QList<qint64> values;
-        qsizetype position = i + 1;
-        const int code = intNumArrayAtIndex(position, c, values);
-        if (code == -133)
-            return failOver(*this, -49, i, position);
-        if (code != 0)
-            return failOver(*this, code, i, position);
-        expandFHeaderContainerToNRow(row + 1);
-        for (qsizetype segment = 0; segment < values.size(); ++segment)
-            setFHeaderContainerElement(values[segment], row, segmentKey(typeKey, segment));
-        i = position;
-        return 0;
-    });
+    return readList(*this, index, PLHeaderCode::kBadSymbolOrLineTypes,
+        PLHeaderCode::kProgramKeywordWithoutSeparator,
+        [this, &typeKey, allowMinus](qsizetype& i, qint64 row) {
+            const char16_t c = charAt(i);
+            if (!(isDigit(c) || c == u'+' || (allowMinus && c == u'-')))
+                return failAt(*this, PLHeaderCode::kBadSymbolOrLineTypes, i);
+            QList<qint64> values;
+            qsizetype position = i + 1;
+            const int code = intNumArrayAtIndex(position, c, values);
+            if (code == PLNumberCode::kNumberTooLarge)
+                return failOver(*this, PLHeaderCode::kHeaderNumberOutOfRange, i, position);
+            if (code != 0)
+                return failOver(*this, code, i, position);
+            expandFHeaderContainerToNRow(row + 1);
+            for (qsizetype segment = 0; segment < values.size(); ++segment)
+                setFHeaderContainerElement(values[segment], row, segmentKey(typeKey, segment));
+            i = position;
+            return 0;
+        });
 }
 
 int PLDataSource::checkDtHeaderIndex(qsizetype& index)
 {
     if (!hasParameters(*this, index))
-        return failAt(*this, -127, index - 1);
+        return failAt(*this, PLHeaderCode::kKeywordWithoutSeparator, index - 1);
     qsizetype i = skipBlanks(*this, index);
     const char16_t c = charAt(i);
     if (!isSignOrDigit(c))
-        return failAt(*this, endsLine(c) ? -127 : -130, i);
+        return failAt(
+            *this, endsLine(c) ? PLHeaderCode::kKeywordWithoutSeparator : PLHeaderCode::kDTWithoutNumber, i);
     double value = 0.0;
     if (const int code = readDecimal(*this, i, value))
         return code;
-    if (const int code = restOfLineIsEmpty(*this, i, -130))
+    if (const int code = restOfLineIsEmpty(*this, i, PLHeaderCode::kDTWithoutNumber))
         return code;
     fXDataType_ = 1;
     fDtValue_ = value;
@@ -360,10 +368,11 @@ int PLDataSource::checkXDateHeaderIndex(
 {
     fmtType = -1;
     if (!hasParameters(*this, index))
-        return failAt(*this, -127, index - 1);
+        return failAt(*this, PLHeaderCode::kKeywordWithoutSeparator, index - 1);
     qsizetype i = skipBlanks(*this, index);
     if (!isLetter(charAt(i)))
-        return failAt(*this, endsLine(charAt(i)) ? -127 : -128, i);
+        return failAt(*this,
+            endsLine(charAt(i)) ? PLHeaderCode::kKeywordWithoutSeparator : PLHeaderCode::kBadXDateLine, i);
     const qsizetype unitEnd = wordEnd(*this, i);
     const QString unit = textOf(*this, i, unitEnd);
     static const char* const kUnits[] = { "SEC", "MIN", "HOUR", "DAY", "MONTH", "YEAR" };
@@ -373,7 +382,7 @@ int PLDataSource::checkXDateHeaderIndex(
             type = u + 1;
     }
     if (type == 0)
-        return failOver(*this, -128, i, unitEnd);
+        return failOver(*this, PLHeaderCode::kBadXDateLine, i, unitEnd);
     paramType = type;
     i = unitEnd;
     if (endsLine(charAt(i))) {
@@ -381,14 +390,14 @@ int PLDataSource::checkXDateHeaderIndex(
         return 0;
     }
     bool atEnd = false;
-    if (const int code = stepPastSeparator(*this, i, -128, atEnd))
+    if (const int code = stepPastSeparator(*this, i, PLHeaderCode::kBadXDateLine, atEnd))
         return code;
     if (atEnd) {
         index = lineEnd(*this, i);
         return 0;
     }
     if (charAt(i) == u'"') {
-        if (const int code = readQuoted(*this, i, -128, customFormat))
+        if (const int code = readQuoted(*this, i, PLHeaderCode::kBadXDateLine, customFormat))
             return code;
         fmtType = 40;
     } else {
@@ -404,12 +413,13 @@ int PLDataSource::checkXDateHeaderIndex(
                 fmtType = 20 + 3 * date + time;
         }
         if (fmtType < 0)
-            return end == i ? failAt(*this, -128, i) : failOver(*this, -128, i, end);
+            return end == i ? failAt(*this, PLHeaderCode::kBadXDateLine, i)
+                            : failOver(*this, PLHeaderCode::kBadXDateLine, i, end);
         i = end;
     }
     if (charAt(i) == u',')
-        return failAt(*this, -128, i);
-    if (const int code = restOfLineIsEmpty(*this, i, -128))
+        return failAt(*this, PLHeaderCode::kBadXDateLine, i);
+    if (const int code = restOfLineIsEmpty(*this, i, PLHeaderCode::kBadXDateLine))
         return code;
     index = i;
     return 0;
@@ -429,12 +439,12 @@ int PLDataSource::checkXStringsHeaderIndex(qsizetype& index, qint64& xStrLabelOp
             static const qint64 kOptions[] = { 0, 1, 2, 4 };
             const qsizetype n = kLetters.indexOf(QChar(c));
             if (n < 0)
-                return failAt(*this, -65, i);
+                return failAt(*this, PLHeaderCode::kBadXStringsOption, i);
             xStrLabelOption = kOptions[n];
             ++i;
         }
     }
-    if (const int code = restOfLineIsEmpty(*this, i, -65))
+    if (const int code = restOfLineIsEmpty(*this, i, PLHeaderCode::kBadXStringsOption))
         return code;
     index = i;
     return 0;
@@ -443,18 +453,19 @@ int PLDataSource::checkXStringsHeaderIndex(qsizetype& index, qint64& xStrLabelOp
 int PLDataSource::checkRangeHeaderIndex(qsizetype& index, qint64 scaleType)
 {
     if (!hasParameters(*this, index))
-        return failAt(*this, -127, index - 1);
+        return failAt(*this, PLHeaderCode::kKeywordWithoutSeparator, index - 1);
     qsizetype i = skipBlanks(*this, index);
     if (!isLetter(charAt(i)))
-        return failAt(*this, endsLine(charAt(i)) ? -127 : -59, i);
+        return failAt(*this,
+            endsLine(charAt(i)) ? PLHeaderCode::kKeywordWithoutSeparator : PLHeaderCode::kBadRangeLine, i);
     const qsizetype wordStop = wordEnd(*this, i);
     const QString axis = axisName(textOf(*this, i, wordStop));
     if (axis.isEmpty())
-        return failOver(*this, -59, i, wordStop);
+        return failOver(*this, PLHeaderCode::kBadRangeLine, i, wordStop);
     const QString prefix = QStringLiteral("sRangeScale") + axis;
     i = wordStop;
     bool atEnd = false;
-    if (const int code = stepPastSeparator(*this, i, -59, atEnd))
+    if (const int code = stepPastSeparator(*this, i, PLHeaderCode::kBadRangeLine, atEnd))
         return code;
     if (atEnd) {
         fRangeDictionary_.insert(prefix + QStringLiteral("Type"), scaleType);
@@ -462,7 +473,7 @@ int PLDataSource::checkRangeHeaderIndex(qsizetype& index, qint64 scaleType)
         return 0;
     }
     if (charAt(i) != u'(')
-        return failAt(*this, -59, i);
+        return failAt(*this, PLHeaderCode::kBadRangeLine, i);
     const qsizetype inside = i + 1;
     i = inside;
     const bool linear = scaleType == 1;
@@ -471,25 +482,25 @@ int PLDataSource::checkRangeHeaderIndex(qsizetype& index, qint64 scaleType)
     for (int n = 0; n < (linear ? 3 : 2); ++n) {
         i = skipBlanks(*this, i);
         if (!isSignOrDigit(charAt(i)))
-            return failAt(*this, -59, i);
+            return failAt(*this, PLHeaderCode::kBadRangeLine, i);
         const int code = n < 2 ? readDecimal(*this, i, bounds[n]) : readInteger(*this, i, divisions);
         if (code != 0)
             return code;
         const bool last = n == (linear ? 2 : 1);
         if (charAt(i) != (last ? u')' : u':'))
-            return failAt(*this, -59, i);
+            return failAt(*this, PLHeaderCode::kBadRangeLine, i);
         if (!last)
             ++i;
     }
     const qsizetype closing = i;
     ++i;
-    if (const int code = restOfLineIsEmpty(*this, i, -59))
+    if (const int code = restOfLineIsEmpty(*this, i, PLHeaderCode::kBadRangeLine))
         return code;
     if (linear) {
         if (!(bounds[0] < bounds[1]) || divisions < 1 || divisions > 100)
-            return failOver(*this, -60, inside, closing);
+            return failOver(*this, PLHeaderCode::kBadLinearRange, inside, closing);
     } else if (!(bounds[0] < bounds[1]) || !(bounds[0] > 0.0)) {
-        return failOver(*this, -61, inside, closing);
+        return failOver(*this, PLHeaderCode::kBadLogRange, inside, closing);
     }
     fRangeDictionary_.insert(prefix + QStringLiteral("Type"), scaleType);
     fRangeDictionary_.insert(prefix + QStringLiteral("Min"), bounds[0]);
@@ -505,10 +516,12 @@ int PLDataSource::checkRangeHeaderIndex(qsizetype& index, qint64 scaleType)
 int PLDataSource::checkAxisLabelHeaderIndex(qsizetype& index)
 {
     if (!hasParameters(*this, index))
-        return failAt(*this, -127, index - 1);
+        return failAt(*this, PLHeaderCode::kKeywordWithoutSeparator, index - 1);
     qsizetype i = skipBlanks(*this, index);
     if (!isLetter(charAt(i)))
-        return failAt(*this, endsLine(charAt(i)) ? -127 : -62, i);
+        return failAt(*this,
+            endsLine(charAt(i)) ? PLHeaderCode::kKeywordWithoutSeparator : PLHeaderCode::kBadAxisLabelLine,
+            i);
     const qsizetype wordStop = wordEnd(*this, i);
     const QString word = textOf(*this, i, wordStop);
     QString key;
@@ -517,23 +530,23 @@ int PLDataSource::checkAxisLabelHeaderIndex(qsizetype& index)
     else if (!axisName(word).isEmpty())
         key = QStringLiteral("sAxisLable") + axisName(word);
     else
-        return failOver(*this, -62, i, wordStop);
+        return failOver(*this, PLHeaderCode::kBadAxisLabelLine, i, wordStop);
     i = wordStop;
     if (!hasParameters(*this, i + 1))
-        return failAt(*this, -62, i);
+        return failAt(*this, PLHeaderCode::kBadAxisLabelLine, i);
     i = skipBlanks(*this, i + 1);
     if (isLineEnd(charAt(i)))
-        return failAt(*this, -62, i);
+        return failAt(*this, PLHeaderCode::kBadAxisLabelLine, i);
     QString label;
     if (charAt(i) == u'"') {
-        if (const int code = readQuoted(*this, i, -62, label))
+        if (const int code = readQuoted(*this, i, PLHeaderCode::kBadAxisLabelLine, label))
             return code;
     } else {
         const qsizetype end = wordEnd(*this, i);
         label = textOf(*this, i, end);
         i = end;
     }
-    if (const int code = restOfLineIsEmpty(*this, i, -62))
+    if (const int code = restOfLineIsEmpty(*this, i, PLHeaderCode::kBadAxisLabelLine))
         return code;
     fAxisLabelDictionary_.insert(key, label);
     index = i;
@@ -546,15 +559,15 @@ int PLDataSource::checkScatterHeaderIndex(qsizetype& index, std::array<qint64, 4
         index = lineEnd(*this, index - 1);
         return 0;
     }
-    return readList(*this, index, -123, 0, [this, &sctPm](qsizetype& i, qint64) {
+    return readList(*this, index, PLHeaderCode::kBadScatterLine, 0, [this, &sctPm](qsizetype& i, qint64) {
         const char16_t c = charAt(i);
         if (!(c == u'S' || c == u's' || c == u'X' || c == u'x' || c == u'Y' || c == u'y'))
-            return failAt(*this, -123, i);
+            return failAt(*this, PLHeaderCode::kBadScatterLine, i);
         qsizetype j = i;
         while (charAt(j) != u':' && !endsLine(charAt(j)))
             ++j;
         if (charAt(j) != u':')
-            return failOver(*this, -123, i, j);
+            return failOver(*this, PLHeaderCode::kBadScatterLine, i, j);
         ++j;
         const QString name = textOf(*this, i, j);
         static const char* const kNames[] = { "STR:", "X:", "Y:", "Y2:" };
@@ -564,16 +577,16 @@ int PLDataSource::checkScatterHeaderIndex(qsizetype& index, std::array<qint64, 4
                 slot = n;
         }
         if (slot < 0)
-            return failOver(*this, -123, i, j);
+            return failOver(*this, PLHeaderCode::kBadScatterLine, i, j);
         j = skipBlanks(*this, j);
         if (!isSignOrDigit(charAt(j)))
-            return failAt(*this, -123, j);
+            return failAt(*this, PLHeaderCode::kBadScatterLine, j);
         const qsizetype numberStart = j;
         qint64 column = 0;
         if (const int code = readInteger(*this, j, column))
             return code;
         if (column < (slot == 0 ? -1 : 0))
-            return failOver(*this, -123, numberStart, j);
+            return failOver(*this, PLHeaderCode::kBadScatterLine, numberStart, j);
         sctPm[static_cast<std::size_t>(slot)] = column;
         i = j;
         return 0;
@@ -583,37 +596,38 @@ int PLDataSource::checkScatterHeaderIndex(qsizetype& index, std::array<qint64, 4
 int PLDataSource::checkErrbarsHeaderIndex(qsizetype& index, PLErrorBarsParam& errorBarsPm)
 {
     if (!hasParameters(*this, index))
-        return failAt(*this, -127, index - 1);
+        return failAt(*this, PLHeaderCode::kKeywordWithoutSeparator, index - 1);
     const qsizetype parameters = index;
-    const int code = readList(*this, index, -119, -127, [this, &errorBarsPm](qsizetype& i, qint64) {
-        if (charAt(i) != u'(')
-            return failAt(*this, -119, i);
-        ++i;
-        QList<qint64> columns;
-        for (;;) {
-            i = skipBlanks(*this, i);
-            if (!isSignOrDigit(charAt(i)))
-                return failAt(*this, -119, i);
-            const qsizetype numberStart = i;
-            qint64 column = 0;
-            if (const int code = readInteger(*this, i, column))
-                return code;
-            if (column < 0)
-                return failOver(*this, -119, numberStart, i);
-            columns.append(column);
-            const char16_t after = charAt(i);
-            const bool mayClose = columns.size() >= 2;
-            const bool mayContinue = columns.size() <= 2;
-            if (after == u')' && mayClose)
-                break;
-            if (after != u':' || !mayContinue)
-                return failAt(*this, -119, i);
+    const int code = readList(*this, index, PLHeaderCode::kBadErrorBarsLine,
+        PLHeaderCode::kKeywordWithoutSeparator, [this, &errorBarsPm](qsizetype& i, qint64) {
+            if (charAt(i) != u'(')
+                return failAt(*this, PLHeaderCode::kBadErrorBarsLine, i);
             ++i;
-        }
-        ++i;
-        errorBarsPm.insert(columns.first(), columns.mid(1));
-        return 0;
-    });
+            QList<qint64> columns;
+            for (;;) {
+                i = skipBlanks(*this, i);
+                if (!isSignOrDigit(charAt(i)))
+                    return failAt(*this, PLHeaderCode::kBadErrorBarsLine, i);
+                const qsizetype numberStart = i;
+                qint64 column = 0;
+                if (const int code = readInteger(*this, i, column))
+                    return code;
+                if (column < 0)
+                    return failOver(*this, PLHeaderCode::kBadErrorBarsLine, numberStart, i);
+                columns.append(column);
+                const char16_t after = charAt(i);
+                const bool mayClose = columns.size() >= 2;
+                const bool mayContinue = columns.size() <= 2;
+                if (after == u')' && mayClose)
+                    break;
+                if (after != u':' || !mayContinue)
+                    return failAt(*this, PLHeaderCode::kBadErrorBarsLine, i);
+                ++i;
+            }
+            ++i;
+            errorBarsPm.insert(columns.first(), columns.mid(1));
+            return 0;
+        });
     if (code != 0)
         return code;
     fErrRange_ = Range { parameters, index - parameters };
@@ -623,7 +637,7 @@ int PLDataSource::checkErrbarsHeaderIndex(qsizetype& index, PLErrorBarsParam& er
 int PLDataSource::checkHstHeaderIndex(qsizetype& index, std::array<double, 3>& histPm)
 {
     if (!hasParameters(*this, index))
-        return failAt(*this, -127, index - 1);
+        return failAt(*this, PLHeaderCode::kKeywordWithoutSeparator, index - 1);
     qsizetype i = index;
     qsizetype first = -1;
     double values[3] = { 0.0, 0.0, 0.0 };
@@ -631,7 +645,10 @@ int PLDataSource::checkHstHeaderIndex(qsizetype& index, std::array<double, 3>& h
         i = skipBlanks(*this, i);
         const char16_t c = charAt(i);
         if (!isSignOrDigit(c))
-            return failAt(*this, n == 0 && endsLine(c) ? -127 : -124, i);
+            return failAt(*this,
+                n == 0 && endsLine(c) ? PLHeaderCode::kKeywordWithoutSeparator
+                                      : PLHeaderCode::kBadHistogramLine,
+                i);
         if (n == 0)
             first = i;
         if (n < 2) {
@@ -648,16 +665,16 @@ int PLDataSource::checkHstHeaderIndex(qsizetype& index, std::array<double, 3>& h
             if (after == u',')
                 ++i;
             else if (!isBlank(after))
-                return failAt(*this, -124, i);
+                return failAt(*this, PLHeaderCode::kBadHistogramLine, i);
         } else if (after == u',') {
-            return failAt(*this, -124, i);
+            return failAt(*this, PLHeaderCode::kBadHistogramLine, i);
         }
     }
     const qsizetype last = i;
-    if (const int code = restOfLineIsEmpty(*this, i, -124))
+    if (const int code = restOfLineIsEmpty(*this, i, PLHeaderCode::kBadHistogramLine))
         return code;
     if (!(values[0] < values[1]) || !(values[2] > 1) || values[2] > kMaxHistogramClasses)
-        return failOver(*this, -121, first, last);
+        return failOver(*this, PLHeaderCode::kBadHistogramValues, first, last);
     histPm = { values[0], values[1], values[2] };
     index = i;
     return 0;
@@ -672,7 +689,7 @@ int PLDataSource::checkHeaderXDateParamType(qint64& paramType, std::array<qint64
     for (;;) {
         const char16_t c = charAt(i);
         if (c == kEnd)
-            return failOver(*this, -132, i, i);
+            return failOver(*this, PLDataCode::kNoData, i, i);
         if (c == u'\n') {
             ++i;
             continue;
@@ -684,7 +701,7 @@ int PLDataSource::checkHeaderXDateParamType(qint64& paramType, std::array<qint64
         if (c == u'\t' || c == u' ') {
             const Range kept = fErrRange_;
             qsizetype probe = i;
-            const bool blankLine = restOfLineIsEmpty(*this, probe, -116) == 0;
+            const bool blankLine = restOfLineIsEmpty(*this, probe, PLHeaderCode::kTextAfterEnd) == 0;
             fErrRange_ = kept;
             if (!blankLine)
                 break;
@@ -694,12 +711,12 @@ int PLDataSource::checkHeaderXDateParamType(qint64& paramType, std::array<qint64
         if (c == u'_') {
             const qsizetype end = wordEnd(*this, i);
             if (textOf(*this, i, end) != QLatin1String("_END_"))
-                return failOver(*this, -126, i, end);
+                return failOver(*this, PLHeaderCode::kUnknownKeyword, i, end);
             qsizetype rest = end;
-            if (const int code = restOfLineIsEmpty(*this, rest, -116))
+            if (const int code = restOfLineIsEmpty(*this, rest, PLHeaderCode::kTextAfterEnd))
                 return code;
             if (charAt(rest) == kEnd)
-                return failOver(*this, -132, rest, rest);
+                return failOver(*this, PLDataCode::kNoData, rest, rest);
             i = rest + 1;
             break;
         }
@@ -713,7 +730,7 @@ int PLDataSource::checkHeaderXDateParamType(qint64& paramType, std::array<qint64
         if (keyword == QLatin1String("CHOICE")) {
             code = checkChoiceHeaderIndex(index);
         } else if (keyword == QLatin1String("D")) {
-            code = checkOddCharIndex(index, -131);
+            code = checkOddCharIndex(index, PLHeaderCode::kTextAfterD);
             dSeen = true;
         } else if (keyword == QLatin1String("DT")) {
             code = checkDtHeaderIndex(index);
@@ -727,7 +744,7 @@ int PLDataSource::checkHeaderXDateParamType(qint64& paramType, std::array<qint64
                 paramType = 0;
             }
         } else if (keyword == QLatin1String("INDEX")) {
-            code = checkOddCharIndex(index, -120);
+            code = checkOddCharIndex(index, PLHeaderCode::kTextAfterIndex);
             useIndexed = true;
         } else if (keyword == QLatin1String("L") || keyword == QLatin1String("%label")) {
             qint64 count = 0;
@@ -763,7 +780,7 @@ int PLDataSource::checkHeaderXDateParamType(qint64& paramType, std::array<qint64
                 paramType = 0;
             }
         } else if (keyword == QLatin1String("YS2")) {
-            code = checkOddCharIndex(index, -129);
+            code = checkOddCharIndex(index, PLHeaderCode::kTextAfterYS2);
             ys2Seen = true;
         } else if (keyword == QLatin1String("YS") || keyword == QLatin1String("%yscale")) {
             code = checkYSTypeHeaderIndex(index);
@@ -777,7 +794,7 @@ int PLDataSource::checkHeaderXDateParamType(qint64& paramType, std::array<qint64
         } else if (keyword == QLatin1String("%linetype")) {
             code = checkSymbolLineTypeHeaderIndex(index, sLineTypeIndex);
         } else {
-            return failOver(*this, -126, i, end);
+            return failOver(*this, PLHeaderCode::kUnknownKeyword, i, end);
         }
         if (code != 0)
             return code;

@@ -2,6 +2,7 @@
 // and string lists read from a source's text, the single-number field check, and the
 // normalisation of text before it becomes a source's text.
 #include "PLDataSource.h"
+#include "PLSourceCodes.h"
 
 #include "NumberText.h"
 #include "PLPrefModel.h"
@@ -11,9 +12,9 @@
 
 namespace {
 
-constexpr int kMalformed = -136;
-constexpr int kOutOfRange = -133;
-constexpr int kNotOneNumber = -137;
+constexpr int kMalformed = PLNumberCode::kMalformedNumber;
+constexpr int kOutOfRange = PLNumberCode::kNumberTooLarge;
+constexpr int kNotOneNumber = PLNumberCode::kNotOneNumber;
 
 constexpr char16_t kTab = u'\t';
 constexpr char16_t kLF = u'\n';

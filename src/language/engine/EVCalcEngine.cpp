@@ -1,6 +1,7 @@
 // The expression engine's creation and fixed tables, its scanners for numbers, names and
 // memories, and the tokenizer that splits a program into token codes with text ranges.
 #include "EVCalcEngine.h"
+#include "EVCalcCodes.h"
 
 #include "EVDataLineSplitter.h"
 #include "NumberText.h"
@@ -237,7 +238,7 @@ void EVCalcEngine::errorFromErrorTable(qint64& kind, quint16& talken, qint64& st
 int EVCalcEngine::setNumList(double value, quint16& talkenName)
 {
     if (fNumList_.size() >= static_cast<std::size_t>(kNumListMax))
-        return -14;
+        return EVCalcCode::kTooManyLiterals;
     talkenName = static_cast<quint16>(EVTalken::Literal + fNumList_.size());
     fNumList_.push_back(value);
     return 0;
@@ -343,7 +344,7 @@ int EVCalcEngine::findOtherFmDefTable(qint64& index, char16_t c, qint64& kind, q
     }
     kind = EVTalkenKind::Unknown;
     talkenName = EVTalken::Error;
-    return -5;
+    return EVCalcCode::kUndefinedHashWord;
 }
 
 int EVCalcEngine::regUserDefVariable(
@@ -368,7 +369,7 @@ int EVCalcEngine::regUserDefVariable(
     if (fUserVarCount_ >= static_cast<qint64>(fUserDefVarTable_.size())) {
         kind = EVTalkenKind::Unknown;
         takenName = EVTalken::Error;
-        return -13;
+        return EVCalcCode::kTooManyVariables;
     }
     EVUserDefVarTable& var = fUserDefVarTable_[static_cast<std::size_t>(fUserVarCount_)];
     var.name = name.toString();
@@ -391,7 +392,7 @@ int EVCalcEngine::assignGlobalMemory(qint64& index, char16_t c, qint64& kind, qu
         index = p - 1;
         kind = EVTalkenKind::Unknown;
         talkenName = EVTalken::Error;
-        return -2;
+        return EVCalcCode::kMalformedToken;
     };
     if (at(p++) != u'M')
         return fail();
@@ -435,7 +436,7 @@ int EVCalcEngine::storeTalken(qint64 n, qint64 kind, quint16 code, qint64 start,
     fTalkenArray_[i] = code;
     fErrorTableArray_[i] = { kind, code, start, length };
     if (result == 0 && n + 1 >= kTalkenMax)
-        result = -15;
+        result = EVCalcCode::kTooManyTokens;
     if (result != 0)
         fErrorCount_ = n;
     return result;
@@ -490,7 +491,8 @@ int EVCalcEngine::makeTalkenTrain()
                 kind = EVTalkenKind::Number;
                 // A constant whose value text was out of range (or not finite) cannot
                 // become a literal; it fails as a number typed out of range would.
-                result = std::fabs(value) < EVCalcStack::kMaxValue ? setNumList(value, code) : -19;
+                result = std::fabs(value) < EVCalcStack::kMaxValue ? setNumList(value, code)
+                                                                   : EVCalcCode::kValueOutOfRange;
                 if (result != 0)
                     code = EVTalken::Error;
             } else if (found == 0 && kind == EVTalkenKind::BuiltinX) {
@@ -513,7 +515,7 @@ int EVCalcEngine::makeTalkenTrain()
             if (kind < 0) {
                 kind = EVTalkenKind::Unknown;
                 code = EVTalken::Error;
-                result = -4;
+                result = EVCalcCode::kCharacterNotAccepted;
             } else {
                 code = c;
             }

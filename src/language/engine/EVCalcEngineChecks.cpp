@@ -1,5 +1,6 @@
 // The engine's checks for callers outside a program: splitting a data line into fields,
 // reading exactly one number, and checking a new constant's name.
+#include "EVCalcCodes.h"
 #include "EVCalcEngine.h"
 
 #include "EVDataLineSplitter.h"
@@ -46,9 +47,9 @@ int EVCalcEngine::singleNumData(double& num)
     qint64 p = skipBlanks(0);
     const char16_t c = at(p);
     if (c == kEndMark)
-        return failAtRecordZero(-9, 0, textLength);
+        return failAtRecordZero(EVCalcCode::kBadConstantValue, 0, textLength);
     if (c != u'+' && c != u'-' && !isDigit(c))
-        return failAtRecordZero(-9, p, 1);
+        return failAtRecordZero(EVCalcCode::kBadConstantValue, p, 1);
     const qint64 start = p;
     double value = 0.0;
     ++p;
@@ -57,7 +58,7 @@ int EVCalcEngine::singleNumData(double& num)
         return failAtRecordZero(scan, start, p - start);
     p = skipBlanks(p);
     if (at(p) != kEndMark)
-        return failAtRecordZero(-9, p, 1);
+        return failAtRecordZero(EVCalcCode::kBadConstantValue, p, 1);
     num = value;
     return 0;
 }
@@ -68,18 +69,20 @@ int EVCalcEngine::checkResConst()
     qint64 p = skipBlanks(0);
     const char16_t c = at(p);
     if (c == kEndMark)
-        return failAtRecordZero(-12, 0, textLength);
+        return failAtRecordZero(EVCalcCode::kBadConstantName, 0, textLength);
     if (!isLetter(c))
-        return failAtRecordZero(-12, p, 1);
+        return failAtRecordZero(EVCalcCode::kBadConstantName, p, 1);
     const qint64 start = p;
     qint64 kind = EVTalkenKind::Unknown;
     quint16 code = 0;
     ++p;
     if (findOtherFmDefTable(p, c, kind, code) == 0)
-        return failAtRecordZero(kind == EVTalkenKind::ResConst ? -10 : -12, start, p - start);
+        return failAtRecordZero(
+            kind == EVTalkenKind::ResConst ? EVCalcCode::kNameIsAConstant : EVCalcCode::kBadConstantName,
+            start, p - start);
     p = skipBlanks(p);
     if (at(p) != kEndMark)
-        return failAtRecordZero(-12, p, 1);
+        return failAtRecordZero(EVCalcCode::kBadConstantName, p, 1);
     return 0;
 }
 

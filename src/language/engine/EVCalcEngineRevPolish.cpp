@@ -1,5 +1,6 @@
 // Conversion of the engine's token sequence into reverse Polish code: a recursive descent
 // with one token of look-ahead, recording for every code entry the token it came from.
+#include "EVCalcCodes.h"
 #include "EVCalcEngine.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ int EVCalcEngine::writeCode(Cursor& cur, quint16 code, qint64 talkenIndex)
 {
     // The code never outgrows the token sequence; the bound guards the table regardless.
     if (cur.revPCount >= kRevPolishMax)
-        return failAt(talkenIndex, -15);
+        return failAt(talkenIndex, EVCalcCode::kTooManyTokens);
     const auto k = static_cast<std::size_t>(cur.revPCount++);
     fRevPolishArray_[k] = code;
     fRefTabTalkenRevP_[k] = talkenIndex;
@@ -106,7 +107,8 @@ int EVCalcEngine::doPerfectExpVar(Cursor& cur)
     const bool isVar = EVTalken::isVariable(target);
     const bool isMem = EVTalken::isMemory(target);
     if (!isVar && !isMem)
-        return failAt(targetIndex, EVTalken::isLiteral(target) ? -71 : -3);
+        return failAt(targetIndex,
+            EVTalken::isLiteral(target) ? EVCalcCode::kAssignToNonVariable : EVCalcCode::kNotAllowedHere);
     if (isVar)
         incremntUserDefVariableDefCountForTalken(target);
     advance(cur);
@@ -156,13 +158,13 @@ int EVCalcEngine::doParamInPerfectExp(Cursor& cur)
     if (fParamMode_ == 0)
         fParamMode_ = mode;
     else if (fParamMode_ != mode)
-        return failAt(openIndex, -72);
+        return failAt(openIndex, EVCalcCode::kBracesWithBrackets);
     advance(cur);
     EV_TRY(doLargeExpression(cur, 4));
     qint64 count = 1;
     while (cur.talken == EVTalken::Comma) {
         if (count >= fParamLimit_)
-            return failAtCurrent(cur, -7);
+            return failAtCurrent(cur, EVCalcCode::kListTooLong);
         advance(cur);
         EV_TRY(doLargeExpression(cur, 4));
         ++count;
@@ -422,7 +424,7 @@ int EVCalcEngine::doSumFunc(Cursor& cur)
 
     constexpr qint64 kHead = 7;
     if (cur.revPCount + kHead + 1 > kRevPolishMax)
-        return failAt(sumIndex, -15);
+        return failAt(sumIndex, EVCalcCode::kTooManyTokens);
     const auto from = static_cast<std::ptrdiff_t>(bodyStart);
     const auto to = static_cast<std::ptrdiff_t>(cur.revPCount);
     std::move_backward(fRevPolishArray_.begin() + from, fRevPolishArray_.begin() + to,

@@ -2,6 +2,7 @@
 // of one run: constant statements folded away, the started x range turned into a push of
 // the current x, sums, memories, ginit, the fread and %data reads and the clipping alert.
 #include "EVCalcEvaluator.h"
+#include "EVCalcCodes.h"
 
 #include "Progress.h"
 
@@ -82,7 +83,7 @@ int EVCalcEvaluator::resultFmUserDefVarTable(quint16 talken, double& result, QSt
 {
     const EVUserDefVar* v = variable(talken);
     if (!v || (v->status != 1 && v->status != 2))
-        return -6;
+        return EVCalcCode::kVariableNotAssigned;
     result = v->result;
     str = v->str;
     status = v->status;
@@ -191,12 +192,12 @@ QString EVCalcEvaluator::checkRevPolishAtPosition(qint64 position) const
 int EVCalcEvaluator::xRange(qsizetype position)
 {
     if (fXCountMax_ != 0)
-        return -16;
+        return EVCalcCode::kSecondXRange;
     const double step = fCalcStack_.popCalcStack();
     const double end = fCalcStack_.popCalcStack();
     const double start = fCalcStack_.popCalcStack();
     if (!(end > start) || !(step > 0.0) || !(end - start >= step))
-        return -8;
+        return EVCalcCode::kBadXRange;
     // Counted as a double first: a range of very many tiny steps must not overflow the
     // conversion to an integer.
     const double count = std::floor((end - start) / step + 1.01);
@@ -257,7 +258,7 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
         if (isVariable(c)) {
             const EVUserDefVar* v = variable(c);
             if (!v || (v->status != 1 && v->status != 2)) {
-                result = -6;
+                result = EVCalcCode::kVariableNotAssigned;
                 break;
             }
             fCalcStack_.pushCalcStackNum(v->result, v->str);
@@ -328,7 +329,7 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
                 ? fCalcStack_.doFuncFreadNRow(fFreadRowN_, fFreadColumnN_, varLoop, table, column, row, value)
                 : fCalcStack_.doFuncFread2NRow(fFreadRowN_, fFreadColumnN_, table, column, row, value);
             if (result == platform::code::DomainError && fFreadRowN_ == 0)
-                result = -11;
+                result = EVCalcCode::kNoFreadTable;
             if (result == 0 && column == 0) {
                 rowForSource = row;
                 lastColumn0 = value;
@@ -359,7 +360,7 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
         case u'i':
             result = fCalcStack_.doFreadConstants(char16_t(c), fFreadRowN_, segments);
             if (result == platform::code::DomainError && fFreadRowN_ == 0)
-                result = -11;
+                result = EVCalcCode::kNoFreadTable;
             break;
         case u'p':
             fCalcStack_.pushCalcStackNum(double(daRows));
@@ -383,7 +384,7 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
         case kSumHead: {
             const double upper = fCalcStack_.popCalcStack();
             if (!(std::round(upper) <= double(kSumLimit)) || pos + 5 >= size) {
-                result = -18;
+                result = EVCalcCode::kSumBoundTooLarge;
                 break;
             }
             fSumFuncRegister_.indexMax = qint64(std::round(upper));
@@ -406,7 +407,7 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
             // A lower bound far below the upper one would loop without end; such a sum is
             // as much over the limit as an upper bound above it.
             if (!std::isfinite(r) || ++fSumFuncRegister_.rounds > kSumLimit) {
-                result = -18;
+                result = EVCalcCode::kSumBoundTooLarge;
                 break;
             }
             if (!goOn()) {
@@ -420,13 +421,13 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
                 continue;
             }
             if (rounded != double(fSumFuncRegister_.indexMax))
-                result = -20;
+                result = EVCalcCode::kSumIndexPassedBound;
             break;
         }
         case kGinit: {
             const double value = fCalcStack_.popCalcStack();
             if (pos + 2 >= size) {
-                result = -3;
+                result = EVCalcCode::kNotAllowedHere;
                 break;
             }
             const quint16 target = code[std::size_t(pos + 2)];
@@ -440,7 +441,7 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
         }
         case kAssign: {
             if (pos + 1 >= size) {
-                result = -3;
+                result = EVCalcCode::kNotAllowedHere;
                 break;
             }
             const quint16 target = code[std::size_t(pos + 1)];
@@ -483,7 +484,7 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
         case kEnd:
             return finishRun(resultY, resultX, matchFreadX, paramLoop, column0Reads, lastColumn0);
         default:
-            result = -3;
+            result = EVCalcCode::kNotAllowedHere;
             break;
         }
         if (result != 0)
@@ -492,7 +493,7 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
     }
     fRevErrorCount_ = pos;
     fCalcStack_.resetCalcStack();
-    return result != 0 ? result : -3;
+    return result != 0 ? result : EVCalcCode::kNotAllowedHere;
 }
 
 int EVCalcEvaluator::finishRun(QVariant& resultY, QVariant& resultX, bool& matchFreadX, qint64 paramLoop,

@@ -1,6 +1,8 @@
 // Checks of the "%format", "%data" and "%external" header lines of an expression program,
 // with the exact code and text range of each fault, and the fitting of the format list.
 #include "EVExpHeader.h"
+#include "EVCalcCodes.h"
+#include "PLSourceCodes.h"
 
 #include "EVDataLineSplitter.h"
 
@@ -102,7 +104,7 @@ int EVExpHeader::checkFormatHeaderIndex(qsizetype& index)
     const qsizetype terminator = index - 1;
     const char16_t t = at(terminator);
     if (!isBlank(t) && t != u',')
-        return fail(-47, terminator);
+        return fail(PLHeaderCode::kProgramKeywordWithoutSeparator, terminator);
     qsizetype q = skipBlanks(index);
     int items = 0;
     for (;;) {
@@ -110,21 +112,21 @@ int EVExpHeader::checkFormatHeaderIndex(qsizetype& index)
         const int code = formatCode(c);
         if (code < 0) {
             if (items == 0 && endsLine(c))
-                return fail(-47, q);
-            return fail(-41, q);
+                return fail(PLHeaderCode::kProgramKeywordWithoutSeparator, q);
+            return fail(EVCalcCode::kBadFormatLetters, q);
         }
         fExpHeaderFMTContainer_.append(code);
         ++items;
         ++q;
         const char16_t next = at(q);
         if (!endsLine(next) && !isBlank(next) && next != u',')
-            return fail(-41, q);
+            return fail(EVCalcCode::kBadFormatLetters, q);
         q = skipBlanks(q);
         if (at(q) == u',') {
             const qsizetype comma = q;
             q = skipBlanks(q + 1);
             if (endsLine(at(q)))
-                return fail(-41, comma);
+                return fail(EVCalcCode::kBadFormatLetters, comma);
             continue;
         }
         if (endsLine(at(q)))
@@ -141,7 +143,7 @@ int EVExpHeader::checkDataArrayHeaderIndex(qsizetype& index, platform::Range key
     fDARows_ = 0;
     qsizetype p = index;
     if (at(p) == kEnd)
-        return fail(-43, p);
+        return fail(EVCalcCode::kDataBlockNotClosed, p);
     if (at(p) == kLF)
         ++p;
     qint64 columns = 0;
@@ -155,22 +157,22 @@ int EVExpHeader::checkDataArrayHeaderIndex(qsizetype& index, platform::Range key
             while (!endsLine(at(q)) && !isBlank(at(q)) && at(q) != u',')
                 ++q;
             if (QStringView(*text_).sliced(p, q - p) != QStringLiteral("%end"))
-                return fail(-56, p, q - p);
+                return fail(EVCalcCode::kDataWithoutEnd, p, q - p);
             qsizetype rest = q + 1;
-            const int code = checkOddCharIndex(rest, -43);
+            const int code = checkOddCharIndex(rest, EVCalcCode::kDataBlockNotClosed);
             if (code != 0)
                 return code;
             p = rest;
             break;
         }
         if (c == kEnd)
-            return fail(-43, p);
+            return fail(EVCalcCode::kDataBlockNotClosed, p);
         if (c == kLF) {
             if (inLine > 0) {
                 if (rows == 0)
                     columns = inLine;
                 else if (inLine != columns)
-                    return fail(-55, lineStart, p - lineStart);
+                    return fail(EVCalcCode::kDataRowWidthDiffers, lineStart, p - lineStart);
                 ++rows;
             }
             inLine = 0;
@@ -189,31 +191,31 @@ int EVExpHeader::checkDataArrayHeaderIndex(qsizetype& index, platform::Range key
             qsizetype end = p;
             double value = 0.0;
             const int scan = EVScanDecimal(*text_, p, true, end, value);
-            if (scan == -19)
-                return fail(-49, p, end - p);
+            if (scan == EVCalcCode::kValueOutOfRange)
+                return fail(PLHeaderCode::kHeaderNumberOutOfRange, p, end - p);
             if (scan != 0)
-                return fail(-44, p, std::max<qsizetype>(end - p, 1));
+                return fail(EVCalcCode::kBadDataNumber, p, std::max<qsizetype>(end - p, 1));
             fExpHeaderDataArray_.append(value);
             ++inLine;
             const char16_t next = at(end);
             if (next == u',') {
                 const qsizetype after = skipBlanks(end + 1);
                 if (at(after) == kLF)
-                    return fail(-45, end);
+                    return fail(EVCalcCode::kBadDataSeparator, end);
                 p = end + 1;
             } else if (isBlank(next)) {
                 p = end + 1;
             } else if (next == kLF || next == u'!' || next == kEnd) {
                 p = end;
             } else {
-                return fail(-45, end);
+                return fail(EVCalcCode::kBadDataSeparator, end);
             }
             continue;
         }
-        return fail(-45, p);
+        return fail(EVCalcCode::kBadDataSeparator, p);
     }
     if (rows == 0)
-        return fail(-47, keywordPos.location, keywordPos.length);
+        return fail(PLHeaderCode::kProgramKeywordWithoutSeparator, keywordPos.location, keywordPos.length);
     fDAColumns_ = columns;
     fDARows_ = rows;
     index = p;
@@ -225,13 +227,13 @@ int EVExpHeader::checkExternalHeaderIndex(qsizetype& index)
     const qsizetype terminator = index - 1;
     const char16_t t = at(terminator);
     if (!isBlank(t) && t != u',')
-        return fail(-47, terminator);
+        return fail(PLHeaderCode::kProgramKeywordWithoutSeparator, terminator);
     qsizetype q = skipBlanks(index);
     char16_t c = at(q);
     if (endsLine(c))
-        return fail(-47, q);
+        return fail(PLHeaderCode::kProgramKeywordWithoutSeparator, q);
     if (c == u',')
-        return fail(-51, q);
+        return fail(EVCalcCode::kBadExternalLine, q);
     if (c == u'"') {
         const qsizetype start = q + 1;
         qsizetype e = start;
@@ -252,31 +254,31 @@ int EVExpHeader::checkExternalHeaderIndex(qsizetype& index)
         return 0;
     }
     if (!isBlank(c) && c != u',')
-        return fail(-51, q);
+        return fail(EVCalcCode::kBadExternalLine, q);
     const qsizetype separator = q;
     const bool afterComma = c == u',';
     q = skipBlanks(q + 1);
     c = at(q);
     if (endsLine(c)) {
         if (afterComma)
-            return fail(-52, separator);
+            return fail(EVCalcCode::kBadExternalSeparator, separator);
         fFrom_ = 0;
         index = skipComment(q);
         return 0;
     }
     if (!isDigit(c) && c != u'+' && c != u'-')
-        return fail(-51, q);
+        return fail(EVCalcCode::kBadExternalLine, q);
     qsizetype end = q;
     qint64 count = 0;
     const int scan = EVScanInteger(*text_, q, end, count);
-    if (scan == -19)
-        return fail(-49, q, end - q);
+    if (scan == EVCalcCode::kValueOutOfRange)
+        return fail(PLHeaderCode::kHeaderNumberOutOfRange, q, end - q);
     if (scan != 0)
-        return fail(-44, q, std::max<qsizetype>(end - q, 1));
+        return fail(EVCalcCode::kBadDataNumber, q, std::max<qsizetype>(end - q, 1));
     fFrom_ = std::max<qint64>(count, 0);
     q = skipBlanks(end);
     if (!endsLine(at(q)))
-        return fail(-51, q);
+        return fail(EVCalcCode::kBadExternalLine, q);
     index = skipComment(q);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The run from an expression program's text to the source's plot data model: its header
 // lines, the engine's tokens, conversion and evaluation, the fread data, and the report
 // of a failure in the worksheet and in an alert.
+#include "EVCalcCodes.h"
 #include "PLExpSource.h"
 
 #include "Progress.h"
@@ -62,7 +63,7 @@ int PLExpSource::checkExpHeaderCalcEngine(EVCalcEngine& engine, bool& useXString
         } else if (keyword == u"%yscale") {
             code = checkYSTypeHeaderIndex(index);
         } else if (keyword == u"%data") {
-            code = checkOddCharIndex(index, -43);
+            code = checkOddCharIndex(index, EVCalcCode::kDataBlockNotClosed);
             if (code == 0) {
                 code = engine.checkDataArrayHeaderIndex(index, keywordRange);
                 engineCheck = true;
@@ -92,7 +93,7 @@ int PLExpSource::checkExpHeaderCalcEngine(EVCalcEngine& engine, bool& useXString
             index = end;
         } else {
             fErrRange_ = keywordRange;
-            return -48;
+            return EVCalcCode::kUnknownHeaderKeyword;
         }
         if (code != 0) {
             if (engineCheck)
@@ -245,28 +246,28 @@ void PLExpSource::reportError(EVCalcEngine& engine, int code, Stage stage)
     noteErrorToWorkSheetStart(start, byteCount);
 
     switch (code) {
-    case -2:
-    case -3:
-    case -4:
-    case -5:
-    case -6:
-    case -8:
-    case -16:
-    case -20:
-    case -71:
-    case -72:
-    case -133:
+    case EVCalcCode::kMalformedToken:
+    case EVCalcCode::kNotAllowedHere:
+    case EVCalcCode::kCharacterNotAccepted:
+    case EVCalcCode::kUndefinedHashWord:
+    case EVCalcCode::kVariableNotAssigned:
+    case EVCalcCode::kBadXRange:
+    case EVCalcCode::kSecondXRange:
+    case EVCalcCode::kSumIndexPassedBound:
+    case EVCalcCode::kAssignToNonVariable:
+    case EVCalcCode::kBracesWithBrackets:
+    case PLNumberCode::kNumberTooLarge:
         showErrUndefOnCalc(code);
         return;
-    case -19:
+    case EVCalcCode::kValueOutOfRange:
         // A number literal beyond the range of doubles reads as one out of range.
-        showErrUndefOnCalc(-133);
+        showErrUndefOnCalc(PLNumberCode::kNumberTooLarge);
         return;
-    case -7:
-    case -13:
-    case -14:
-    case -15:
-    case -18:
+    case EVCalcCode::kListTooLong:
+    case EVCalcCode::kTooManyVariables:
+    case EVCalcCode::kTooManyLiterals:
+    case EVCalcCode::kTooManyTokens:
+    case EVCalcCode::kSumBoundTooLarge:
         showErrLimitOverOnCalc(code);
         return;
     default:

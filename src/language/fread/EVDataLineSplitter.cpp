@@ -1,6 +1,7 @@
 // The data-line splitter of the external data file and the engine's decimal number scan
 // on plain UTF-16 views; ASCII character classes only, locale-free conversion.
 #include "EVDataLineSplitter.h"
+#include "EVCalcCodes.h"
 
 #include "NumberText.h"
 
@@ -53,13 +54,13 @@ int EVScanDecimal(QStringView text, qsizetype start, bool allowStartFromPeriod, 
         fraction = true;
     } else {
         end = p;
-        return -2;
+        return EVCalcCode::kMalformedToken;
     }
     if (fraction) {
         c = unitAt(text, ++p);
         if (!isDigit(c)) {
             end = p;
-            return -2;
+            return EVCalcCode::kMalformedToken;
         }
         while (isDigit(c))
             c = unitAt(text, ++p);
@@ -72,7 +73,7 @@ int EVScanDecimal(QStringView text, qsizetype start, bool allowStartFromPeriod, 
             c = unitAt(text, ++q);
         if (!isDigit(c)) {
             end = q;
-            return -2;
+            return EVCalcCode::kMalformedToken;
         }
         while (isDigit(c))
             c = unitAt(text, ++q);
@@ -86,7 +87,7 @@ int EVScanDecimal(QStringView text, qsizetype start, bool allowStartFromPeriod, 
         v = digits.startsWith(u'-') ? -HUGE_VAL : HUGE_VAL;
     }
     value = v;
-    return std::fabs(v) < 1.7976931348623157e308 ? 0 : -19;
+    return std::fabs(v) < 1.7976931348623157e308 ? 0 : EVCalcCode::kValueOutOfRange;
 }
 
 int EVScanInteger(QStringView text, qsizetype start, qsizetype& end, qint64& value)
@@ -98,7 +99,7 @@ int EVScanInteger(QStringView text, qsizetype start, qsizetype& end, qint64& val
         c = unitAt(text, ++p);
     if (!isDigit(c)) {
         end = p;
-        return -2;
+        return EVCalcCode::kMalformedToken;
     }
     // Accumulated as a negative number, whose range is one larger, so that the smallest
     // integer is read without overflow.
@@ -122,7 +123,7 @@ int EVScanInteger(QStringView text, qsizetype start, qsizetype& end, qint64& val
         overflow = true;
     if (overflow) {
         value = negative ? kMin : std::numeric_limits<qint64>::max();
-        return -19;
+        return EVCalcCode::kValueOutOfRange;
     }
     value = negative ? accumulated : -accumulated;
     return 0;
@@ -159,7 +160,7 @@ int EVSplitDataLine(QStringView line, QVariantList& fields, platform::Range& err
                 } else {
                     fields.append(value);
                     errRange = platform::Range { end, 1 };
-                    return -4;
+                    return EVCalcCode::kCharacterNotAccepted;
                 }
             } else if (treatStr) {
                 takeTextField();
@@ -171,7 +172,7 @@ int EVSplitDataLine(QStringView line, QVariantList& fields, platform::Range& err
         }
         if (!treatStr) {
             errRange = platform::Range { p, 1 };
-            return -4;
+            return EVCalcCode::kCharacterNotAccepted;
         }
         if (c == u'"') {
             qsizetype q = p + 1;
@@ -183,7 +184,7 @@ int EVSplitDataLine(QStringView line, QVariantList& fields, platform::Range& err
                 const char16_t next = unitAt(line, q);
                 if (!endsField(next)) {
                     errRange = platform::Range { q, 1 };
-                    return -4;
+                    return EVCalcCode::kCharacterNotAccepted;
                 }
                 if (next != kEndMark)
                     ++q;
