@@ -2,6 +2,7 @@
 #include "DrawingContext.h"
 
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -10,6 +11,11 @@
 #include <cmath>
 
 namespace platform {
+
+namespace {
+// Line segments stroked at a time into an image; measured fastest between 500 and 2000.
+constexpr int kStrokePiece = 1000;
+} // namespace
 
 namespace {
 // 72 dots per inch, as QImage stores it.
@@ -89,7 +95,74 @@ void DrawingContext::setShouldAntialias(bool on)
 void DrawingContext::strokePath(const BezierPath& path)
 {
     record(DrawingRecord::Kind::StrokePath, &path, nullptr, state_.stroke);
-    painter_.strokePath(path.toQPainterPath(), path.pen(state_.stroke.toQColor(), painter_.paintEngine()));
+    const QPen pen = path.pen(state_.stroke.toQColor(), painter_.paintEngine());
+    // Only images are stroked in pieces: vector output keeps the path as the user made it.
+    const QPaintEngine* engine = painter_.paintEngine();
+    if (engine && engine->type() == QPaintEngine::Raster)
+        strokeInPieces(painter_, path.toQPainterPath(), pen, kStrokePiece);
+    else
+        painter_.strokePath(path.toQPainterPath(), pen);
+}
+
+void DrawingContext::strokeInPieces(QPainter& painter, const QPainterPath& path, const QPen& pen, int piece)
+{
+    const int count = path.elementCount();
+    const QTransform toDevice = painter.combinedTransform();
+    const double deviceWidth = pen.widthF() * std::sqrt(std::abs(toDevice.determinant()));
+    const bool roundEnds = pen.joinStyle() == Qt::RoundJoin && pen.capStyle() == Qt::RoundCap;
+    const bool solid = pen.style() == Qt::SolidLine;
+    if (count <= piece || piece < 1 || !solid || !(roundEnds || deviceWidth <= 2.0)) {
+        painter.strokePath(path, pen);
+        return;
+    }
+    // Curves are kept whole: a piece ends only between line segments.
+    QPainterPath run;
+    int segments = 0;
+    QPointF last;
+    QPoint lastDevice;
+    const auto devicePosition = [&toDevice](const QPointF& p) {
+        const QPointF d = toDevice.map(p) * 8.0;
+        return QPoint(int(std::lround(d.x())), int(std::lround(d.y())));
+    };
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF p(e.x, e.y);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            run.moveTo(p);
+            break;
+        case QPainterPath::LineToElement: {
+            const QPoint d = devicePosition(p);
+            // A segment that ends where it starts on the device changes no pixel.
+            if (run.elementCount() > 0 && d == lastDevice && i + 1 < count
+                && path.elementAt(i + 1).type != QPainterPath::MoveToElement)
+                continue;
+            run.lineTo(p);
+            if (++segments >= piece) {
+                painter.strokePath(run, pen);
+                run.clear();
+                run.moveTo(p);
+                segments = 0;
+            }
+            break;
+        }
+        case QPainterPath::CurveToElement: {
+            const QPainterPath::Element c2 = path.elementAt(i + 1);
+            const QPainterPath::Element end = path.elementAt(i + 2);
+            run.cubicTo(p, QPointF(c2.x, c2.y), QPointF(end.x, end.y));
+            i += 2;
+            last = QPointF(end.x, end.y);
+            lastDevice = devicePosition(last);
+            continue;
+        }
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+        last = p;
+        lastDevice = devicePosition(p);
+    }
+    if (run.elementCount() > 1)
+        painter.strokePath(run, pen);
 }
 
 void DrawingContext::fillPath(const BezierPath& path)

@@ -90,6 +90,15 @@ public:
 
     void setRecorder(DrawingRecorder* recorder) { recorder_ = recorder; }
 
+    // Strokes `path` with `pen` on `painter` in runs of at most `piece` line segments, each
+    // run starting where the one before ended, and leaves out points that fall on the
+    // device position of the point before them (to 1/8 of a pixel). Qt's raster stroker
+    // takes time far beyond linear on one long self-crossing path; in pieces the cost stays
+    // linear. Only solid lines whose pieces cannot be told from the whole are split:
+    // round joins with round caps, or lines at most two pixels wide; any other path is
+    // stroked whole.
+    static void strokeInPieces(QPainter& painter, const QPainterPath& path, const QPen& pen, int piece);
+
 private:
     struct State {
         Color fill;

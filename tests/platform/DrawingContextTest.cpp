@@ -126,3 +126,78 @@ TEST(DrawingContext, StrokesAndFillsLandOnTheirPixels)
     EXPECT_FALSE(dark(img, 111, 40)) << "butt cap";
     EXPECT_FALSE(dark(img, 105, 44));
 }
+
+TEST(DrawingContext, LongLinesStrokedInPiecesLookTheSame)
+{
+    // A noisy self-crossing line, stroked whole and in pieces of a few segments: the
+    // pictures agree but for a few edge pixels where the pieces meet.
+    QPainterPath noisy;
+    std::uint32_t seed = 7;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed >> 8) / double(1u << 24);
+    };
+    noisy.moveTo(5, 50);
+    for (int i = 1; i < 400; ++i)
+        noisy.lineTo(5 + i * 0.45, 10 + 80 * next());
+    struct Case {
+        const char* name;
+        Qt::PenJoinStyle join;
+        Qt::PenCapStyle cap;
+        double width;
+    };
+    const Case cases[] = {
+        { "thin miter", Qt::MiterJoin, Qt::FlatCap, 1.0 },
+        { "wide round", Qt::RoundJoin, Qt::RoundCap, 3.0 },
+    };
+    for (const Case& c : cases) {
+        QPen pen(Qt::black, c.width, Qt::SolidLine, c.cap, c.join);
+        QImage whole(200, 100, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::white);
+        QImage pieces = whole;
+        {
+            QPainter p(&whole);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.strokePath(noisy, pen);
+        }
+        {
+            QPainter p(&pieces);
+            p.setRenderHint(QPainter::Antialiasing);
+            platform::DrawingContext::strokeInPieces(p, noisy, pen, 7);
+        }
+        int inked = 0, differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb a = whole.pixel(x, y), b = pieces.pixel(x, y);
+                inked += a != qRgb(255, 255, 255);
+                differing += std::abs(qGray(a) - qGray(b)) > 64;
+            }
+        EXPECT_GT(inked, 2000) << c.name;
+        EXPECT_LT(differing, inked / 50) << c.name;
+    }
+}
+
+TEST(DrawingContext, OnlyLinesWhosePiecesCannotBeSeenAreSplit)
+{
+    // A dashed line or a wide mitred one is stroked whole: pieces would restart the dash
+    // pattern or cut the joins where they meet.
+    QPainterPath zigzag;
+    zigzag.moveTo(0, 0);
+    for (int i = 1; i < 50; ++i)
+        zigzag.lineTo(i * 4, (i % 2) * 40);
+    for (Qt::PenStyle style : { Qt::DashLine, Qt::SolidLine }) {
+        QPen pen(Qt::black, style == Qt::DashLine ? 1.0 : 6.0, style, Qt::FlatCap, Qt::MiterJoin);
+        QImage whole(220, 60, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::white);
+        QImage pieces = whole;
+        {
+            QPainter p(&whole);
+            p.strokePath(zigzag, pen);
+        }
+        {
+            QPainter p(&pieces);
+            platform::DrawingContext::strokeInPieces(p, zigzag, pen, 3);
+        }
+        EXPECT_EQ(whole, pieces) << int(style);
+    }
+}
