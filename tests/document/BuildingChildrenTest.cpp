@@ -1,0 +1,104 @@
+// The display operations called on their own, as the graph-attributes panel calls them:
+// regression coefficients kept while their text holds and replaced in place when it
+// changes, exponent parts re-made at their anchors keeping only font and colours, and
+// the data label beside a missing legend.
+#include "BuildingTestSupport.h"
+
+#include "PLExpPartObject.h"
+#include "PLRegressionAnalysis.h"
+
+using namespace buildingtest;
+using platform::Point;
+
+namespace {
+
+class Children : public BuildingFixture {
+protected:
+    template <class Op> void run(Op op)
+    {
+        PLChildArrayEditor editor(document);
+        PLGraphChildren children(editor, canvas);
+        op(children);
+    }
+};
+
+} // namespace
+
+TEST_F(Children, CoefficientsAreKeptWhileTheirTextHoldsAndReplacedInPlace)
+{
+    setSources({ QStringLiteral("L alpha\n0 1\n1 3\n2 5\n3 7") });
+    ASSERT_TRUE(plot(scales(0, 5, 0, 10)));
+    auto g = graph();
+    auto p = g->pBlockAtIndex(0);
+    p->setFKindRegress(1);
+    p->setFIsDrawRegress(true);
+    p->setFRegCoeffArray(QVector<double> { 1.0, 2.0, 1.0 });
+    run([&](PLGraphChildren& c) { c.displayTextObjectOfRegressCoeffOfTarget(*g, 0); });
+    ASSERT_EQ(children(PLOptionCode::kRegressionCoefficients).size(), 1u);
+    auto first = children(PLOptionCode::kRegressionCoefficients).at(0);
+    EXPECT_EQ(textOf(first), PLRegressionAnalysis::coeffStrFromTarget(*g, 0));
+    EXPECT_EQ(
+        first->fObjectRect().origin, g->properChildPointOfPBlock(*p, PLOptionCode::kRegressionCoefficients));
+    first->moveBy(Point(25, 40));
+    const Point placed = first->fObjectRect().origin;
+
+    run([&](PLGraphChildren& c) { c.displayTextObjectOfRegressCoeffOfTarget(*g, 0); });
+    EXPECT_EQ(children(PLOptionCode::kRegressionCoefficients).at(0), first);
+
+    p->setFRegCoeffArray(QVector<double> { 1.5, 2.0, 0.9 });
+    run([&](PLGraphChildren& c) { c.displayTextObjectOfRegressCoeffOfTarget(*g, 0); });
+    auto replaced = children(PLOptionCode::kRegressionCoefficients).at(0);
+    EXPECT_NE(replaced, first);
+    EXPECT_EQ(replaced->fObjectRect().origin, placed);
+
+    // The move puts it back at its anchor.
+    run([&](PLGraphChildren& c) { c.moveTextObjectOfRegressCoeffOfTarget(*g, 0); });
+    EXPECT_EQ(replaced->fObjectRect().origin,
+        g->properChildPointOfPBlock(*p, PLOptionCode::kRegressionCoefficients));
+
+    p->setFIsDrawRegress(false);
+    run([&](PLGraphChildren& c) { c.displayTextObjectOfRegressCoeffOfTarget(*g, 0); });
+    EXPECT_TRUE(children(PLOptionCode::kRegressionCoefficients).empty());
+}
+
+TEST_F(Children, AChangedExponentRemakesThePartAtItsAnchorKeepingFontAndColours)
+{
+    setSources({ QStringLiteral("L alpha\n0 10000\n1 30000\n2 20000") });
+    ASSERT_TRUE(plot(scales(0, 2, 0, 40000)));
+    auto g = graph();
+    auto part = children(PLOptionCode::kExpPartY).at(0);
+    const Point anchored = part->fObjectRect().origin;
+    part->moveBy(Point(-20, 30));
+    part->setCurrentFont(platform::Font("DejaVu Serif", 16));
+    part->setForeColor(platform::Color::calibratedRGB(0.1, 0.5, 0.2));
+
+    // The same exponent leaves the part where the user put it.
+    run([&](PLGraphChildren& c) { c.displayExpPartObjectOfTarget(*g, 1); });
+    ASSERT_EQ(children(PLOptionCode::kExpPartY).at(0), part);
+
+    g->setFExp(g->fExpOfAxis(1) + 1, 1);
+    run([&](PLGraphChildren& c) { c.displayExpPartObjectOfTarget(*g, 1); });
+    auto remade = std::static_pointer_cast<PLExpPartObject>(children(PLOptionCode::kExpPartY).at(0));
+    EXPECT_NE(remade, part);
+    EXPECT_EQ(remade->fTextStr(), QString::number(g->fExpOfAxis(1)));
+    EXPECT_EQ(remade->currentFont(), platform::Font("DejaVu Serif", 16));
+    EXPECT_EQ(remade->currentForeColor(), platform::Color::calibratedRGB(0.1, 0.5, 0.2));
+    EXPECT_NEAR(remade->fObjectRect().x(), anchored.x, 20.0);
+    EXPECT_NE(remade->fObjectRect().origin, part->fObjectRect().origin);
+
+    // Labels with SI prefixes carry the factor: no part.
+    g->setFNumLType(2, 1);
+    run([&](PLGraphChildren& c) { c.displayExpPartObjectOfTarget(*g, 1); });
+    EXPECT_TRUE(children(PLOptionCode::kExpPartY).empty());
+}
+
+TEST_F(Children, DataLabelBesideAMissingLegendStartsFiftyPointsRight)
+{
+    setSources({ QStringLiteral("L alpha\n0 1\n1 3\n2 5") });
+    ASSERT_TRUE(plot(scales(0, 5, 0, 10)));
+    auto g = graph();
+    Point followed;
+    run([&](PLGraphChildren& c) { followed = c.regendFollowedPointOfTarget(*g, 0); });
+    const Point anchor = g->propRegendPointAtIndex(0);
+    EXPECT_EQ(followed, Point(anchor.x + 50.0, anchor.y));
+}
