@@ -1,5 +1,5 @@
-// Copying a graph of 100,000 points: the time of the whole clipboard item and of each of
-// its flavours (own archive, PDF, TIFF), with each flavour's size.
+// Copying a graph of 100,000 points: the time of the clipboard item, of reading every
+// flavour from it, and of each flavour alone (own archive, PDF, TIFF), with their sizes.
 #include "PLBenchGraph.h"
 #include "PLObjectExporter.h"
 #include "PLObjectRects.h"
@@ -10,6 +10,9 @@
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
 
 namespace {
 
@@ -25,15 +28,27 @@ PLObjectArray selection()
     return objects;
 }
 
+// The copy itself: the pictures are drawn only when a reader asks for them.
+void BM_CopyItem(benchmark::State& state)
+{
+    const PLObjectArray objects = selection();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PLPasteboardContents::dataForObjects(objects));
+}
+
+// A copy whose every flavour is read, as by a program that takes them all.
 void BM_CopyAllFlavours(benchmark::State& state)
 {
     const PLObjectArray objects = selection();
-    PLPasteboardContents::Written written;
-    for (auto _ : state)
-        written = PLPasteboardContents::dataForObjects(objects);
-    for (const QString& format : written.data->formats())
-        state.counters[(format + QStringLiteral("_KB")).toStdString()]
-            = double(written.data->data(format).size()) / 1e3;
+    std::map<std::string, double> kilobytes;
+    for (auto _ : state) {
+        const PLPasteboardContents::Written written = PLPasteboardContents::dataForObjects(objects);
+        for (const QString& format : written.data->formats())
+            kilobytes[(format + QStringLiteral("_KB")).toStdString()]
+                = double(written.data->data(format).size()) / 1e3;
+    }
+    for (const auto& [name, kb] : kilobytes)
+        state.counters[name] = kb;
 }
 
 void BM_CopyOwnArchive(benchmark::State& state)
@@ -72,6 +87,7 @@ void BM_CopyTiff(benchmark::State& state)
     state.counters["KB"] = double(bytes) / 1e3;
 }
 
+BENCHMARK(BM_CopyItem)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyAllFlavours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyOwnArchive)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteOwnArchive)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include "PLPasteboardTypes.h"
 #include "PLScopedPrefs.h"
 
+#include <QImage>
 #include <QSet>
 
 #include <gtest/gtest.h>

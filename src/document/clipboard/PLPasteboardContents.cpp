@@ -7,6 +7,8 @@
 #include "PLPasteboardTypes.h"
 #include "PLTextObject.h"
 
+#include <QHash>
+
 namespace {
 
 bool hasPlainText(const QMimeData& data)
@@ -28,6 +30,53 @@ bool hasOtherPicture(const QMimeData& data)
     }
     return false;
 }
+
+// The item of a copy with pictures. The pictures of a large selection take far longer to
+// make than its archive, and most pastes never ask for them, so they are drawn when a
+// reader first asks, from the archived copies: what was copied, however the canvas
+// changes afterwards.
+class PLObjectPictureMimeData final : public QMimeData {
+public:
+    PLObjectPictureMimeData(const QByteArray& archive, bool tiff)
+        : pictureType_(tiff ? PLPasteboardType::kTiff : PLPasteboardType::kPng)
+    {
+        setData(PLObjectsPasteboardType, archive);
+    }
+
+    QStringList formats() const override
+    {
+        return { PLObjectsPasteboardType, PLPasteboardType::kPdf, pictureType_ };
+    }
+    bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        if (mimeType != PLPasteboardType::kPdf && mimeType != pictureType_)
+            return QMimeData::retrieveData(mimeType, type);
+        if (!pictures_.contains(mimeType))
+            pictures_.insert(mimeType, draw(mimeType));
+        return pictures_.value(mimeType);
+    }
+
+private:
+    QByteArray draw(const QString& mimeType) const
+    {
+        const std::optional<PLObjectArray> copies
+            = PLObjectsPasteboardCodec::objectsFromData(QMimeData::data(PLObjectsPasteboardType));
+        if (!copies)
+            return {};
+        const platform::Rect r = PLObjectRects::rectForSelectedObjectsWithMargin(*copies, true);
+        if (mimeType == PLPasteboardType::kPdf)
+            return PLObjectExporter::pdfData(*copies, r, PLObjectExporter::Background::None);
+        if (mimeType == PLPasteboardType::kTiff)
+            return PLObjectExporter::tiffData(*copies, r);
+        return PLObjectExporter::pngData(*copies, r);
+    }
+
+    QString pictureType_;
+    mutable QHash<QString, QByteArray> pictures_;
+};
 
 } // namespace
 
@@ -60,23 +109,15 @@ PLPasteboardContents::Written PLPasteboardContents::dataForObjects(const PLObjec
     Written written;
     if (selection.empty())
         return written;
-    written.data = std::make_unique<QMimeData>();
-    QMimeData& data = *written.data;
-    data.setData(PLObjectsPasteboardType, PLObjectsPasteboardCodec::archivedData(selection));
+    const QByteArray archive = PLObjectsPasteboardCodec::archivedData(selection);
     if (selection.size() == 1 && selection.front()->fSign() == PLSign::kText) {
+        written.data = std::make_unique<QMimeData>();
+        written.data->setData(PLObjectsPasteboardType, archive);
         if (const auto* text = dynamic_cast<const PLTextObject*>(selection.front().get()))
-            data.setText(text->fTextStorage().string());
+            written.data->setText(text->fTextStorage().string());
         return written;
     }
-    const platform::Rect r = PLObjectRects::rectForSelectedObjectsWithMargin(selection, true);
-    data.setData(
-        PLPasteboardType::kPdf, PLObjectExporter::pdfData(selection, r, PLObjectExporter::Background::None));
-    const QByteArray tiff = PLObjectExporter::tiffData(selection, r);
-    if (!tiff.isEmpty()) {
-        data.setData(PLPasteboardType::kTiff, tiff);
-    } else {
-        written.tiffUnavailable = true;
-        data.setData(PLPasteboardType::kPng, PLObjectExporter::pngData(selection, r));
-    }
+    written.tiffUnavailable = !PLObjectExporter::canWriteTiff();
+    written.data = std::make_unique<PLObjectPictureMimeData>(archive, !written.tiffUnavailable);
     return written;
 }
