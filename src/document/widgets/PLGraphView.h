@@ -241,7 +241,7 @@ public:
     void renewObject(PLGraphObject* graph, QVariantMap& scaleDic);
     void renewObject(PLGraphObject* graph, PLScaleDictionary& scaleDic);
     static bool decisionOfScaleChangeOfObject(const PLGraphObject& graph, PLScaleDictionary& scale);
-    void properGraphRect(platform::Rect& rect, bool isDoubleY, bool& isMulti, qint64 nGraph) const;
+    void properGraphRect(platform::Rect& rect, bool isDoubleY, bool& isMulti, qint64 nGraph);
     void adjustDocumentToIncludeAllObjects();
     // Sets the legend and data-label mode (undoable: undo sets the previous mode).
     void regendOperationOfGraphObject(const std::shared_ptr<PLGraphObject>& graph, qint64 selectedMenuItem);

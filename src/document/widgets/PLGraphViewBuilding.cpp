@@ -169,9 +169,9 @@ bool PLGraphView::decisionOfScaleChangeOfObject(const PLGraphObject& graph, PLSc
     return PLGraphBuilder::decisionOfScaleChangeOfObject(graph, scale);
 }
 
-void PLGraphView::properGraphRect(platform::Rect& rect, bool isDoubleY, bool& isMulti, qint64 nGraph) const
+void PLGraphView::properGraphRect(platform::Rect& rect, bool isDoubleY, bool& isMulti, qint64 nGraph)
 {
-    ViewCanvas canvas(const_cast<PLGraphView&>(*this));
+    ViewCanvas canvas(*this);
     PLGraphBuilder(canvas).properGraphRect(rect, isDoubleY, isMulti, nGraph);
 }
 
