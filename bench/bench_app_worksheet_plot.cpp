@@ -68,10 +68,10 @@ public:
     void setNeedsDisplay() override { }
     void closeTextEditing() override { }
     void removeAllUndoActions() override { }
-    void registerUndo(std::function<void()>) override { }
+    void clearAllHideObjects() override { }
+    void registerUndo(std::function<void(PLBuildingCanvas&)>) override { }
     platform::Rect canvasFrame() const override { return { platform::Point(), document_.drawArea() }; }
     void setDrawArea(const platform::Size& size) override { document_.setDrawArea(size); }
-    void deselectObjectsExceptForGraphObject() override { }
 
 private:
     PloriaDoc& document_;
@@ -110,8 +110,7 @@ void BM_PlotToPaintedCanvas(benchmark::State& state)
     BenchCanvas canvas(doc);
     PLGraphBuilder builder(canvas);
     const int token = 0;
-    platform::NotificationCenter::defaultCenter().addObserver(&token,
-        PLWorkSheetController::PLPlotExecutionNotification, nullptr,
+    platform::NotificationCenter::defaultCenter().addObserver(&token, PLPlotExecutionNotification, nullptr,
         [&builder](const platform::Notification& note) { builder.makeObjects(note); });
     controller.setMainWindow(&doc);
 

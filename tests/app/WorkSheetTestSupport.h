@@ -7,6 +7,7 @@
 #include "NotificationCenter.h"
 #include "PLDataSource.h"
 #include "PLExpSource.h"
+#include "PLGraphBuilder.h"
 #include "PLPlotCanvas.h"
 #include "PLScopedPrefs.h"
 #include "PLWorkSheetController.h"
@@ -142,9 +143,8 @@ protected:
     {
         doc.presetParamRec();
         controller.setCanvasResolver([this](PloriaDoc* d) { return d == &doc ? &canvas : nullptr; });
-        platform::NotificationCenter::defaultCenter().addObserver(this,
-            PLWorkSheetController::PLPlotExecutionNotification, nullptr,
-            [this](const platform::Notification& note) {
+        platform::NotificationCenter::defaultCenter().addObserver(
+            this, PLPlotExecutionNotification, nullptr, [this](const platform::Notification& note) {
                 plotNotes.push_back(note.userInfo);
                 plotObject = note.object;
             });

@@ -32,9 +32,6 @@ enum class PLWSSender { AutoScaleButton, Controller, Other };
 
 class PLWorkSheetController {
 public:
-    // Posted for a new graph with the document as object and the scale dictionary as user
-    // information; only that document's canvas acts on it.
-    static inline const QString PLPlotExecutionNotification = QStringLiteral("PLPlotExecutionNotification");
     // Stacked-bar scales sent back by the graph-attributes panel.
     static inline const QString PLPiledBarScaleChangedNotification
         = QStringLiteral("PLPiledBarScaleChangedNotification");

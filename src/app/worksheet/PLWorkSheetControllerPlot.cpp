@@ -6,6 +6,7 @@
 #include "PLAlerts.h"
 #include "PLCoreDataSta.h"
 #include "PLDataSource.h"
+#include "PLGraphBuilder.h"
 #include "PLGraphObject.h"
 #include "PLPlotCanvas.h"
 #include "PLPlotDecision.h"

@@ -1,12 +1,8 @@
 // The plot request's canvas adapter over PLGraphView.
 #include "PLGraphViewPlotCanvas.h"
 
-#include "PLBuildingCanvas.h"
-#include "PLGraphBuilder.h"
 #include "PLGraphObject.h"
 #include "PLGraphView.h"
-#include "PLScaleDictionary.h"
-#include "PloriaDoc.h"
 
 #include <QMap>
 #include <QPair>
@@ -31,12 +27,8 @@ PLGraphObject* PLGraphViewPlotCanvas::searchGraphObjectWithFileInfo(const QVaria
 
 void PLGraphViewPlotCanvas::renewObject(PLGraphObject* graph, QVariantMap& scaleDic)
 {
-    auto* canvas = dynamic_cast<PLBuildingCanvas*>(view_.data());
-    if (!canvas || !graph)
-        return;
-    PLScaleDictionary dic = PLScaleDictionary::fromVariantMap(scaleDic);
-    PLGraphBuilder(*canvas).renewObject(*graph, dic);
-    scaleDic = dic.toVariantMap();
+    if (view_ && graph)
+        view_->renewObject(graph, scaleDic);
 }
 
 void PLGraphViewPlotCanvas::bringWindowToFront()

@@ -329,7 +329,9 @@ void PLWorkSheetWindow::setToolTips()
 void PLWorkSheetWindow::followMainWindow(QWidget* window)
 {
     if (!window) {
-        controller_.mainWindowResigned(platform::MainWindowTracker::shared().canAnyWindowBecomeMain());
+        // The tracker gives up the main window only when no other window can take it; the
+        // window that is closing still counts as visible, so it is not asked again.
+        controller_.mainWindowResigned(false);
         return;
     }
     PLDocumentWindow* documentWindow = PLDocumentWindow::windowOf(window);
