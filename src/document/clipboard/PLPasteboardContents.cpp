@@ -9,6 +9,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace {
 
 bool hasPlainText(const QMimeData& data)
@@ -62,20 +64,31 @@ protected:
 private:
     QByteArray draw(const QString& mimeType) const
     {
-        const std::optional<PLObjectArray> copies
-            = PLObjectsPasteboardCodec::objectsFromData(QMimeData::data(PLObjectsPasteboardType));
-        if (!copies)
+        // The copies are decoded once for both pictures and let go when both are drawn.
+        if (!copies_)
+            copies_ = PLObjectsPasteboardCodec::objectsFromData(QMimeData::data(PLObjectsPasteboardType))
+                          .value_or(PLObjectArray {});
+        const QByteArray data = drawCopies(*copies_, mimeType);
+        if (pictures_.size() + 1 == 2)
+            copies_.reset();
+        return data;
+    }
+
+    static QByteArray drawCopies(const PLObjectArray& copies, const QString& mimeType)
+    {
+        if (copies.empty())
             return {};
-        const platform::Rect r = PLObjectRects::rectForSelectedObjectsWithMargin(*copies, true);
+        const platform::Rect r = PLObjectRects::rectForSelectedObjectsWithMargin(copies, true);
         if (mimeType == PLPasteboardType::kPdf)
-            return PLObjectExporter::pdfData(*copies, r, PLObjectExporter::Background::None);
+            return PLObjectExporter::pdfData(copies, r, PLObjectExporter::Background::None);
         if (mimeType == PLPasteboardType::kTiff)
-            return PLObjectExporter::tiffData(*copies, r);
-        return PLObjectExporter::pngData(*copies, r);
+            return PLObjectExporter::tiffData(copies, r);
+        return PLObjectExporter::pngData(copies, r);
     }
 
     QString pictureType_;
     mutable QHash<QString, QByteArray> pictures_;
+    mutable std::optional<PLObjectArray> copies_;
 };
 
 } // namespace
