@@ -274,8 +274,13 @@ TEST(Scanners, TextNormalisation)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input.toStdString());
+        // The conversion works in place on a text of its own; a caller's copy stays as it was.
+        const QString apart(c.input.constData(), c.input.size());
         EXPECT_EQ(PLDataSource::returnProcessForStr(c.input, c.tab, c.nbsp, c.comma), c.output);
+        EXPECT_EQ(c.input, apart);
+        EXPECT_EQ(PLDataSource::returnProcessForStr(QString(apart), c.tab, c.nbsp, c.comma), c.output);
     }
+    EXPECT_FALSE(PLDataSource::returnProcessForStr(QString(), false, false, false).isNull());
 }
 
 TEST(Scanners, TextNormalisationReadsThePreferences)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -72,9 +73,10 @@ void PLDataSource::clearTable()
     fErrorBarsArray_.clear();
 }
 
-void PLDataSource::setFDataBlockStrWithTerm(const QString& text)
+void PLDataSource::setFDataBlockStrWithTerm(QString text)
 {
-    fDataBlockStr_ = text + QChar(kEndMark);
+    text.append(QChar(kEndMark));
+    fDataBlockStr_ = std::move(text);
 }
 
 QString PLDataSource::fDataBlockStrWithoutTerm() const

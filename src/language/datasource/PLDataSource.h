@@ -129,7 +129,9 @@ public:
     void setFSyncronizedDate(const QDateTime& value) { fSyncronizedDate_ = value; }
 
     // --- text -------------------------------------------------------------------------
-    void setFDataBlockStrWithTerm(const QString& text);
+    // A text handed over (std::move) takes the end mark without a whole-text copy when its
+    // buffer is its own.
+    void setFDataBlockStrWithTerm(QString text);
     QString fDataBlockStrWithoutTerm() const;
 
     // --- header container ---------------------------------------------------------------
@@ -192,9 +194,9 @@ public:
     // The whole text must hold exactly one number; sets fErrRange. -137 otherwise.
     int singleNumData(double& num);
     // Line ends made LF, and tabs, no-break spaces and commas treated as the preferences ask.
-    static QString returnProcessForStr(const QString& str);
-    static QString returnProcessForStr(
-        const QString& str, bool tabToSpace, bool nbspToSpace, bool removeComma);
+    // Works on the text in place when it is handed over (std::move) and not shared.
+    static QString returnProcessForStr(QString str);
+    static QString returnProcessForStr(QString str, bool tabToSpace, bool nbspToSpace, bool removeComma);
     // The code unit at `index` of the text; the end mark at and beyond its end.
     char16_t charAt(qsizetype index) const
     {

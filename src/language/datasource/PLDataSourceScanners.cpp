@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -262,20 +263,35 @@ int PLDataSource::singleNumData(double& num)
     }
 }
 
-QString PLDataSource::returnProcessForStr(
-    const QString& str, bool tabToSpace, bool nbspToSpace, bool removeComma)
+QString PLDataSource::returnProcessForStr(QString str, bool tabToSpace, bool nbspToSpace, bool removeComma)
 {
-    QString result;
-    result.reserve(str.size() + 1);
+    if (str.isNull())
+        return QStringLiteral("");
+    const auto needsWork = [&](char16_t c) {
+        return c == kCR || (c == u',' && removeComma) || (c == kTab && tabToSpace)
+            || (c == u'\u00A0' && nbspToSpace);
+    };
+    // Most texts need no change at all; they go back shared, without a copy.
+    const char16_t* const read = reinterpret_cast<const char16_t*>(str.constData());
+    const qsizetype size = str.size();
+    qsizetype first = 0;
+    while (first < size && !needsWork(read[first]))
+        ++first;
+    if (first == size)
+        return str;
+    // The result is never longer than the text (CRLF and CR give one LF, commas may go),
+    // so it is written over the text itself; data() copies only a text still shared.
+    char16_t* const text = reinterpret_cast<char16_t*>(str.data());
+    qsizetype out = first;
     bool pendingCR = false;
-    for (const QChar ch : str) {
-        char16_t c = ch.unicode();
+    for (qsizetype i = first; i < size; ++i) {
+        char16_t c = text[i];
         if (c == u',' && removeComma)
             continue;
         if (pendingCR) {
             pendingCR = false;
             if (c != kLF)
-                result.append(QChar(kLF));
+                text[out++] = kLF;
         }
         if (c == kCR) {
             pendingCR = true;
@@ -285,17 +301,18 @@ QString PLDataSource::returnProcessForStr(
             c = u' ';
         else if (c == u'\u00A0' && nbspToSpace)
             c = u' ';
-        result.append(QChar(c));
+        text[out++] = c;
     }
     if (pendingCR)
-        result.append(QChar(kLF));
-    return result;
+        text[out++] = kLF;
+    str.truncate(out);
+    return str;
 }
 
-QString PLDataSource::returnProcessForStr(const QString& str)
+QString PLDataSource::returnProcessForStr(QString str)
 {
     if (!gPrefs)
-        return returnProcessForStr(str, false, false, false);
-    return returnProcessForStr(str, gPrefs->prefsBoolForKey(PLSourceTabConversionKey),
+        return returnProcessForStr(std::move(str), false, false, false);
+    return returnProcessForStr(std::move(str), gPrefs->prefsBoolForKey(PLSourceTabConversionKey),
         gPrefs->prefsBoolForKey(PLSourceNBSPConversionKey), gPrefs->prefsBoolForKey(PLSourceRemoveComma));
 }

@@ -78,15 +78,15 @@ bool EVFreadSource::setFreadDataFromExternal(const QString& path, qint64 from, q
     if (text.isNull())
         return false;
     fileNameStr_ = info.fileName();
-    setStringOnView(returnProcessForStr(text));
+    setStringOnView(returnProcessForStr(std::move(text)));
     skipStartLine_ = from;
     doDisplayView();
     return true;
 }
 
-QString EVFreadSource::returnProcessForStr(const QString& str)
+QString EVFreadSource::returnProcessForStr(QString str)
 {
-    return PLDataSource::returnProcessForStr(str);
+    return PLDataSource::returnProcessForStr(std::move(str));
 }
 
 void EVFreadSource::doDisplayView()

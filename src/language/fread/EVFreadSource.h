@@ -55,7 +55,7 @@ public:
     static QString resolvedPath(const QString& path);
 
     // Line ends made LF; tabs, no-break spaces and commas as the preferences ask.
-    static QString returnProcessForStr(const QString& str);
+    static QString returnProcessForStr(QString str);
     // modStrOnView and rowN from the text and the skip count.
     void doDisplayView();
     // Splits the line of modStrOnView that starts at `count` into `array` and moves

@@ -31,14 +31,27 @@ QString convertStrictly(const QByteArray& bytes, const char* name)
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     if (U_FAILURE(status))
         return QString();
-    // Every byte gives at most two UTF-16 units in every converter used here.
-    QString text(bytes.size() * 2 + 2, Qt::Uninitialized);
-    status = U_ZERO_ERROR;
-    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()),
-        static_cast<int32_t>(text.size()), bytes.constData(), static_cast<int32_t>(bytes.size()), &status);
+    // One UTF-16 unit a byte is enough for UTF-8 and the single-byte and Japanese sets, so
+    // the buffer starts there, with room for the end mark a data source adds; it grows
+    // only for a converter that needs more.
+    QString text(bytes.size() + 2, Qt::Uninitialized);
+    const char* source = bytes.constData();
+    const char* const sourceEnd = source + bytes.size();
+    qsizetype written = 0;
+    for (;;) {
+        UChar* const base = reinterpret_cast<UChar*>(text.data());
+        UChar* target = base + written;
+        status = U_ZERO_ERROR;
+        ucnv_toUnicode(
+            converter.get(), &target, base + text.size(), &source, sourceEnd, nullptr, true, &status);
+        written = target - base;
+        if (status != U_BUFFER_OVERFLOW_ERROR)
+            break;
+        text.resize(text.size() + (sourceEnd - source) * 2 + 2);
+    }
     if (U_FAILURE(status))
         return QString();
-    text.truncate(length);
+    text.truncate(written);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text.isNull() ? QStringLiteral("") : text;
