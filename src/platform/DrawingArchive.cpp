@@ -9,6 +9,8 @@
 #include <QCborMap>
 #include <QtEndian>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <mutex>
 
@@ -132,6 +134,258 @@ QCborValue toCbor(const BezierPath& p)
     m.insert(QStringLiteral("dash"), dash);
     m.insert(QStringLiteral("phase"), p.lineDashPhase());
     return m;
+}
+
+namespace {
+
+void putDouble(QByteArray& out, double v)
+{
+    char bytes[kCoordinateBytes];
+    qToLittleEndian(v, bytes);
+    out.append(bytes, kCoordinateBytes);
+}
+
+// The geometry of a path alone, in the path form's "types" and "points".
+QCborMap geometryToCbor(const BezierPath& p)
+{
+    QCborMap m = toCbor(p).toMap();
+    QCborMap geometry;
+    geometry.insert(QStringLiteral("types"), m.value(QStringLiteral("types")));
+    geometry.insert(QStringLiteral("points"), m.value(QStringLiteral("points")));
+    return geometry;
+}
+
+BezierPath strokeStateOf(const BezierPath& p)
+{
+    BezierPath state;
+    state.copyStrokeStateFrom(p);
+    return state;
+}
+
+// The move that takes the shape's first point to the path's first point.
+std::optional<Point> offsetOf(const BezierPath& shape, const BezierPath& path)
+{
+    if (shape.isEmpty() || path.elementCount() != shape.elementCount())
+        return std::nullopt;
+    const Point d(path.elementAt(0).points[0].x - shape.elementAt(0).points[0].x,
+        path.elementAt(0).points[0].y - shape.elementAt(0).points[0].y);
+    if (!std::isfinite(d.x) || !std::isfinite(d.y))
+        return std::nullopt;
+    return d;
+}
+
+// Moving the shape by a rounded offset misses some coordinates by an ulp or two; each
+// coordinate's miss is kept as a signed step count so that the reader's sum, nudged,
+// is the writer's number exactly.
+enum PathKind : char { kMoved = 0, kNudged = 1, kOwn = 2 };
+constexpr qint64 kMaxNudge = 127;
+
+double nudged(double v, qint64 steps)
+{
+    return std::bit_cast<double>(std::bit_cast<qint64>(v) + steps);
+}
+
+// The path's kind against the moved shape; the nudges of a nudged path are appended.
+PathKind kindOf(const BezierPath& shape, const BezierPath& path, Point d, QByteArray& nudges)
+{
+    const qsizetype start = nudges.size();
+    bool exact = true;
+    auto add = [&](double predicted, double actual) {
+        if (std::signbit(predicted) != std::signbit(actual) || !std::isfinite(predicted))
+            return false;
+        const qint64 steps = std::bit_cast<qint64>(actual) - std::bit_cast<qint64>(predicted);
+        if (steps < -kMaxNudge || steps > kMaxNudge)
+            return false;
+        exact = exact && steps == 0;
+        nudges.append(static_cast<char>(steps));
+        return true;
+    };
+    for (int e = 0; e < shape.elementCount(); ++e) {
+        const BezierPath::Element& s = shape.elementAt(e);
+        const BezierPath::Element& p = path.elementAt(e);
+        if (s.type != p.type) {
+            nudges.truncate(start);
+            return kOwn;
+        }
+        for (int i = 0; i < pointCount(s.type); ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (!add(s.points[k].x + d.x, p.points[k].x) || !add(s.points[k].y + d.y, p.points[k].y)) {
+                nudges.truncate(start);
+                return kOwn;
+            }
+        }
+    }
+    if (exact)
+        nudges.truncate(start);
+    return exact ? kMoved : kNudged;
+}
+
+// `shape` moved by `d` and, when `nudges` is given, nudged by the next of them;
+// nothing where a point is no longer finite.
+std::optional<BezierPath> movedPath(
+    const BezierPath& shape, Point d, const BezierPath& strokeState, const char*& nudges, bool nudge)
+{
+    BezierPath path;
+    path.copyStrokeStateFrom(strokeState);
+    auto moved = [&](Point p, Point& out) {
+        out = Point(p.x + d.x, p.y + d.y);
+        if (nudge) {
+            out.x = nudged(out.x, static_cast<signed char>(*nudges++));
+            out.y = nudged(out.y, static_cast<signed char>(*nudges++));
+        }
+        return std::isfinite(out.x) && std::isfinite(out.y);
+    };
+    for (const BezierPath::Element& e : shape.elements()) {
+        Point a, b, c;
+        switch (e.type) {
+        case BezierPath::ElementType::MoveTo:
+            if (!moved(e.points[0], a))
+                return std::nullopt;
+            path.moveTo(a);
+            break;
+        case BezierPath::ElementType::LineTo:
+            if (!moved(e.points[0], a))
+                return std::nullopt;
+            path.lineTo(a);
+            break;
+        case BezierPath::ElementType::CurveTo:
+            // Evaluated in order so the nudges are taken in the order they were written.
+            if (!moved(e.points[0], a))
+                return std::nullopt;
+            if (!moved(e.points[1], b))
+                return std::nullopt;
+            if (!moved(e.points[2], c))
+                return std::nullopt;
+            path.curveTo(c, a, b);
+            break;
+        case BezierPath::ElementType::ClosePath:
+            path.closePath();
+            break;
+        }
+    }
+    return path;
+}
+
+qsizetype coordinateCount(const BezierPath& shape)
+{
+    qsizetype n = 0;
+    for (const BezierPath::Element& e : shape.elements())
+        n += 2 * pointCount(e.type);
+    return n;
+}
+
+} // namespace
+
+std::optional<QCborValue> packedPathsToCbor(const std::vector<BezierPath>& paths)
+{
+    const BezierPath stroke = paths.empty() ? BezierPath() : strokeStateOf(paths.front());
+    const BezierPath shape = paths.empty() ? BezierPath() : paths.front();
+    QByteArray kinds;
+    kinds.reserve(qsizetype(paths.size()));
+    QByteArray offsets;
+    offsets.reserve(qsizetype(paths.size()) * 2 * kCoordinateBytes);
+    QByteArray nudges;
+    QCborArray own;
+    for (const BezierPath& path : paths) {
+        if (strokeStateOf(path) != stroke)
+            return std::nullopt;
+        const std::optional<Point> d = offsetOf(shape, path);
+        const PathKind kind = d ? kindOf(shape, path, *d, nudges) : kOwn;
+        kinds.append(kind);
+        putDouble(offsets, kind == kOwn ? 0.0 : d->x);
+        putDouble(offsets, kind == kOwn ? 0.0 : d->y);
+        if (kind == kOwn)
+            own.append(geometryToCbor(path));
+    }
+    QCborMap m;
+    m.insert(QStringLiteral("stroke"), toCbor(stroke));
+    m.insert(QStringLiteral("shape"), geometryToCbor(shape));
+    m.insert(QStringLiteral("kinds"), kinds);
+    m.insert(QStringLiteral("offsets"), offsets);
+    // Nearly all nudges are 0 or 1 step, which compresses well.
+    m.insert(QStringLiteral("nudges"), qCompress(nudges));
+    m.insert(QStringLiteral("own"), own);
+    return QCborValue(m);
+}
+
+std::optional<std::vector<BezierPath>> packedPathsFromCbor(const QCborValue& v)
+{
+    if (!v.isMap())
+        return std::nullopt;
+    const QCborMap m = v.toMap();
+    const std::optional<BezierPath> stroke = pathFromCbor(m.value(QStringLiteral("stroke")));
+    const std::optional<BezierPath> shape = pathFromCbor(m.value(QStringLiteral("shape")));
+    const QCborValue kindsValue = m.value(QStringLiteral("kinds"));
+    const QCborValue offsetsValue = m.value(QStringLiteral("offsets"));
+    const QCborValue nudgesValue = m.value(QStringLiteral("nudges"));
+    const QCborValue ownValue = m.value(QStringLiteral("own"));
+    if (!stroke || !stroke->isEmpty() || !shape || !kindsValue.isByteArray() || !offsetsValue.isByteArray()
+        || !nudgesValue.isByteArray() || !ownValue.isArray())
+        return std::nullopt;
+    const QByteArray kinds = kindsValue.toByteArray();
+    const QByteArray offsets = offsetsValue.toByteArray();
+    const QCborArray ownList = ownValue.toArray();
+    const qsizetype count = kinds.size();
+    if (offsets.size() != count * 2 * kCoordinateBytes)
+        return std::nullopt;
+    qsizetype movedCount = 0, nudgedCount = 0, ownCount = 0;
+    for (char kind : kinds) {
+        switch (kind) {
+        case kMoved:
+            ++movedCount;
+            break;
+        case kNudged:
+            ++nudgedCount;
+            break;
+        case kOwn:
+            ++ownCount;
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    if (ownCount != ownList.size()
+        || (movedCount + nudgedCount) * std::max(1, shape->elementCount()) > kMaxArchivedPackedElements)
+        return std::nullopt;
+    if (movedCount + nudgedCount > 0 && shape->isEmpty())
+        return std::nullopt;
+
+    // The compressed nudges announce their size in their first four bytes; it must be
+    // the count the kinds call for before anything is unpacked.
+    const QByteArray packedNudges = nudgesValue.toByteArray();
+    const qsizetype nudgeCount = nudgedCount * coordinateCount(*shape);
+    if (packedNudges.size() < 4 || qFromBigEndian<quint32>(packedNudges.constData()) != quint64(nudgeCount))
+        return std::nullopt;
+    const QByteArray nudges = nudgeCount == 0 ? QByteArray() : qUncompress(packedNudges);
+    if (nudges.size() != nudgeCount)
+        return std::nullopt;
+
+    std::vector<BezierPath> paths;
+    paths.reserve(static_cast<std::size_t>(count));
+    qsizetype ownAt = 0, ownElements = 0;
+    const char* nextNudge = nudges.constData();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (kinds[i] == kOwn) {
+            std::optional<BezierPath> path = pathFromCbor(ownList.at(ownAt++));
+            if (!path)
+                return std::nullopt;
+            ownElements += path->elementCount();
+            if (ownElements > kMaxArchivedPackedElements)
+                return std::nullopt;
+            path->copyStrokeStateFrom(*stroke);
+            paths.push_back(std::move(*path));
+            continue;
+        }
+        const char* at = offsets.constData() + i * 2 * kCoordinateBytes;
+        const Point d(qFromLittleEndian<double>(at), qFromLittleEndian<double>(at + kCoordinateBytes));
+        if (!std::isfinite(d.x) || !std::isfinite(d.y))
+            return std::nullopt;
+        std::optional<BezierPath> path = movedPath(*shape, d, *stroke, nextNudge, kinds[i] == kNudged);
+        if (!path)
+            return std::nullopt;
+        paths.push_back(std::move(*path));
+    }
+    return paths;
 }
 
 QCborValue toCbor(const AttributedString& s)

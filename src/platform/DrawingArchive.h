@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +27,8 @@ class KeyedUnarchiver;
 // Bounds on decoded paths: more elements, or a longer dash, is damage.
 inline constexpr qsizetype kMaxArchivedPathElements = 4 * 1024 * 1024;
 inline constexpr qsizetype kMaxArchivedDashCount = 64;
+// Bound on the elements of all the paths of one packed list together.
+inline constexpr qsizetype kMaxArchivedPackedElements = 16 * 1024 * 1024;
 
 // Forms:
 //   point [x, y]; size [width, height]; rectangle [x, y, width, height];
@@ -45,6 +48,18 @@ QCborValue toCbor(const Font& f);
 QCborValue toCbor(const BezierPath& p);
 QCborValue toCbor(const AttributedString& s);
 QCborValue toCbor(const Image& image);
+
+// A list of paths that share one stroke state, as a large series holds one symbol per
+// point: { "stroke": a path with no elements carrying the stroke state, "shape": the
+// first path's "types" and "points", "kinds": bytes, one per path (0: the shape moved,
+// 1: the shape moved and nudged, 2: a path of its own), "offsets": bytes, x and y
+// (little-endian doubles) per path by which the shape is moved, "nudges": compressed
+// bytes, one signed step count (in units of the last place) per coordinate of each
+// nudged path, "own": [{ "types", "points" }, ...] for the paths of their own }. Nothing
+// when the paths' stroke states differ (their own forms are needed then). The reader
+// refuses the whole list when any part is damaged, non-finite or out of bounds.
+std::optional<QCborValue> packedPathsToCbor(const std::vector<BezierPath>& paths);
+std::optional<std::vector<BezierPath>> packedPathsFromCbor(const QCborValue& v);
 
 // Plain values: the fallback when the value is missing or damaged.
 Point pointFromCbor(const QCborValue& v, Point fallback = {});

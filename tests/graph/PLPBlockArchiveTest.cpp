@@ -433,3 +433,71 @@ TEST(PLPBlockArchive, RandomlyDamagedArchivesDecodeAndDraw)
     }
     EXPECT_GT(decodedSome, 0);
 }
+
+namespace {
+// A series whose symbols and error bars are all paths of one stroke state each, as a
+// plotted series holds them.
+std::shared_ptr<PLPBlock> plottedSeries()
+{
+    auto b = PLPBlock::initWithXyDataCapacity(40);
+    QVector<platform::Point> points;
+    std::vector<PLSymbolElement> symbols;
+    std::vector<platform::BezierPath> bars;
+    for (int i = 0; i < 40; ++i) {
+        const double x = 0.3 * i + 0.1, y = 2.0 / (i + 1);
+        points.append({ x, y });
+        symbols.emplace_back(pathAt(x));
+        platform::BezierPath bar;
+        bar.moveTo({ x, y - 0.5 * i });
+        bar.lineTo({ x, y + 0.25 * i });
+        bar.setLineWidth(0.5);
+        bars.push_back(bar);
+    }
+    b->setFXyDataArray(points);
+    b->setFNSample(40);
+    b->setFErrorBarsType(1);
+    b->setFEBarsDataArray(points);
+    b->setFSymbolArray(std::move(symbols));
+    b->setFEBarsPathArray(std::move(bars));
+    return b;
+}
+} // namespace
+
+TEST(PLPBlockArchive, PerPointGeometryReadsInTheOldAndTheCompactForm)
+{
+    const auto series = plottedSeries();
+    // The form documents had before the compact one: every number and path on its own.
+    const auto old = decodeOne([&](platform::KeyedArchiver& c) {
+        QVariantList xy;
+        for (double d : PLPBlock::floatArrayFromPointArray(series->fXyDataArray()))
+            xy.append(d);
+        QVariantList symbols, bars;
+        for (const PLSymbolElement& s : series->fSymbolArray())
+            symbols.append(QVariant::fromValue(std::get<platform::BezierPath>(s)));
+        for (const platform::BezierPath& p : series->fEBarsPathArray())
+            bars.append(QVariant::fromValue(p));
+        QVariantList pairs;
+        for (double d : PLPBlock::floatArrayFromPointArray(*series->fEBarsDataArray()))
+            pairs.append(d);
+        c.encodeInt64(40, "sNSample");
+        c.encodeArray(series->fRegCoeffArray(), "sRegCoeffArray");
+        c.encodeArray(xy, "sXyDataArray");
+        c.encodeInt64(1, "sErrorBarsType");
+        c.encodeVariant(pairs, "sEBarsArray");
+        c.encodeArray(symbols, "sSymbolArray");
+        c.encodeArray(bars, "sEBarsPathArray");
+    });
+    ASSERT_TRUE(old);
+    expectSameSeries(*old, *series);
+
+    const std::vector<std::shared_ptr<PLPBlock>> list { series };
+    const QByteArray compact
+        = archiveTop([&](platform::KeyedArchiver& c) { PLPBlock::encodeChain(c, list, kTop); });
+    const auto decoded = decodeList(compact);
+    ASSERT_EQ(decoded.size(), 1u);
+    expectSameSeries(*decoded.front(), *series);
+    for (const char* key : { "sSymbolArray", "sEBarsPathArray", "sXyDataArray" })
+        EXPECT_FALSE(compact.contains(key)) << key;
+    EXPECT_TRUE(compact.contains("sSymbolPaths"));
+    EXPECT_TRUE(compact.contains("sEBarsPaths"));
+}

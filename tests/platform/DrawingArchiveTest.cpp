@@ -291,3 +291,114 @@ TEST(DrawingArchive, DamagedRunsAreRepairedToCoverTheText)
     EXPECT_EQ(s->attributesAtIndex(1).font, times) << "unreadable attributes keep the previous run's";
     EXPECT_EQ(attributedStringFromCbor(QCborMap {}), std::nullopt);
 }
+
+namespace {
+// Symbols of a large series: one stroke state, at positions whose sums round, plus a
+// path of another shape and an empty one that must be stored as they are.
+std::vector<BezierPath> seriesSymbols()
+{
+    std::vector<BezierPath> paths;
+    for (int i = 0; i < 200; ++i) {
+        const double x = 0.1 * i + 1.0 / 3.0, y = 50.0 + 40.0 * std::sin(i * 0.7);
+        paths.push_back(BezierPath::pathWithOvalInRect(Rect(x - 1.5, y - 1.5, 3, 3)));
+    }
+    paths.insert(paths.begin() + 7, BezierPath::pathWithRect(Rect(1, 2, 3, 4)));
+    paths.push_back(BezierPath());
+    for (BezierPath& p : paths) {
+        p.setLineWidth(0.7);
+        p.setLineJoinStyle(BezierPath::LineJoin::Round);
+        p.setLineDash({ 2, 1 }, 0.5);
+    }
+    return paths;
+}
+
+QCborMap geometryOf(const BezierPath& p)
+{
+    const QCborMap m = toCbor(p).toMap();
+    return QCborMap { { QStringLiteral("types"), m.value(QStringLiteral("types")) },
+        { QStringLiteral("points"), m.value(QStringLiteral("points")) } };
+}
+
+} // namespace
+
+TEST(DrawingArchive, PackedPathsRoundTripExactly)
+{
+    const std::vector<BezierPath> paths = seriesSymbols();
+    const std::optional<QCborValue> packed = packedPathsToCbor(paths);
+    ASSERT_TRUE(packed);
+    // All three kinds occur, so each is read back here.
+    const QByteArray kinds = packed->toMap().value(QStringLiteral("kinds")).toByteArray();
+    EXPECT_TRUE(kinds.contains('\0') && kinds.contains('\1') && kinds.contains('\2'));
+    const std::optional<std::vector<BezierPath>> decoded = packedPathsFromCbor(*packed);
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_TRUE((*decoded)[i] == paths[i]) << i;
+
+    const std::optional<QCborValue> none = packedPathsToCbor({});
+    ASSERT_TRUE(none);
+    EXPECT_EQ(packedPathsFromCbor(*none).value_or(paths).size(), 0u);
+
+    // Paths that do not share their stroke state have no packed form.
+    std::vector<BezierPath> mixed = paths;
+    mixed[3].setLineWidth(2);
+    EXPECT_FALSE(packedPathsToCbor(mixed));
+}
+
+TEST(DrawingArchive, DamagedPackedPathsAreRefusedWhole)
+{
+    const QCborMap good = packedPathsToCbor(seriesSymbols())->toMap();
+    ASSERT_TRUE(packedPathsFromCbor(good));
+    const auto with = [&good](const char* key, const QCborValue& value) {
+        QCborMap m = good;
+        m.insert(QString::fromLatin1(key), value);
+        return m;
+    };
+    const QByteArray kinds = good.value(QStringLiteral("kinds")).toByteArray();
+    const QByteArray offsets = good.value(QStringLiteral("offsets")).toByteArray();
+    const QByteArray nudges = good.value(QStringLiteral("nudges")).toByteArray();
+    const qsizetype firstMoved = kinds.indexOf('\0');
+    QByteArray unknownKind = kinds;
+    unknownKind[0] = 9;
+    QByteArray notFinite = offsets;
+    qToLittleEndian(std::nan(""), notFinite.data() + firstMoved * 16);
+    QByteArray overflowing = offsets;
+    qToLittleEndian(1.7e308, overflowing.data() + firstMoved * 16);
+    QCborMap movedPast = with("offsets", overflowing);
+    movedPast.insert(
+        QStringLiteral("shape"), geometryOf(BezierPath::pathWithOvalInRect(Rect(1.7e308, 1.7e308, 3, 3))));
+    QByteArray lyingSize = nudges;
+    qToBigEndian<quint32>(0x7fffffff, lyingSize.data());
+    QByteArray manyMoved(kinds.size(), '\0');
+    // A huge shape moved many times would swell far past the archive's own size.
+    BezierPath huge;
+    huge.moveTo({ 0, 0 });
+    for (int i = 0; i < 200000; ++i)
+        huge.lineTo({ double(i), 1 });
+    QCborMap swelling = with("shape", toCbor(huge));
+    swelling.insert(QStringLiteral("kinds"), QByteArray(100, '\0'));
+    swelling.insert(QStringLiteral("offsets"), QByteArray(100 * 16, '\0'));
+    swelling.insert(QStringLiteral("own"), QCborArray {});
+    swelling.insert(QStringLiteral("nudges"), qCompress(QByteArray()));
+    struct Case {
+        const char* name;
+        QCborValue value;
+    };
+    const Case refused[] = {
+        { "not a map", QCborArray { 1 } },
+        { "stroke with elements", with("stroke", toCbor(samplePath())) },
+        { "no shape", with("shape", QCborValue("x")) },
+        { "unknown kind", with("kinds", unknownKind) },
+        { "offsets short", with("offsets", offsets.left(offsets.size() - 16)) },
+        { "offset not finite", with("offsets", notFinite) },
+        { "moved past the largest number", movedPast },
+        { "kinds call for other own paths", with("kinds", manyMoved) },
+        { "own path damaged", with("own", QCborArray { QCborArray { 1 }, QCborMap {} }) },
+        { "nudges announce another size", with("nudges", lyingSize) },
+        { "nudges cut", with("nudges", nudges.left(6)) },
+        { "nudges missing", with("nudges", QCborValue(3)) },
+        { "swelling past the bound", swelling },
+    };
+    for (const Case& c : refused)
+        EXPECT_EQ(packedPathsFromCbor(c.value), std::nullopt) << c.name;
+}

@@ -45,6 +45,11 @@ const QString kEBarsArrayKey = QStringLiteral("sEBarsArray");
 const QString kSymbolArrayKey = QStringLiteral("sSymbolArray");
 const QString kLinePathKey = QStringLiteral("sLinePath");
 const QString kEBarsPathArrayKey = QStringLiteral("sEBarsPathArray");
+// The compact forms of the per-point data, written in place of the three arrays above
+// them; a document without them is read from the arrays.
+const QString kXyDataKey = QStringLiteral("sXyData");
+const QString kSymbolPathsKey = QStringLiteral("sSymbolPaths");
+const QString kEBarsPathsKey = QStringLiteral("sEBarsPaths");
 
 // The series of a list from last to first, written beside the chain: each series' successor
 // is then archived, and decoded, before the series itself, so neither direction nests.
@@ -134,6 +139,20 @@ std::optional<PLPointTextEntry> entryFromDictionary(const QVariantMap& map)
     return entry;
 }
 
+// The symbols in the packed form when they are all paths with one stroke state.
+std::optional<QCborValue> packedSymbols(const std::vector<PLSymbolElement>& symbols)
+{
+    std::vector<platform::BezierPath> paths;
+    paths.reserve(symbols.size());
+    for (const PLSymbolElement& element : symbols) {
+        const auto* path = std::get_if<platform::BezierPath>(&element);
+        if (!path)
+            return std::nullopt;
+        paths.push_back(*path);
+    }
+    return platform::packedPathsToCbor(paths);
+}
+
 std::optional<platform::BezierPath> pathFrom(const QVariant& value)
 {
     if (value.metaType() != QMetaType::fromType<platform::BezierPath>())
@@ -191,7 +210,7 @@ void PLPBlock::encodeWithNext(
     coder.encodeBool(fIsDrawRegress_, kIsDrawRegressKey);
     coder.encodeArray(fRegCoeffArray_, kRegCoeffArrayKey);
     coder.encodeInt64(fYScaleType_, kYScaleTypeKey);
-    coder.encodeArray(numberList(floatArrayFromPointArray(fXyDataArray_)), kXyDataArrayKey);
+    coder.encodeDoubles(floatArrayFromPointArray(fXyDataArray_), kXyDataKey);
     coder.encodeInt64(fDistinction_, kDistinctionKey);
     coder.encodeVariant(fPTextArray_ ? QVariant(*fPTextArray_) : QVariant(), kPTextArrayKey);
     coder.encodeInt64(fErrorBarsType_, kErrorBarsTypeKey);
@@ -199,21 +218,29 @@ void PLPBlock::encodeWithNext(
     coder.encodeVariant(
         fEBarsDataArray_ ? QVariant(numberList(floatArrayFromPointArray(*fEBarsDataArray_))) : QVariant(),
         kEBarsArrayKey);
-    QVariantList symbols;
-    symbols.reserve(qsizetype(fSymbolArray_.size()));
-    for (const PLSymbolElement& element : fSymbolArray_) {
-        if (const auto* path = std::get_if<platform::BezierPath>(&element))
-            symbols.append(pathVariant(*path));
-        else
-            symbols.append(entryDictionary(std::get<PLPointTextEntry>(element)));
+    if (const auto packed = packedSymbols(fSymbolArray_)) {
+        coder.encodeValue(*packed, kSymbolPathsKey);
+    } else {
+        QVariantList symbols;
+        symbols.reserve(qsizetype(fSymbolArray_.size()));
+        for (const PLSymbolElement& element : fSymbolArray_) {
+            if (const auto* path = std::get_if<platform::BezierPath>(&element))
+                symbols.append(pathVariant(*path));
+            else
+                symbols.append(entryDictionary(std::get<PLPointTextEntry>(element)));
+        }
+        coder.encodeArray(symbols, kSymbolArrayKey);
     }
-    coder.encodeArray(symbols, kSymbolArrayKey);
     platform::encodeBezierPath(coder, fLinePath_, kLinePathKey);
-    QVariantList errorBars;
-    errorBars.reserve(qsizetype(fEBarsPathArray_.size()));
-    for (const platform::BezierPath& path : fEBarsPathArray_)
-        errorBars.append(pathVariant(path));
-    coder.encodeArray(errorBars, kEBarsPathArrayKey);
+    if (const auto packed = platform::packedPathsToCbor(fEBarsPathArray_)) {
+        coder.encodeValue(*packed, kEBarsPathsKey);
+    } else {
+        QVariantList errorBars;
+        errorBars.reserve(qsizetype(fEBarsPathArray_.size()));
+        for (const platform::BezierPath& path : fEBarsPathArray_)
+            errorBars.append(pathVariant(path));
+        coder.encodeArray(errorBars, kEBarsPathArrayKey);
+    }
 }
 
 std::shared_ptr<PLPBlock> PLPBlock::initWithCoder(platform::KeyedUnarchiver& coder)
@@ -244,7 +271,9 @@ std::shared_ptr<PLPBlock> PLPBlock::initWithCoder(platform::KeyedUnarchiver& cod
     b.fIsDrawRegress_ = coder.decodeBoolForKey(kIsDrawRegressKey);
     b.fRegCoeffArray_ = coder.decodeArrayForKey(kRegCoeffArrayKey);
     b.fYScaleType_ = coder.decodeInt64ForKey(kYScaleTypeKey);
-    b.fXyDataArray_ = pointArrayFromFloatArray(numbersOf(coder.decodeArrayForKey(kXyDataArrayKey)));
+    b.fXyDataArray_ = coder.containsValueForKey(kXyDataKey)
+        ? pointArrayFromFloatArray(coder.decodeDoublesForKey(kXyDataKey))
+        : pointArrayFromFloatArray(numbersOf(coder.decodeArrayForKey(kXyDataArrayKey)));
     if (coder.containsValueForKey(kDistinctionKey)) {
         b.fDistinction_ = coder.decodeInt64ForKey(kDistinctionKey);
         const QVariant texts = coder.decodeVariantForKey(kPTextArrayKey);
@@ -262,17 +291,29 @@ std::shared_ptr<PLPBlock> PLPBlock::initWithCoder(platform::KeyedUnarchiver& cod
         if (pairs.metaType().id() == QMetaType::QVariantList)
             b.fEBarsDataArray_ = pointArrayFromFloatArray(numbersOf(pairs.toList()));
     }
-    for (const QVariant& value : coder.decodeArrayForKey(kSymbolArrayKey)) {
-        if (auto path = pathFrom(value))
-            b.fSymbolArray_.emplace_back(std::move(*path));
-        else if (value.metaType().id() == QMetaType::QVariantMap) {
-            if (auto entry = entryFromDictionary(value.toMap()))
-                b.fSymbolArray_.emplace_back(std::move(*entry));
+    // A damaged packed list reads as no symbols, as a damaged path entry is dropped.
+    if (coder.containsValueForKey(kSymbolPathsKey)) {
+        if (auto paths = platform::packedPathsFromCbor(coder.decodeValueForKey(kSymbolPathsKey))) {
+            b.fSymbolArray_.reserve(paths->size());
+            for (platform::BezierPath& path : *paths)
+                b.fSymbolArray_.emplace_back(std::move(path));
+        }
+    } else {
+        for (const QVariant& value : coder.decodeArrayForKey(kSymbolArrayKey)) {
+            if (auto path = pathFrom(value))
+                b.fSymbolArray_.emplace_back(std::move(*path));
+            else if (value.metaType().id() == QMetaType::QVariantMap) {
+                if (auto entry = entryFromDictionary(value.toMap()))
+                    b.fSymbolArray_.emplace_back(std::move(*entry));
+            }
         }
     }
     if (auto path = platform::decodeBezierPathForKey(coder, kLinePathKey))
         b.fLinePath_ = std::move(*path);
-    if (coder.containsValueForKey(kEBarsPathArrayKey)) {
+    if (coder.containsValueForKey(kEBarsPathsKey)) {
+        if (auto paths = platform::packedPathsFromCbor(coder.decodeValueForKey(kEBarsPathsKey)))
+            b.fEBarsPathArray_ = std::move(*paths);
+    } else if (coder.containsValueForKey(kEBarsPathArrayKey)) {
         for (const QVariant& value : coder.decodeArrayForKey(kEBarsPathArrayKey)) {
             if (auto path = pathFrom(value))
                 b.fEBarsPathArray_.push_back(std::move(*path));
