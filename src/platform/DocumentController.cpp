@@ -172,11 +172,18 @@ std::vector<Document*> DocumentController::openDocument()
 {
     FilePanelRequest request;
     request.title = text("openPanelTitle", "Open");
+    bool untyped = false;
     for (const DocumentTypeInfo& type : types_) {
         if (!type.extensions.isEmpty())
             request.nameFilters << type.description + QStringLiteral(" (*.")
                     + type.extensions.join(QStringLiteral(" *.")) + u')';
+        else
+            untyped = true;
     }
+    // Types told only by their contents have no name pattern; without a filter for every
+    // file their documents could not be chosen.
+    if (untyped)
+        request.nameFilters << text("allFilesFilter", "All files") + QStringLiteral(" (*)");
     request.allowsMultipleSelection = true;
     std::vector<Document*> opened;
     for (const QString& path : FileDialogs::runOpenPanel(request)) {

@@ -4,6 +4,7 @@
 #include "EVManReader.h"
 #include "PLAppActions.h"
 #include "PLAttributesController.h"
+#include "PLDataSource.h"
 #include "PLDelegate.h"
 #include "PLDocumentWindow.h"
 #include "PLMainMenu.h"
@@ -23,6 +24,7 @@
 #include "TestSupport.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -240,5 +242,22 @@ TEST_F(ShellDelegateTest, OpenRequestsFromTheMenuAndFromASecondStart)
     // A second start without paths opens nothing while a document window exists.
     delegate_.openRequested({});
     EXPECT_EQ(controller_.documents().size(), 3u);
+    platform::MainWindowTracker::shared().setMainWindow(nullptr);
+}
+
+TEST_F(ShellDelegateTest, SiblingDocumentsOpenByTheirContents)
+{
+    // A keyed document of the sibling program, under a name without any extension: the
+    // open panel offers every file, and the contents choose the import.
+    const QString path = QDir(support_).filePath("old results");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PLORIA_TEST_FIXTURES "/tallyrun/keyed_full.plist"), path));
+    EXPECT_EQ(controller_.typeForContentsOfURL(path), PloriaDoc::TRDocumentTypeIdentifier);
+    const std::size_t before = controller_.documents().size();
+    panels_->answerNext({ path });
+    ASSERT_TRUE(platform::ActionRegistry::shared().trigger(PLAppAction::kOpenDocument));
+    ASSERT_EQ(controller_.documents().size(), before + 1);
+    auto* doc = dynamic_cast<PloriaDoc*>(controller_.documents().back());
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(doc->sourceArray()[0]->fDataBlockStrWithoutTerm().isEmpty()) << "the data text was imported";
     platform::MainWindowTracker::shared().setMainWindow(nullptr);
 }

@@ -54,6 +54,15 @@ PLDelegate::PLDelegate(const QString& resources, const QString& supportFolder, Q
         documents.addDocumentType({ PloriaDoc::PLDocumentTypeIdentifier, { PloriaDoc::kFileExtension },
             QByteArray("\xd9\xd9\xf7", 3),
             platform::localizedString(QStringLiteral("documentTypeName"), PLMainMenu::kStringsTable) });
+        // The sibling program's documents carry no extension of their own: they are told
+        // by their contents, a binary property list (keyed) or a typed stream (positional),
+        // and imported; saving writes our own type.
+        const QString sibling
+            = platform::localizedString(QStringLiteral("siblingDocumentTypeName"), PLMainMenu::kStringsTable);
+        documents.addDocumentType(
+            { PloriaDoc::TRDocumentTypeIdentifier, {}, QByteArray("bplist00"), sibling });
+        documents.addDocumentType(
+            { QStringLiteral("Tallyrun Document"), {}, QByteArray("\x04\x0bstreamtyped", 13), sibling });
     }
     documents.setDocumentFactory([] { return std::make_unique<PloriaDoc>(); });
     documents.setWindowFactory([](platform::Document& document) {
