@@ -71,7 +71,10 @@ TEST_F(DocumentWindowTest, UntitledWindowShowsThePageOnAGreyClipArea)
     EXPECT_EQ(clip.rgb(), window.scrollView().viewport()->palette().color(QPalette::Dark).rgb())
         << "grey beside the page";
     EXPECT_LT(clip.lightness(), 200);
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Untitled[*]"));
+    // The first untitled document of a process is "Untitled", later ones are numbered:
+    // the title follows whichever name the controller gave.
+    EXPECT_TRUE(document->displayName().startsWith(QStringLiteral("Untitled")));
+    EXPECT_EQ(window.windowTitle(), document->displayName() + QStringLiteral("[*]"));
 }
 
 TEST_F(DocumentWindowTest, EditedMarkAndCloseAskAboutUnsavedChanges)
