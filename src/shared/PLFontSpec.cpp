@@ -32,7 +32,8 @@ std::optional<PLFontSpec> PLFontSpec::fromData(const QByteArray& data)
     if (!name.isString() || !(size.isDouble() || size.isInteger()))
         return std::nullopt;
     PLFontSpec decoded { name.toString(), size.toDouble() };
-    if (decoded.name.isEmpty() || !std::isfinite(decoded.size) || decoded.size <= 0.0 || decoded.size > kLargestFontSize)
+    if (decoded.name.isEmpty() || !std::isfinite(decoded.size) || decoded.size <= 0.0
+        || decoded.size > kLargestFontSize)
         return std::nullopt;
     return decoded;
 }
@@ -49,4 +50,11 @@ PLFontSpec PLFontSpec::userFixedPitchFont(double size)
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return { QStringLiteral("Monospace"), size };
     return { QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), size };
+}
+
+QFont PLFontSpec::toQFont(double fallbackSize) const
+{
+    QFont font(name);
+    font.setPointSizeF(size > 0.0 ? size : fallbackSize);
+    return font;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QString>
 
 #include <optional>
@@ -21,6 +22,10 @@ struct PLFontSpec {
     // when no GUI application is running).
     static PLFontSpec userFont(double size);
     static PLFontSpec userFixedPitchFont(double size);
+
+    // The toolkit font of this family and size; a size that is not positive takes
+    // `fallbackSize`.
+    QFont toQFont(double fallbackSize = 11.0) const;
 
     bool operator==(const PLFontSpec&) const = default;
 };

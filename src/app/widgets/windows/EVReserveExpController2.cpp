@@ -114,10 +114,7 @@ void EVReserveExpController2::transExpressionTextFrom(EVResExpTableView2* list)
         expressionTextView->clear();
         return;
     }
-    const PLFontSpec spec = PLFontSpec::userFont(11.0);
-    QFont font(spec.name);
-    font.setPointSizeF(spec.size);
-    expressionTextView->setFont(font);
+    expressionTextView->setFont(PLFontSpec::userFont(11.0).toQFont());
     // Plain text: an expression is never read as markup.
     expressionTextView->setPlainText(
         rows.constFirst().data(PLExpressionListModel::ExpressionRole).toString());

@@ -49,10 +49,8 @@ PLCalcResultController::PLCalcResultController(QWidget* parent)
     resultTextView = new QPlainTextEdit(this);
     resultTextView->setUndoRedoEnabled(true);
     resultTextView->setLineWrapMode(QPlainTextEdit::NoWrap);
-    const PLFontSpec spec = PLFontSpec::userFixedPitchFont(11.0);
-    QFont font(spec.name);
+    QFont font = PLFontSpec::userFixedPitchFont(11.0).toQFont();
     font.setStyleHint(QFont::Monospace);
-    font.setPointSizeF(spec.size);
     resultTextView->setFont(font);
     layout->addWidget(resultTextView);
     auto* buttons = new QHBoxLayout;

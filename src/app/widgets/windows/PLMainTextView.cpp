@@ -35,11 +35,10 @@ void PLMainTextView::setFontInfoField(PLFontInfoField* field)
 
 QFont PLMainTextView::preferredFont()
 {
-    const PLFontSpec spec = gPrefs ? gPrefs->prefsFontForKey(PLMainEditingFieldDefaultFontKey)
-                                   : PLFontSpec::userFixedPitchFont(11.0);
-    QFont font(spec.name);
+    const PLFontSpec stored = gPrefs ? gPrefs->prefsFontForKey(PLMainEditingFieldDefaultFontKey)
+                                     : PLFontSpec::userFixedPitchFont(11.0);
+    QFont font = stored.toQFont();
     font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(spec.size > 0 ? spec.size : 11.0);
     return font;
 }
 

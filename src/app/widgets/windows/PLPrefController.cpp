@@ -447,11 +447,10 @@ void PLPrefController::controlTextDidEndEditing(QLineEdit* field)
 
 void PLPrefController::showFont()
 {
-    const PLFontSpec spec = prefs().prefsFontForKey(PLDefaultFontKey);
-    QFont font(spec.name);
-    font.setPointSizeF(11.0);
-    changeFontTextView->setFont(font);
-    changeFontTextView->setText(spec.name + QString::asprintf(" %.1f pt.", spec.size));
+    const PLFontSpec stored = prefs().prefsFontForKey(PLDefaultFontKey);
+    // The sample shows the family at a readable size; the text names the stored size.
+    changeFontTextView->setFont(PLFontSpec { stored.name, 11.0 }.toQFont());
+    changeFontTextView->setText(stored.name + QString::asprintf(" %.1f pt.", stored.size));
 }
 
 void PLPrefController::fontChanged(const QFont& font)
@@ -466,9 +465,7 @@ void PLPrefController::fontChanged(const QFont& font)
 
 void PLPrefController::changeFontButton()
 {
-    const PLFontSpec spec = prefs().prefsFontForKey(PLDefaultFontKey);
-    QFont initial(spec.name);
-    initial.setPointSizeF(spec.size);
+    const QFont initial = prefs().prefsFontForKey(PLDefaultFontKey).toQFont();
     if (const std::optional<QFont> chosen = PLWindowSeams::chooseFont(initial, this))
         fontChanged(*chosen);
 }

@@ -45,10 +45,7 @@ PLVersionInfoController::PLVersionInfoController(QWidget* parent)
     layout->addWidget(mainInfoTextField);
     subInfoTextView = new QPlainTextEdit(this);
     subInfoTextView->setReadOnly(true);
-    const PLFontSpec spec = PLFontSpec::userFont(11.0);
-    QFont font(spec.name);
-    font.setPointSizeF(spec.size);
-    subInfoTextView->setFont(font);
+    subInfoTextView->setFont(PLFontSpec::userFont(11.0).toQFont());
     layout->addWidget(subInfoTextView);
     checkEveryTimeButton = new QCheckBox(tr("Check at every launch"), this);
     layout->addWidget(checkEveryTimeButton);
