@@ -1,0 +1,186 @@
+// The worksheet and canvas stand-ins of the row programs and the steps they take.
+#include "PLRowSession.h"
+
+#include "NotificationCenter.h"
+#include "PLBuildingCanvas.h"
+#include "PLDataSource.h"
+#include "PLGraphBuilder.h"
+#include "PLGraphObject.h"
+#include "PLObjectExporter.h"
+#include "PLWorkSheetController.h"
+#include "PLWorkSheetView.h"
+
+#include <cstdio>
+
+namespace rowsession {
+
+// The worksheet's window without widgets: the open panel answers one chosen file and the
+// editor holds its text as the real editor would.
+class View final : public PLWorkSheetView {
+public:
+    void setFieldText(PLWSField, const QString&) override { }
+    void selectFieldText(PLWSField) override { }
+    void showScaleType(int, qint64) override { }
+    void showGraphSize(qint64) override { }
+    void showTargetName(const QString&) override { }
+    void showMark(int, const QString&, PLMarkColor) override { }
+    void showDataName(int, const QString&, bool) override { }
+    void showDateFormat(const QString&) override { }
+    void showCurrentSlot(int) override { }
+    void showFreadItem(int) override { }
+    void applyControls(const PLWorkSheetControls&) override { }
+    QString editorText() const override { return editor_; }
+    void setEditorText(const QString& text) override { editor_ = text; }
+    void selectEditorRange(platform::Range) override { }
+    QByteArray editorRtf() const override { return {}; }
+    std::optional<QStringList> runOpenPanel(const QStringList&) override
+    {
+        if (chosen_.isEmpty())
+            return std::nullopt;
+        return QStringList { chosen_ };
+    }
+    std::optional<QString> runSavePanel(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    platform::ProgressMonitor* progressMonitor() override { return nullptr; }
+    void closeKeypadDrawer() override { }
+    void closeWindow() override { }
+
+    void choose(const QString& path) { chosen_ = path; }
+
+private:
+    QString editor_;
+    QString chosen_;
+};
+
+// The canvas side of graph building without a window: nothing to redisplay or undo.
+class Canvas final : public PLBuildingCanvas {
+public:
+    explicit Canvas(PloriaDoc& document)
+        : document_(document)
+        , settings_(PLCanvasSettings::newCanvas())
+    {
+    }
+    PloriaDoc& ownerDocument() override { return document_; }
+    PLCanvasSettings drawingSettings() const override { return settings_; }
+    void invalObject(const PLObject&) override { }
+    void setNeedsDisplay() override { }
+    void closeTextEditing() override { }
+    void removeAllUndoActions() override { }
+    void clearAllHideObjects() override { }
+    void registerUndo(std::function<void(PLBuildingCanvas&)>) override { }
+    platform::Rect canvasFrame() const override { return { platform::Point(), document_.drawArea() }; }
+    void setDrawArea(const platform::Size& size) override { document_.setDrawArea(size); }
+
+private:
+    PloriaDoc& document_;
+    PLCanvasSettings settings_;
+};
+
+} // namespace rowsession
+
+PLRowSession::PLRowSession()
+    : document_(std::make_unique<PloriaDoc>())
+    , view_(std::make_unique<rowsession::View>())
+{
+    clock_.start();
+    document_->presetParamRec();
+    controller_ = std::make_unique<PLWorkSheetController>(view_.get());
+    canvas_ = std::make_unique<rowsession::Canvas>(*document_);
+    builder_ = std::make_unique<PLGraphBuilder>(*canvas_);
+    platform::NotificationCenter::defaultCenter().addObserver(this, PLPlotExecutionNotification, nullptr,
+        [this](const platform::Notification& note) { builder_->makeObjects(note); });
+    controller_->setMainWindow(document_.get());
+}
+
+PLRowSession::~PLRowSession()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+bool PLRowSession::addDataFile(const QString& path)
+{
+    view_->choose(path);
+    controller_->addFile(PLWSSender::Other);
+    return source(0).fSyntaxStatus() == 1;
+}
+
+bool PLRowSession::checkProgram(const QString& text)
+{
+    controller_->changeData(PloriaDoc::kExpressionSlot);
+    view_->setEditorText(text);
+    controller_->textDidChange();
+    controller_->syntaxCheck(PLWSSender::Other);
+    return source(PloriaDoc::kExpressionSlot).fSyntaxStatus() == 1;
+}
+
+void PLRowSession::setPage(const platform::Size& drawArea, qint64 graphSize)
+{
+    canvas_->setDrawArea(drawArea);
+    controller_->graphSizeChanged(graphSize);
+}
+
+bool PLRowSession::plot()
+{
+    if (!controller_->controls().autoScale)
+        controller_->doAutoScale(PLWSSender::AutoScaleButton);
+    controller_->doPlot();
+    for (const auto& object : document_->fObjectArray()) {
+        if (object && object->fSign() == PLSign::kGraph)
+            return true;
+    }
+    return false;
+}
+
+const PLDataSource& PLRowSession::source(int slot) const
+{
+    return *document_->sourceArray().at(std::size_t(slot));
+}
+
+qint64 PLRowSession::tableValues(int slot) const
+{
+    return source(slot).fTBlockDataArray().size();
+}
+
+qint64 PLRowSession::seriesPoints(const PloriaDoc& document)
+{
+    qint64 points = 0;
+    for (const auto& object : document.fObjectArray()) {
+        if (const auto* graph = dynamic_cast<const PLGraphObject*>(object.get())) {
+            for (const auto& series : graph->pBlocks())
+                points += series ? series->fXyDataArray().size() : 0;
+        }
+    }
+    return points;
+}
+
+bool PLRowSession::writeFile(const QByteArray& bytes, const QString& path)
+{
+    QString reason;
+    if (!PLObjectExporter::writeDataAtomically(bytes, path, reason)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(reason));
+        return false;
+    }
+    return true;
+}
+
+void PLRowSession::mark(const char* what)
+{
+    std::printf("%s_ms %.1f\n", what, double(clock_.nsecsElapsed()) / 1e6);
+    clock_.restart();
+}
+
+bool PLRowSession::noAlerts()
+{
+    const auto& shown = alerts_->shown();
+    for (const platform::AlertRequest& alert : shown)
+        std::fprintf(stderr, "alert: %s: %s\n", qPrintable(alert.title), qPrintable(alert.text));
+    return shown.empty();
+}
+
+int PLRowSession::fail(const char* program, const QString& message)
+{
+    std::fprintf(stderr, "%s: %s\n", program, qPrintable(message));
+    return 1;
+}
