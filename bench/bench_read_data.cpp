@@ -1,6 +1,7 @@
 // Reading a data file from its bytes to a checked source: file read, decoding, line-end
 // conversion, end mark and parse, on a 1,000,000-row two-column file named on the command
-// line or generated (with LF and with CRLF line ends). Reports rows and bytes per second.
+// line or generated (with LF and with CRLF line ends), with tabs kept or made spaces.
+// Reports rows and bytes per second.
 #include "EVTextFileReader.h"
 #include "PLDataSource.h"
 
@@ -37,6 +38,7 @@ bool writeDataFile(const QString& path, int rows, const char* lineEnd)
 void BM_ReadDataFile(benchmark::State& state)
 {
     const QString& path = dataPath(int(state.range(0)));
+    const bool tabToSpace = state.range(1) != 0;
     if (path.isEmpty()) {
         state.SkipWithError("no data file for these line ends");
         return;
@@ -53,7 +55,8 @@ void BM_ReadDataFile(benchmark::State& state)
         QString text = EVDecodeText(bytes, 4);
         bytes = QByteArray();
         PLDataSource source;
-        source.setFDataBlockStrWithTerm(PLDataSource::returnProcessForStr(std::move(text)));
+        source.setFDataBlockStrWithTerm(
+            PLDataSource::returnProcessForStr(std::move(text), tabToSpace, false, false));
         bool useFread = false;
         if (source.textToDoubleUseFread(useFread, true) != 0) {
             state.SkipWithError("the data source did not parse");
@@ -66,7 +69,11 @@ void BM_ReadDataFile(benchmark::State& state)
         = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
     state.SetBytesProcessed(state.iterations() * size);
 }
-BENCHMARK(BM_ReadDataFile)->ArgName("crlf")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// "tabs" 1 turns tabs into spaces as the preferences do by default.
+BENCHMARK(BM_ReadDataFile)
+    ->ArgNames({ "crlf", "tabs" })
+    ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -281,6 +284,63 @@ TEST(Scanners, TextNormalisation)
         EXPECT_EQ(PLDataSource::returnProcessForStr(QString(apart), c.tab, c.nbsp, c.comma), c.output);
     }
     EXPECT_FALSE(PLDataSource::returnProcessForStr(QString(), false, false, false).isNull());
+}
+
+// The conversion one character at a time, as the rules read.
+QString normalisedByHand(const QString& input, bool tab, bool nbsp, bool comma)
+{
+    QString out;
+    bool pendingCR = false;
+    for (const QChar ch : input) {
+        char16_t c = ch.unicode();
+        if (c == u',' && comma)
+            continue;
+        if (pendingCR) {
+            pendingCR = false;
+            if (c != u'\n')
+                out.append(u'\n');
+        }
+        if (c == u'\r') {
+            pendingCR = true;
+            continue;
+        }
+        if ((c == u'\t' && tab) || (c == u'\u00A0' && nbsp))
+            c = u' ';
+        out.append(QChar(c));
+    }
+    if (pendingCR)
+        out.append(u'\n');
+    return out;
+}
+
+// Long texts go through in blocks: every rule, with the characters it changes falling
+// before, on and after each block edge, gives what the plain rules give.
+TEST(Scanners, TextNormalisationInBlocksAgreesWithTheRules)
+{
+    const char16_t alphabet[] = { u'1', u' ', u'\n', u'\r', u'\t', u',', u'\u00A0', u'x' };
+    std::mt19937 random(18);
+    std::uniform_int_distribution<int> pick(0, int(std::size(alphabet)) - 1);
+    std::uniform_int_distribution<int> plain(0, 5);
+    for (int round = 0; round < 400; ++round) {
+        QString input;
+        const int length = round % 90;
+        for (int k = 0; k < length; ++k)
+            input.append(QChar(plain(random) == 0 ? alphabet[pick(random)] : u'7'));
+        for (int rules = 0; rules < 8; ++rules) {
+            const bool tab = rules & 1, nbsp = rules & 2, comma = rules & 4;
+            SCOPED_TRACE(input.toStdString() + " rules " + std::to_string(rules));
+            EXPECT_EQ(
+                PLDataSource::returnProcessForStr(QString(input.constData(), input.size()), tab, nbsp, comma),
+                normalisedByHand(input, tab, nbsp, comma));
+        }
+    }
+    // Runs of CRs, CRLFs and commas across many blocks.
+    const QString crs = QString(40, u'\r') + QStringLiteral("\r\n,\r,\n").repeated(20) + QString(17, u'a');
+    for (int rules = 0; rules < 8; ++rules) {
+        const bool tab = rules & 1, nbsp = rules & 2, comma = rules & 4;
+        EXPECT_EQ(PLDataSource::returnProcessForStr(crs, tab, nbsp, comma),
+            normalisedByHand(crs, tab, nbsp, comma));
+    }
 }
 
 TEST(Scanners, TextNormalisationReadsThePreferences)

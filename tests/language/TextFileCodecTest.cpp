@@ -3,7 +3,12 @@
 #include "EVTextFileReader.h"
 #include "EVTextFileWriter.h"
 
+#include <unicode/ucnv.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -38,6 +43,43 @@ TEST(TextFileCodec, EncodingTable)
     EXPECT_EQ(EVDecodeText(QByteArray("\xEF\xBB\xBF") + kAccents.toUtf8(), 0), kAccents);
     // Mac Roman bytes that are not UTF-8 decode strictly by their number only.
     EXPECT_TRUE(EVDecodeText(*EVEncodeText(kAccents, 30), 4).isNull());
+}
+
+// Plain ASCII skips the converters where they would give it back unchanged; every other
+// set still converts it, as escape sequences and wide units are ASCII bytes too.
+TEST(TextFileCodec, AsciiBytesReadAsEachConverterReadsThem)
+{
+    QByteArray ascii;
+    for (int b = 0; b < 128; ++b)
+        ascii.append(char(b));
+    const std::int64_t numbers[] = { 0, 1, 3, 4, 5, 8, 9, 10, 11, 12, 13, 14, 15, 21, 30, 0x90000100LL,
+        0x94000100LL, 0x8c000100LL, 0x98000100LL, 0x9c000100LL };
+    for (const std::int64_t encoding : numbers) {
+        SCOPED_TRACE(encoding);
+        const char* name = encoding == 0 ? "UTF-8" : EVConverterNameForEncoding(encoding);
+        ASSERT_NE(name, nullptr);
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter* converter = ucnv_open(name, &status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+        std::vector<UChar> units(512);
+        const int32_t n = ucnv_toUChars(converter, units.data(), int32_t(units.size()), ascii.constData(),
+            int32_t(ascii.size()), &status);
+        ucnv_close(converter);
+        QString expected;
+        if (U_SUCCESS(status))
+            expected = QString(reinterpret_cast<const QChar*>(units.data()), n);
+        if (expected.startsWith(QChar(0xFEFF)))
+            expected.remove(0, 1);
+        EXPECT_EQ(EVDecodeText(ascii, encoding), expected);
+    }
+    const std::optional<QByteArray> jis = EVEncodeText(kJapanese, 21);
+    ASSERT_TRUE(jis.has_value());
+    EXPECT_EQ(EVDecodeText(*jis, 21), kJapanese);
+    EXPECT_EQ(EVDecodeText(QByteArray("\0001\0002", 4), 0x90000100LL), QStringLiteral("12"));
+    EXPECT_EQ(EVDecodeText(QByteArray("1 2\n"), 0), QStringLiteral("1 2\n"));
+    EXPECT_FALSE(EVDecodeText(QByteArray(), 0).isNull());
+    EXPECT_FALSE(EVDecodeText(QByteArray(), 4).isNull());
 }
 
 TEST(TextFileCodec, EncodingRefusesWhatItCannotWrite)

@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 qint64 fileKindPref()
@@ -125,7 +127,7 @@ void PLWorkSheetController::addFile(PLWSSender sender)
     for (int i = 0; i < m; ++i) {
         const QString& path = chosen->at(i);
         QString failure;
-        const std::optional<QString> text = PLSourceFile::read(path, plain, encodingPref(), failure);
+        std::optional<QString> text = PLSourceFile::read(path, plain, encodingPref(), failure);
         if (!text) {
             showErrOnAddDataFile(int(kind));
             continue;
@@ -141,7 +143,7 @@ void PLWorkSheetController::addFile(PLWSSender sender)
         doc->setCurrentSource(c);
         PLDataSource* s = sourceAt(c);
         s->setFFilePath(path);
-        s->setFDataBlockStrWithTerm(PLDataSource::returnProcessForStr(*text));
+        s->setFDataBlockStrWithTerm(PLDataSource::returnProcessForStr(std::move(*text)));
         s->setFDataStatus(2);
         s->setFSyncronizedDate(QDateTime::currentDateTime());
         s->setFSyntaxStatus(3);
@@ -377,8 +379,7 @@ void PLWorkSheetController::doUpdateData(PLWSSender sender)
     if (c != PloriaDoc::kExpressionSlot) {
         const bool plain = PLSourceFile::isPlainTextPath(s->fFilePath());
         QString failure;
-        const std::optional<QString> text
-            = PLSourceFile::read(s->fFilePath(), plain, encodingPref(), failure);
+        std::optional<QString> text = PLSourceFile::read(s->fFilePath(), plain, encodingPref(), failure);
         if (!text) {
             view_->setEditorText(s->fDataBlockStrWithoutTerm());
             dataDirty_ = false;
@@ -388,7 +389,7 @@ void PLWorkSheetController::doUpdateData(PLWSSender sender)
                 showErrOnAddDataFile(0);
             readFailed = true;
         } else {
-            s->setFDataBlockStrWithTerm(PLDataSource::returnProcessForStr(*text));
+            s->setFDataBlockStrWithTerm(PLDataSource::returnProcessForStr(std::move(*text)));
             s->setFDataStatus(2);
             s->setFSyncronizedDate(QDateTime::currentDateTime());
             view_->setEditorText(s->fDataBlockStrWithoutTerm());

@@ -8,6 +8,7 @@
 #include "PLPrefModel.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -75,6 +76,54 @@ qint64 convertSaturatingInteger(QStringView text)
     }
     return value;
 }
+
+// What the text preparation changes, tested a character or a block at a time. The blocks
+// have a fixed length and the tests are comparisons with characters chosen up front (a
+// rule that is off compares with a character that already gives the same answer), so the
+// compiler makes vector code of them.
+constexpr qsizetype kTextBlock = 16;
+
+struct TextRules {
+    TextRules(bool tabToSpace, bool nbspToSpace, bool removeComma)
+        : comma(removeComma ? u',' : kCR)
+        , workTab(tabToSpace ? kTab : kCR)
+        , workNbsp(nbspToSpace ? u'\u00A0' : kCR)
+        , mapTab(tabToSpace ? kTab : u' ')
+        , mapNbsp(nbspToSpace ? u'\u00A0' : u' ')
+    {
+    }
+
+    bool changesLength(char16_t c) const { return c == kCR || c == comma; }
+    bool needsWork(char16_t c) const { return changesLength(c) || c == workTab || c == workNbsp; }
+    char16_t map(char16_t c) const { return c == mapTab || c == mapNbsp ? u' ' : c; }
+
+    bool blockNeedsWork(const char16_t* p) const
+    {
+        unsigned any = 0;
+        for (qsizetype k = 0; k < kTextBlock; ++k) {
+            any |= unsigned(p[k] == kCR) | unsigned(p[k] == comma) | unsigned(p[k] == workTab)
+                | unsigned(p[k] == workNbsp);
+        }
+        return any != 0;
+    }
+    bool blockChangesLength(const char16_t* p) const
+    {
+        unsigned any = 0;
+        for (qsizetype k = 0; k < kTextBlock; ++k)
+            any |= unsigned(p[k] == kCR) | unsigned(p[k] == comma);
+        return any != 0;
+    }
+    // `out` may be `in` or lie before it: the block is read whole before it is written.
+    void mapBlock(char16_t* out, const char16_t* in) const
+    {
+        char16_t mapped[kTextBlock];
+        for (qsizetype k = 0; k < kTextBlock; ++k)
+            mapped[k] = map(in[k]);
+        std::memcpy(out, mapped, sizeof mapped);
+    }
+
+    char16_t comma, workTab, workNbsp, mapTab, mapNbsp;
+};
 
 } // namespace
 
@@ -267,15 +316,14 @@ QString PLDataSource::returnProcessForStr(QString str, bool tabToSpace, bool nbs
 {
     if (str.isNull())
         return QStringLiteral("");
-    const auto needsWork = [&](char16_t c) {
-        return c == kCR || (c == u',' && removeComma) || (c == kTab && tabToSpace)
-            || (c == u'\u00A0' && nbspToSpace);
-    };
+    const TextRules rules(tabToSpace, nbspToSpace, removeComma);
     // Most texts need no change at all; they go back shared, without a copy.
     const char16_t* const read = reinterpret_cast<const char16_t*>(str.constData());
     const qsizetype size = str.size();
     qsizetype first = 0;
-    while (first < size && !needsWork(read[first]))
+    while (first + kTextBlock <= size && !rules.blockNeedsWork(read + first))
+        first += kTextBlock;
+    while (first < size && !rules.needsWork(read[first]))
         ++first;
     if (first == size)
         return str;
@@ -283,9 +331,20 @@ QString PLDataSource::returnProcessForStr(QString str, bool tabToSpace, bool nbs
     // so it is written over the text itself; data() copies only a text still shared.
     char16_t* const text = reinterpret_cast<char16_t*>(str.data());
     qsizetype out = first;
+    qsizetype i = first;
     bool pendingCR = false;
-    for (qsizetype i = first; i < size; ++i) {
-        char16_t c = text[i];
+    while (i < size) {
+        if (!pendingCR && i + kTextBlock <= size) {
+            if (!rules.blockChangesLength(text + i)) {
+                rules.mapBlock(text + out, text + i);
+                out += kTextBlock;
+                i += kTextBlock;
+                continue;
+            }
+            while (!rules.changesLength(text[i]))
+                text[out++] = rules.map(text[i++]);
+        }
+        char16_t c = text[i++];
         if (c == u',' && removeComma)
             continue;
         if (pendingCR) {
@@ -297,11 +356,7 @@ QString PLDataSource::returnProcessForStr(QString str, bool tabToSpace, bool nbs
             pendingCR = true;
             continue;
         }
-        if (c == kTab && tabToSpace)
-            c = u' ';
-        else if (c == u'\u00A0' && nbspToSpace)
-            c = u' ';
-        text[out++] = c;
+        text[out++] = rules.map(c);
     }
     if (pendingCR)
         text[out++] = kLF;

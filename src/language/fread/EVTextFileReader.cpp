@@ -4,12 +4,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -107,6 +111,44 @@ const char* detectedConverter(const QByteArray& bytes)
     return U_FAILURE(status) ? nullptr : name;
 }
 
+// True when no byte has its high bit set; eight bytes are tested at a time.
+bool isAscii(const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    std::uint64_t any = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        any |= word;
+    }
+    for (; i < size; ++i)
+        any |= static_cast<unsigned char>(p[i]);
+    return (any & 0x8080808080808080ULL) == 0;
+}
+
+// Converters that map every byte below 0x80 to the same code point. Sets with escape
+// sequences or byte-order marks, multi-byte units or a yen sign at 0x5C are not here.
+bool keepsAscii(const char* name)
+{
+    static constexpr const char* kNames[] = { "UTF-8", "US-ASCII", "ISO-8859-1", "ISO-8859-2", "windows-1250",
+        "windows-1251", "windows-1252", "windows-1253", "windows-1254", "macintosh" };
+    return std::any_of(
+        std::begin(kNames), std::end(kNames), [&](const char* n) { return std::strcmp(n, name) == 0; });
+}
+
+// ASCII bytes widened one to one by the vectorised Latin-1 conversion; as for the
+// converters, the buffer has room for the end mark a data source adds.
+QString widenAscii(const QByteArray& bytes)
+{
+    QString text(bytes.size() + 1, Qt::Uninitialized);
+    QStringDecoder latin1(QStringConverter::Latin1);
+    const QChar* end = latin1.appendToBuffer(text.data(), bytes);
+    text.truncate(end - text.constData());
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 } // namespace
 
 const char* EVConverterNameForEncoding(qint64 encoding)
@@ -159,6 +201,13 @@ const char* EVConverterNameForEncoding(qint64 encoding)
 
 QString EVDecodeText(const QByteArray& bytes, qint64 encoding)
 {
+    // Most data files are plain ASCII, which every encoding offered for detection and
+    // most of the numbered ones read as itself: no converter is needed for them.
+    if (isAscii(bytes)) {
+        const char* const asNumbered = EVConverterNameForEncoding(encoding);
+        if (encoding == 0 || (asNumbered && keepsAscii(asNumbered)))
+            return widenAscii(bytes);
+    }
     const char* name = encoding == 0 ? detectedConverter(bytes) : EVConverterNameForEncoding(encoding);
     if (!name)
         return QString();
