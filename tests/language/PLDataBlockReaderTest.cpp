@@ -4,6 +4,7 @@
 #include "NumberText.h"
 #include "PLDataSource.h"
 #include "PLDateFieldReader.h"
+#include "PLSourceCodes.h"
 
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
@@ -76,7 +77,7 @@ TEST(DataRows, NumbersFillRowsAndSegments)
 {
     struct Case {
         const char* text;
-        std::vector<double> values;
+        QList<double> values;
         std::int64_t rows, fields;
         Segments segments;
     };
@@ -113,7 +114,7 @@ TEST(DataRows, LabelsCountPositionsPerSegment)
     PLDataBlockReader reader(withEnd("A 1\n\"B b\" 2\n#break\nC!x 3"));
     PLDataBlockReader::Result r;
     ASSERT_EQ(reader.readRows(Kind::Labels, 0, r), 0);
-    EXPECT_EQ(r.values, (std::vector<double> { 0, 1, 1, 2, 0, 3 }));
+    EXPECT_EQ(r.values, (QList<double> { 0, 1, 1, 2, 0, 3 }));
     EXPECT_EQ(r.labels, QStringList({ "A", "B b", "C!x" }));
     EXPECT_EQ(r.segments, (Segments { { 0, 2 }, { 2, 1 } }));
 }
@@ -124,7 +125,7 @@ TEST(DataRows, ScatterKeepsNamedColumnsInXYOrder)
     PLDataBlockReader::Result r;
     reader.setScatterColumns(0, 2, 1, 3);
     ASSERT_EQ(reader.readRows(Kind::Scatter, 0, r), 0);
-    EXPECT_EQ(r.values, (std::vector<double> { 10, 1, 100, 20, 2, 200 }));
+    EXPECT_EQ(r.values, (QList<double> { 10, 1, 100, 20, 2, 200 }));
     EXPECT_EQ(r.labels, QStringList({ "p", "q" }));
     EXPECT_EQ(r.valuesPerRow, 3);
 
@@ -133,7 +134,7 @@ TEST(DataRows, ScatterKeepsNamedColumnsInXYOrder)
     numeric.setScatterColumns(0, 0, 1, -1);
     numeric.setNumberLabelFormatter([](double v) { return QString::number(v * 2); });
     ASSERT_EQ(numeric.readRows(Kind::Scatter, 0, r), 0);
-    EXPECT_EQ(r.values, (std::vector<double> { 1.25, 3, 2, 4 }));
+    EXPECT_EQ(r.values, (QList<double> { 1.25, 3, 2, 4 }));
     EXPECT_EQ(r.labels, QStringList({ "2.5", "4" }));
 }
 
@@ -142,7 +143,7 @@ TEST(Histogram, ClassesMeetExactlyAndOutsideValuesAreLeftOut)
     struct Case {
         const char* text;
         double minimum, maximum, classes;
-        std::vector<double> values;
+        QList<double> values;
     };
     const Case cases[] = {
         { "0.5 1.5 2.5 3", 0, 3, 3, { 0.5, 1, 1.5, 1, 2.5, 1 } },
@@ -157,7 +158,7 @@ TEST(Histogram, ClassesMeetExactlyAndOutsideValuesAreLeftOut)
         PLDataBlockReader::Result r;
         ASSERT_EQ(reader.readHistogram(0, c.minimum, c.maximum, c.classes, r), 0) << c.text;
         ASSERT_EQ(r.values.size(), c.values.size()) << c.text;
-        for (std::size_t i = 0; i < c.values.size(); ++i)
+        for (qsizetype i = 0; i < c.values.size(); ++i)
             EXPECT_NEAR(r.values[i], c.values[i], 1e-12) << c.text << " at " << i;
         EXPECT_TRUE(r.segments.empty());
     }
@@ -173,7 +174,7 @@ TEST(Histogram, EveryValueOnABoundaryCountsOnce)
     PLDataBlockReader::Result r;
     ASSERT_EQ(reader.readHistogram(0, 0, 1, 10, r), 0);
     double total = 0;
-    for (std::size_t i = 1; i < r.values.size(); i += 2)
+    for (qsizetype i = 1; i < r.values.size(); i += 2)
         total += r.values[i];
     EXPECT_EQ(total, 10);
 }
@@ -199,6 +200,85 @@ TEST(Histogram, Faults)
         EXPECT_EQ(r.errorLocation, c.location) << c.text;
         EXPECT_EQ(r.errorLength, c.length) << c.text;
     }
+}
+
+// Long texts are read in pieces on several threads. Whatever the text and wherever the
+// pieces meet, the result is the one pass's: the same values, rows and segments, or the
+// same first fault at the same place.
+TEST(DataRows, PiecesReadAsOnePass)
+{
+    const char* twists[] = { "", "1 x\n", "1 2 3\n", "5\n", "1,\n", "1 ,2\n", "#brk\n", "#break\n",
+        "#break\n#break\n", "#break x\n", "1 1e400\n", "2 1e\n", "\n\n", "! note\n", "3 4 ! c\n", "\r\n",
+        "1 2\x04garbage\n", "\x04", "\t-1.5e3,\t.25\n", "#", "x" };
+    const char* bodies[] = { "1 2\n", "-3e-2\t10.25 ! c\n\n" };
+    struct Split {
+        std::int64_t minimum;
+        int threads;
+    };
+    const Split splits[] = { { 1, 2 }, { 1, 5 }, { 3, 8 }, { 7, 3 } };
+    auto sameAsOnePass = [&](const QString& text, std::int64_t start) {
+        PLDataBlockReader single(text);
+        single.setPieces(std::int64_t(1) << 40, 1);
+        PLDataBlockReader::Result expected;
+        const int expectedCode = single.readRows(Kind::Numbers, start, expected);
+        for (const Split& split : splits) {
+            SCOPED_TRACE(testing::Message() << "pieces of " << split.minimum << " on " << split.threads);
+            PLDataBlockReader pieces(text);
+            pieces.setPieces(split.minimum, split.threads);
+            PLDataBlockReader::Result r;
+            ASSERT_EQ(pieces.readRows(Kind::Numbers, start, r), expectedCode);
+            EXPECT_EQ(r.errorLocation, expected.errorLocation);
+            EXPECT_EQ(r.errorLength, expected.errorLength);
+            EXPECT_EQ(r.values, expected.values);
+            EXPECT_EQ(r.rows, expected.rows);
+            EXPECT_EQ(r.fields, expected.fields);
+            EXPECT_EQ(r.valuesPerRow, expected.valuesPerRow);
+            EXPECT_EQ(r.segments, expected.segments);
+        }
+    };
+    int failures = 0;
+    for (const char* body : bodies) {
+        for (const char* twist : twists) {
+            for (int rows = 1; rows <= 6; ++rows) {
+                for (int at = 0; at <= rows; ++at) {
+                    QString text;
+                    for (int k = 0; k < rows; ++k) {
+                        if (k == at)
+                            text += QString::fromUtf8(twist);
+                        text += QString::fromUtf8(body);
+                    }
+                    if (at == rows)
+                        text += QString::fromUtf8(twist);
+                    SCOPED_TRACE(text.toStdString());
+                    sameAsOnePass(text + QChar(u'\x04'), 0);
+                    // A header line before the rows, and a last row without its line end.
+                    sameAsOnePass(QStringLiteral("H\n") + text + QStringLiteral("9 9") + QChar(u'\x04'), 2);
+                    failures += ::testing::Test::HasFailure();
+                    if (failures > 0)
+                        return;
+                }
+            }
+        }
+    }
+}
+
+TEST(DataRows, LongTextsOfNumbersReadInPiecesByDefault)
+{
+    // Well beyond the default piece length, with a segment break and a fault near the end.
+    QString text;
+    for (int k = 0; k < 200000; ++k)
+        text += QStringLiteral("%1\t%2\n").arg(k).arg(k * 0.5);
+    text += QStringLiteral("#break\n1 2\n");
+    PLDataBlockReader reader(text + QChar(u'\x04'));
+    PLDataBlockReader::Result r;
+    ASSERT_EQ(reader.readRows(Kind::Numbers, 0, r), 0);
+    EXPECT_EQ(r.rows, 200001);
+    EXPECT_EQ(r.values[2 * 123456 + 1], 123456 * 0.5);
+    EXPECT_EQ(r.segments, (Segments { { 0, 200000 }, { 200000, 1 } }));
+    PLDataBlockReader faulty(text + QStringLiteral("1 2 3") + QChar(u'\x04'));
+    ASSERT_EQ(faulty.readRows(Kind::Numbers, 0, r), PLDataCode::kRowWidthDiffers);
+    EXPECT_EQ(r.errorLocation, text.size());
+    EXPECT_EQ(r.errorLength, 5);
 }
 
 TEST(DataRowNumbers, AgreeWithTheSourceScanner)
@@ -262,8 +342,8 @@ TEST(Histogram, HugeBoundsDoNotBreakTheCount)
     EXPECT_EQ(r.rows, 3);
     // Each value in its own class, every class middle a finite number.
     const double expected[] = { -1e308, 1, 0, 1, 1e308, 1 };
-    ASSERT_EQ(r.values.size(), std::size(expected));
-    for (std::size_t n = 0; n < r.values.size(); n += 2) {
+    ASSERT_EQ(r.values.size(), qsizetype(std::size(expected)));
+    for (qsizetype n = 0; n < r.values.size(); n += 2) {
         EXPECT_NEAR(r.values[n], expected[n], 1e296) << n;
         EXPECT_EQ(r.values[n + 1], expected[n + 1]) << n;
     }
@@ -291,7 +371,7 @@ TEST_F(DateFields, UnitsCountFromTheFirstRowOfEachParse)
     struct Case {
         std::int64_t item, unit;
         const char* text;
-        std::vector<double> values;
+        QList<double> values;
     };
     const Case cases[] = {
         { 0, PLDateFieldReader::Sec, "20/01/05-10:00:00 1\n20/01/05-10:01:30 2", { 0, 1, 90, 2 } },
@@ -315,7 +395,7 @@ TEST_F(DateFields, UnitsCountFromTheFirstRowOfEachParse)
         PLDataBlockReader::Result r;
         ASSERT_EQ(reader.readRows(Kind::Dates, 0, r), 0) << c.text;
         ASSERT_EQ(r.values.size(), c.values.size()) << c.text;
-        for (std::size_t i = 0; i < c.values.size(); ++i)
+        for (qsizetype i = 0; i < c.values.size(); ++i)
             EXPECT_NEAR(r.values[i], c.values[i], 1e-9) << c.text << " at " << i;
     }
 }

@@ -11,6 +11,8 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -135,6 +137,9 @@ inline Separator skipSeparator(const char16_t* s, std::int64_t& i, bool& afterFi
 
 } // namespace
 
+// Reading is bound by memory beyond a few threads; the machine may have fewer.
+const int PLDataBlockReader::kDefaultThreads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+
 PLDataBlockReader::PLDataBlockReader(const QString& text)
     : storage_(text)
 {
@@ -189,10 +194,137 @@ std::int64_t PLDataBlockReader::scanLabel(std::int64_t i, QString* label) const
 int PLDataBlockReader::readRows(Kind kind, std::int64_t start, Result& result)
 {
     result = Result {};
+    const std::int64_t from = std::clamp<std::int64_t>(start, 0, length_ - 1);
+    if (kind == Kind::Numbers && readNumbersInPieces(from, result))
+        return 0;
+    result = Result {};
+    Pass pass;
+    if (const int code = scanRows(kind, from, length_, result, pass))
+        return code;
+    if (pass.rows == 0)
+        return fail(result, PLDataCode::kNoData, pass.end, 0);
+    result.segments = segmentsOf(pass.breaks, pass.rows);
+    result.rows = pass.rows;
+    result.fields = pass.fields;
+    result.valuesPerRow = kind == Kind::Scatter ? (scatter_[3] >= 0 ? 3 : 2) : pass.fields;
+    return 0;
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> PLDataBlockReader::segmentsOf(
+    const std::vector<std::int64_t>& breaks, std::int64_t rows)
+{
+    // A segment ends at each break that follows a row; breaks with no row between them
+    // make no empty segments.
+    std::vector<std::pair<std::int64_t, std::int64_t>> segments;
+    std::int64_t first = 0;
+    auto close = [&](std::int64_t rowsSoFar) {
+        if (rowsSoFar > first) {
+            segments.emplace_back(first, rowsSoFar - first);
+            first = rowsSoFar;
+        }
+    };
+    for (const std::int64_t b : breaks)
+        close(b);
+    close(rows);
+    return segments;
+}
+
+void PLDataBlockReader::setPieces(std::int64_t minimumLength, int threads)
+{
+    minimumPiece_ = std::max<std::int64_t>(1, minimumLength);
+    threads_ = std::max(1, threads);
+}
+
+bool PLDataBlockReader::readNumbersInPieces(std::int64_t from, Result& result) const
+{
+    // Pieces end just after a line end, so each starts as a line does; the last one runs
+    // to the end mark.
+    const std::int64_t span = length_ - 1 - from;
+    const std::int64_t wanted = std::min<std::int64_t>(threads_, span / minimumPiece_);
+    if (wanted < 2)
+        return false;
+    std::vector<std::int64_t> bounds { from };
+    const QStringView text(reinterpret_cast<const QChar*>(text_), length_ - 1);
+    for (std::int64_t k = 1; k < wanted; ++k) {
+        const std::int64_t target = std::max(from + span * k / wanted, bounds.back());
+        const qsizetype lineEnd = text.indexOf(u'\n', target);
+        if (lineEnd < 0 || lineEnd + 1 >= length_ - 1)
+            break;
+        if (lineEnd + 1 > bounds.back())
+            bounds.push_back(lineEnd + 1);
+    }
+    bounds.push_back(length_);
+    const std::size_t pieces = bounds.size() - 1;
+    if (pieces < 2)
+        return false;
+
+    std::vector<Result> results(pieces);
+    std::vector<Pass> passes(pieces);
+    std::vector<int> codes(pieces, 0);
+    auto read = [&](std::size_t k) {
+        results[k].values.reserve(static_cast<qsizetype>((bounds[k + 1] - bounds[k]) / 6 + 4));
+        codes[k] = scanRows(Kind::Numbers, bounds[k], bounds[k + 1], results[k], passes[k]);
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(pieces - 1);
+    for (std::size_t k = 1; k < pieces; ++k) {
+        try {
+            threads.emplace_back(read, k);
+        } catch (const std::system_error&) {
+            read(k); // no thread to be had: this one reads the piece
+        }
+    }
+    read(0);
+    for (std::thread& thread : threads)
+        thread.join();
+
+    // The pieces in order, as one pass would have met them. Anything but plain rows of
+    // one width (a fault, rows of another width, no rows at all) is left to that pass,
+    // which then finds the same code at the same place it always did.
+    std::int64_t rows = 0, fields = -1;
+    std::vector<std::int64_t> breaks;
+    std::size_t used = 0;
+    qsizetype count = 0;
+    while (used < pieces) {
+        const Pass& pass = passes[used];
+        if (codes[used] != 0)
+            return false;
+        if (pass.rows > 0) {
+            if (fields >= 0 && pass.fields != fields)
+                return false;
+            fields = pass.fields;
+        }
+        for (const std::int64_t b : pass.breaks)
+            breaks.push_back(rows + b);
+        rows += pass.rows;
+        count += results[used].values.size();
+        ++used;
+        // An end mark inside the text ends it there, as it ends one pass.
+        if (text_[pass.end] == kEnd)
+            break;
+    }
+    if (rows == 0)
+        return false;
+    result.values.reserve(count);
+    for (std::size_t k = 0; k < used; ++k) {
+        result.values.append(results[k].values);
+        results[k].values = QList<double>();
+    }
+    result.segments = segmentsOf(breaks, rows);
+    result.rows = rows;
+    result.fields = fields;
+    result.valuesPerRow = fields;
+    return true;
+}
+
+int PLDataBlockReader::scanRows(
+    Kind kind, std::int64_t from, std::int64_t stop, Result& result, Pass& pass) const
+{
     const char16_t* s = text_;
-    std::int64_t i = std::clamp<std::int64_t>(start, 0, length_ - 1);
-    std::vector<double>& values = result.values;
-    values.reserve(static_cast<std::size_t>((length_ - i) / 6 + 4));
+    std::int64_t i = from;
+    QList<double>& values = result.values;
+    if (values.capacity() == 0)
+        values.reserve(static_cast<qsizetype>((stop - i) / 6 + 4));
 
     const std::int64_t labelColumn = scatter_[0];
     std::int64_t minimumFields = 1;
@@ -209,15 +341,8 @@ int PLDataBlockReader::readRows(Kind kind, std::int64_t start, Result& result)
     std::int64_t pendingComma = -1;
     std::int64_t segmentFirstRow = 0;
     bool afterField = false;
-    std::vector<std::int64_t> ends; // last row of each segment
     double scatterRow[3] = { 0.0, 0.0, 0.0 };
     QString rowLabel;
-
-    auto recordSegmentEnd = [&]() {
-        const std::int64_t floor = ends.empty() ? 0 : ends.back() + 1;
-        if (rows > floor)
-            ends.push_back(rows - 1);
-    };
 
     for (;;) {
         const char16_t c = s[i];
@@ -240,7 +365,8 @@ int PLDataBlockReader::readRows(Kind kind, std::int64_t start, Result& result)
                     return fail(result, PLDataCode::kRowWidthDiffers, rowFirst, rowEnd - rowFirst);
                 }
                 if (kind == Kind::Scatter) {
-                    values.insert(values.end(), scatterRow, scatterRow + (hasY2 ? 3 : 2));
+                    for (int k = 0; k < (hasY2 ? 3 : 2); ++k)
+                        values.push_back(scatterRow[k]);
                     if (labelColumn >= 0)
                         result.labels.append(rowLabel);
                 }
@@ -251,7 +377,9 @@ int PLDataBlockReader::readRows(Kind kind, std::int64_t start, Result& result)
             pendingComma = -1;
             if (c == kEnd)
                 break;
-            ++i;
+            // A piece of the text ends just after a line end.
+            if (++i == stop)
+                break;
             continue;
         }
         if (afterField)
@@ -267,12 +395,11 @@ int PLDataBlockReader::readRows(Kind kind, std::int64_t start, Result& result)
                 ++j;
             if (s[j] != u'\n' && s[j] != u'!' && s[j] != kEnd)
                 return fail(result, PLDataCode::kCharacterNotAllowed, j, 1);
-            recordSegmentEnd();
+            pass.breaks.push_back(rows);
             segmentFirstRow = rows;
             i = j;
             continue;
         }
-
         // A field starts here.
         if (fieldsInRow == 0)
             rowFirst = i;
@@ -351,17 +478,9 @@ int PLDataBlockReader::readRows(Kind kind, std::int64_t start, Result& result)
         rowEnd = i;
     }
 
-    if (rows == 0)
-        return fail(result, PLDataCode::kNoData, i, 0);
-    recordSegmentEnd();
-    std::int64_t first = 0;
-    for (const std::int64_t end : ends) {
-        result.segments.emplace_back(first, end - first + 1);
-        first = end + 1;
-    }
-    result.rows = rows;
-    result.fields = expected;
-    result.valuesPerRow = kind == Kind::Scatter ? (hasY2 ? 3 : 2) : expected;
+    pass.rows = rows;
+    pass.fields = expected;
+    pass.end = i;
     return 0;
 }
 

@@ -1,8 +1,10 @@
 // The data-row grammar of a data source: rows of numbers, of a label and numbers, of
 // scatter columns or of a date and numbers, with "#break" segments; and the histogram
-// count of every number. One pass over the UTF-16 text, no allocation per row.
+// count of every number. One pass over the UTF-16 text, no allocation per row; long texts
+// of plain numbers are read in pieces on several threads.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +20,7 @@ public:
     enum class Kind { Numbers, Labels, Scatter, Dates };
 
     struct Result {
-        std::vector<double> values; // row-major
+        QList<double> values; // row-major
         QStringList labels; // one per row for labels and scatter with a label column
         std::vector<std::pair<std::int64_t, std::int64_t>> segments; // first row, row count
         std::int64_t rows = 0;
@@ -46,6 +48,12 @@ public:
     // the result (and no values).
     int readRows(Kind kind, std::int64_t start, Result& result);
 
+    // Rows of numbers from at least two pieces of `minimumLength` code units on are read
+    // on up to `threads` threads, in pieces split just after line ends, and joined in
+    // order. The result is always the one a single pass gives: text a piece cannot read
+    // as plain rows of one width is read again in a single pass, which finds the fault.
+    void setPieces(std::int64_t minimumLength, int threads);
+
     // Counts every number from `start` into `classes` classes between `minimum` and
     // `maximum`: each row is (middle of the class, count). Class i ends exactly where class
     // i + 1 begins, so a value on a boundary is counted once.
@@ -60,7 +68,21 @@ public:
         const char16_t* text, std::int64_t& position, double& value, bool allowStartFromPeriod);
 
 private:
-    int fail(Result& result, int code, std::int64_t location, std::int64_t length);
+    // What a pass over part of the text found besides its values.
+    struct Pass {
+        std::int64_t rows = 0;
+        std::int64_t fields = -1; // of its first row
+        std::vector<std::int64_t> breaks; // rows read before each "#break"
+        std::int64_t end = 0; // where it stopped: the end mark or the end of its piece
+    };
+
+    static int fail(Result& result, int code, std::int64_t location, std::int64_t length);
+    static std::vector<std::pair<std::int64_t, std::int64_t>> segmentsOf(
+        const std::vector<std::int64_t>& breaks, std::int64_t rows);
+    // One pass from `from`, which starts a line or is the start of the rows, up to the end
+    // mark or to `stop`, just after a line end.
+    int scanRows(Kind kind, std::int64_t from, std::int64_t stop, Result& result, Pass& pass) const;
+    bool readNumbersInPieces(std::int64_t from, Result& result) const;
     std::int64_t at(std::int64_t i) const { return text_[i] == u'\x04' ? 0 : 1; }
     std::int64_t scanLabel(std::int64_t i, QString* label) const;
 
@@ -70,4 +92,8 @@ private:
     std::int64_t scatter_[4] = { 0, 1, 2, -1 };
     PLDateFieldReader* dateReader_ = nullptr;
     std::function<QString(double)> formatter_;
+    std::int64_t minimumPiece_ = std::int64_t(1) << 18;
+    int threads_ = kDefaultThreads;
+
+    static const int kDefaultThreads;
 };

@@ -12,12 +12,9 @@
 #include "PLPrefKeys.h"
 #include "PLPrefModel.h"
 
-namespace {
+#include <utility>
 
-QList<double> toList(const std::vector<double>& values)
-{
-    return QList<double>(values.begin(), values.end());
-}
+namespace {
 
 QList<platform::Range> toRanges(const std::vector<std::pair<std::int64_t, std::int64_t>>& segments)
 {
@@ -39,7 +36,7 @@ int takeRows(
     nOfRow = result.rows;
     nOfColumn = result.fields;
     source.setFTBlockCount(result.rows);
-    source.setFTBlockDataArray(toList(result.values));
+    source.setFTBlockDataArray(std::move(result.values));
     source.setFSegmentBlockArray(toRanges(result.segments));
     return 0;
 }
@@ -115,7 +112,7 @@ int PLDataSource::checkHistgramDataN(qint64& n, const std::array<double, 3>& hst
     }
     n = result.numbers;
     fTBlockCount_ = result.rows;
-    fTBlockDataArray_ = toList(result.values);
+    fTBlockDataArray_ = std::move(result.values);
     fSegmentBlockArray_.clear();
     return 0;
 }
