@@ -1,39 +1,46 @@
-// Evaluation speed of a typical expression program, y = sin(x)*exp(-x/10) + x^2, over
-// about a million x points (31 full x ranges of 32768 points each): the evaluator alone on
-// ready code, and the expression source's whole run from the program's text to its table.
+// Evaluation speed of expression programs: the typical y = sin(x)*exp(-x/10) + x^2 over about
+// a million x points (31 full x ranges of 32768 points each), and the largest program the
+// language allows, a full x range with a list of 16 parameters (524,288 values). Each is
+// timed on the evaluator alone, on ready code, and the typical one also as the expression
+// source's whole run from the program's text to its table.
+#include "EVCalcEngine.h"
 #include "EVCalcEvaluator.h"
 #include "PLExpSource.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
-EVEvalProgram typicalProgram()
+const QString kTypical = QStringLiteral("x = <0 : 32.767 : 0.001> @ y = sin(x) * exp(-x / 10) + x ^ 2");
+const QString kLargest = QStringLiteral("x = <0 : 32.767 : 0.001> @ "
+                                        "a = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16} @ "
+                                        "y = sin(a * x) * exp(-x / 10) + x ^ 2");
+
+// The program's code as the expression source hands it to the evaluator.
+std::unique_ptr<EVCalcEngine> converted(const QString& text)
 {
-    // x = <0 : 32.767 : 0.001> @ y = sin(x) * exp(-x / 10) + x ^ 2
-    const quint16 x = EVCode::kVariable;
-    auto literal = [](int i) { return quint16(EVCode::kLiteral + i); };
-    EVEvalProgram program;
-    program.literals = { 0.0, 32.767, 0.001, 10.0, 2.0 };
-    program.revPolish = { literal(0), literal(1), literal(2), u'T', u'=', x, u'@', x, u'F', x, literal(3),
-        u'/', u'L', u'D', u'*', x, literal(4), u'^', u'+', u'=', u'Y', u'~' };
-    program.refTabTalkenRevP.resize(program.revPolish.size());
-    program.variables.push_back(EVUserDefVar { QStringLiteral("x"), x, 0, 0.0, 1, {} });
-    program.isVarXDef = false;
-    program.userVarXTalken = x;
-    program.varXDefStartIndex = 0;
-    return program;
+    auto engine = std::make_unique<EVCalcEngine>(text, 1, true);
+    if (engine->makeTalkenTrain() != 0 || engine->convRevPolish() != 0)
+        return nullptr;
+    return engine;
 }
 
-void BM_EvaluateTypicalProgram(benchmark::State& state)
+void evaluate(benchmark::State& state, const QString& text, int repeats, bool texts)
 {
-    const EVEvalProgram program = typicalProgram();
-    constexpr int kRanges = 31;
-    qint64 points = 0;
+    const std::unique_ptr<EVCalcEngine> engine = converted(text);
+    if (!engine) {
+        state.SkipWithError("conversion failed");
+        return;
+    }
+    const EVEvalProgram program = engine->evalProgram();
+    qint64 values = 0;
     for (auto _ : state) {
-        for (int r = 0; r < kRanges; ++r) {
+        for (int r = 0; r < repeats; ++r) {
             EVCalcEvaluator evaluator(program);
-            QVariantList buffer;
+            evaluator.setAlwaysTexts(texts);
+            EVCalcResults buffer;
             qint64 nData = 0;
             qint64 nParam = 0;
             QList<platform::Range> passes;
@@ -42,17 +49,39 @@ void BM_EvaluateTypicalProgram(benchmark::State& state)
                 state.SkipWithError("evaluation failed");
                 return;
             }
-            benchmark::DoNotOptimize(buffer.constData());
-            points += nData;
+            benchmark::DoNotOptimize(buffer.values.constData());
+            values += nData * nParam;
         }
     }
-    state.SetItemsProcessed(points);
-    state.counters["x_per_second"] = benchmark::Counter(double(points), benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(values);
+    // Values per nanosecond, inverted.
+    state.counters["ns_per_value"]
+        = benchmark::Counter(double(values) / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_EvaluateTypicalProgram(benchmark::State& state)
+{
+    evaluate(state, kTypical, 31, false);
+}
+
+void BM_EvaluateTypicalProgramOnTexts(benchmark::State& state)
+{
+    evaluate(state, kTypical, 31, true);
+}
+
+void BM_EvaluateLargestProgram(benchmark::State& state)
+{
+    evaluate(state, kLargest, 2, false);
+}
+
+void BM_EvaluateLargestProgramOnTexts(benchmark::State& state)
+{
+    evaluate(state, kLargest, 2, true);
 }
 
 void BM_ProgramTextToTable(benchmark::State& state)
 {
-    PLExpSource source(QStringLiteral("x = <0 : 32.767 : 0.001> @ y = sin(x) * exp(-x / 10) + x ^ 2"));
+    PLExpSource source(kTypical);
     constexpr int kRanges = 31;
     qint64 points = 0;
     for (auto _ : state) {
@@ -72,6 +101,10 @@ void BM_ProgramTextToTable(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_EvaluateTypicalProgram)->Unit(benchmark::kMillisecond);
+// Real time: a number pass shares its x points out over threads.
+BENCHMARK(BM_EvaluateTypicalProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EvaluateTypicalProgramOnTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EvaluateLargestProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EvaluateLargestProgramOnTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProgramTextToTable)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

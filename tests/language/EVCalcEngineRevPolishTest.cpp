@@ -253,7 +253,7 @@ TEST(EngineRevPolish, ConvertedProgramsRunInTheEvaluator)
         QString text;
         int code;
         qint64 rows;
-        QVariantList lastRow;
+        QList<double> lastRow;
         qint64 failingTalken = 0;
     };
     const Case cases[] = {
@@ -271,7 +271,7 @@ TEST(EngineRevPolish, ConvertedProgramsRunInTheEvaluator)
         auto engine = converted(c.text, code);
         if (code == 0) {
             EVCalcEvaluator evaluator(engine->evalProgram(), &engine->expHeader());
-            QVariantList buffer;
+            EVCalcResults buffer;
             qint64 nData = 0;
             qint64 nParam = 0;
             QList<platform::Range> passes;
@@ -280,7 +280,7 @@ TEST(EngineRevPolish, ConvertedProgramsRunInTheEvaluator)
             if (code == 0) {
                 EXPECT_EQ(nData, c.rows);
                 const qsizetype width = nParam + 1;
-                EXPECT_EQ(buffer.mid(buffer.size() - width), c.lastRow);
+                EXPECT_EQ(buffer.values.mid(buffer.values.size() - width), c.lastRow);
             } else {
                 engine->setFErrorCount(evaluator.refTalkenRevPolish());
             }

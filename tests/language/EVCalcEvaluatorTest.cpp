@@ -90,7 +90,7 @@ struct Outcome {
     qint64 failedAt = -1;
     qint64 nData = 0;
     qint64 nParam = 0;
-    QVariantList buffer;
+    EVCalcResults buffer;
     QList<platform::Range> passes;
     bool consistent = false;
     QList<qint64> rows;
@@ -111,19 +111,16 @@ Outcome evaluate(EVEvalProgram program, const QVariantList* table = nullptr, qin
     return run;
 }
 
-QList<double> numbers(const QVariantList& values)
+QList<double> numbers(const EVCalcResults& results)
 {
-    QList<double> out;
-    for (const QVariant& v : values)
-        out << v.toDouble();
-    return out;
+    return results.values;
 }
 
-void expectNumbers(const QVariantList& values, const QList<double>& expected)
+void expectNumbers(const EVCalcResults& results, const QList<double>& expected)
 {
-    ASSERT_EQ(values.size(), expected.size());
-    for (qsizetype i = 0; i < values.size(); ++i)
-        EXPECT_NEAR(values[i].toDouble(), expected[i], 1e-12) << "entry " << i;
+    ASSERT_EQ(results.values.size(), expected.size());
+    for (qsizetype i = 0; i < results.values.size(); ++i)
+        EXPECT_NEAR(results.values[i], expected[i], 1e-12) << "entry " << i;
 }
 
 QString dump(const std::vector<quint16>& code)
@@ -183,7 +180,7 @@ TEST(CalcEvaluator, RepresentativePrograms)
         const Outcome run = evaluate(assemble(QString::fromLatin1(c.code), c.paramMax, c.serialMax));
         ASSERT_EQ(run.code, 0) << "at " << run.failedAt;
         EXPECT_EQ(run.nParam, c.paramMax);
-        EXPECT_EQ(run.nData * (run.nParam + 1), run.buffer.size());
+        EXPECT_EQ(run.nData * (run.nParam + 1), run.buffer.values.size());
         expectNumbers(run.buffer, c.buffer);
         EXPECT_EQ(run.passes, c.passes);
         EXPECT_EQ(run.rows.size(), run.nData);
@@ -196,8 +193,8 @@ TEST(CalcEvaluator, XByRepeatedAdditionAndCountRounding)
     const Outcome run = evaluate(assemble(QStringLiteral("0 1 0.1 T = $x @ $x 2 ^ = Y ~")));
     ASSERT_EQ(run.code, 0);
     ASSERT_EQ(run.nData, 11);
-    EXPECT_EQ(run.buffer[20].toDouble(), 0.9999999999999999);
-    EXPECT_EQ(run.buffer[20].toDouble(), 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1);
+    EXPECT_EQ(run.buffer.values[20], 0.9999999999999999);
+    EXPECT_EQ(run.buffer.values[20], 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1);
 }
 
 TEST(CalcEvaluator, FaultsWithTheirCodeAndPosition)
@@ -235,7 +232,7 @@ TEST(CalcEvaluator, FaultsWithTheirCodeAndPosition)
         EXPECT_EQ(run.nData, 0);
     }
     EVCalcEvaluator evaluator(assemble(QStringLiteral("1 0 / = Y ~")));
-    QVariantList buffer;
+    EVCalcResults buffer;
     qint64 nData = 0;
     qint64 nParam = 0;
     QList<platform::Range> passes;
@@ -303,7 +300,7 @@ TEST(CalcEvaluator, ClippingAlerts)
     alerts->clear();
     EVCalcEvaluator quiet(assemble(QStringLiteral("0 40000 1 T = $x @ $x = Y ~")));
     quiet.setFSuspendAlert(true);
-    QVariantList buffer;
+    EVCalcResults buffer;
     qint64 nData = 0;
     qint64 nParam = 0;
     QList<platform::Range> passes;
@@ -350,7 +347,9 @@ TEST(CalcEvaluator, FreadTablesRowsAndConsistency)
     // A text cell reaches the result as text.
     const Outcome labels = evaluate(assemble(QStringLiteral("1 O = Y ~")), &table, 4, 2, &segments);
     ASSERT_EQ(labels.code, 0);
-    EXPECT_EQ(labels.buffer[5], QVariant(QStringLiteral("three")));
+    EXPECT_TRUE(labels.buffer.textAt(4).isNull());
+    EXPECT_EQ(labels.buffer.textAt(5), QStringLiteral("three"));
+    EXPECT_EQ(labels.buffer.values[5], 0.0);
 }
 
 TEST(CalcEvaluator, InlineDataBlockAndDiagnostics)

@@ -235,7 +235,7 @@ public:
     // Evaluates the converted program through an EVCalcEvaluator over this engine's header
     // lines and fread table (EVCalcEngineRun.cpp); on failure fRevErrorCount() is the
     // failing code position.
-    int doCalculateBuffer(QVariantList& buffer, qint64& nData, qint64& nParam,
+    int doCalculateBuffer(EVCalcResults& buffer, qint64& nData, qint64& nParam,
         QList<platform::Range>& nSParamArray, bool& consistencyOfXDate,
         QList<qint64>* rowArrayForSourceOfData);
     // Points fErrorCount at the token behind the code position fRevErrorCount().

@@ -3,7 +3,7 @@
 // position, so that the failing token can be named.
 #include "EVCalcEngine.h"
 
-int EVCalcEngine::doCalculateBuffer(QVariantList& buffer, qint64& nData, qint64& nParam,
+int EVCalcEngine::doCalculateBuffer(EVCalcResults& buffer, qint64& nData, qint64& nParam,
     QList<platform::Range>& nSParamArray, bool& consistencyOfXDate, QList<qint64>* rowArrayForSourceOfData)
 {
     EVCalcEvaluator evaluator(evalProgram(), &header_);

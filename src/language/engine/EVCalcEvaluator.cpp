@@ -44,8 +44,12 @@ EVCalcEvaluator::EVCalcEvaluator(EVEvalProgram program, EVExpHeader* header)
     program_.refTabTalkenRevP.resize(program_.revPolish.size(), 0);
     program_.paramMax = std::clamp<qint64>(program_.paramMax, 1, EVCode::kParamLimit);
     program_.serialParamMax = std::clamp<qint64>(program_.serialParamMax, 1, EVCode::kParamLimit);
-    for (const quint16 c : program_.revPolish)
+    for (const quint16 c : program_.revPolish) {
         usesFread_ = usesFread_ || c == EVCode::kFread;
+        readsTable_ = readsTable_ || c == EVCode::kFread || c == EVCode::kFread2;
+        usesMemories_ = usesMemories_ || isMemoryTarget(c) || c == EVCode::kGinit;
+    }
+    findLiteralLists();
 }
 
 void EVCalcEvaluator::setFreadDataArrary(
@@ -55,18 +59,6 @@ void EVCalcEvaluator::setFreadDataArrary(
     fFreadRowN_ = table ? std::max<qint64>(nLine, 0) : 0;
     fFreadColumnN_ = table ? std::max<qint64>(nColumn, 0) : 0;
     fSegBlockArray_ = segBlockArray;
-}
-
-EVUserDefVar* EVCalcEvaluator::variable(quint16 talken)
-{
-    const qsizetype i = qsizetype(talken) - EVCode::kVariable;
-    return i >= 0 && i < qsizetype(program_.variables.size()) ? &program_.variables[std::size_t(i)] : nullptr;
-}
-
-const EVUserDefVar* EVCalcEvaluator::variable(quint16 talken) const
-{
-    const qsizetype i = qsizetype(talken) - EVCode::kVariable;
-    return i >= 0 && i < qsizetype(program_.variables.size()) ? &program_.variables[std::size_t(i)] : nullptr;
 }
 
 void EVCalcEvaluator::setResultToUserDefVarTable(
@@ -131,21 +123,13 @@ void EVCalcEvaluator::clearGrobalMemories()
         row.fill(0.0);
 }
 
-QVariant EVCalcEvaluator::getFinalResultFromStack()
+bool EVCalcEvaluator::freadTableHoldsTexts() const
 {
-    QString text;
-    const double value = fCalcStack_.popCalcStackStr(text);
-    return text.isNull() ? QVariant(value) : QVariant(text);
-}
-
-QVariant EVCalcEvaluator::getUserVarXFmUserDefVarTabFinalResult() const
-{
+    if (!fFreadSourceDataArray_)
+        return false;
     double value = 0.0;
-    QString text;
-    int status = 0;
-    if (resultFmUserDefVarTable(program_.userVarXTalken, value, text, status) != 0)
-        return QVariant(0.0);
-    return text.isNull() ? QVariant(value) : QVariant(text);
+    return std::any_of(fFreadSourceDataArray_->cbegin(), fFreadSourceDataArray_->cend(),
+        [&value](const QVariant& cell) { return !EVCalcMath::cellNumber(cell, value); });
 }
 
 qint64 EVCalcEvaluator::refTalkenRevPolish() const
@@ -189,13 +173,13 @@ QString EVCalcEvaluator::checkRevPolishAtPosition(qint64 position) const
     return line;
 }
 
-int EVCalcEvaluator::xRange(qsizetype position)
+template <class Stack> int EVCalcEvaluator::xRange(Stack& stack, qsizetype position)
 {
     if (fXCountMax_ != 0)
         return EVCalcCode::kSecondXRange;
-    const double step = fCalcStack_.popCalcStack();
-    const double end = fCalcStack_.popCalcStack();
-    const double start = fCalcStack_.popCalcStack();
+    const double step = stack.popCalcStack();
+    const double end = stack.popCalcStack();
+    const double start = stack.popCalcStack();
     if (!(end > start) || !(step > 0.0) || !(end - start >= step))
         return EVCalcCode::kBadXRange;
     // Counted as a double first: a range of very many tiny steps must not overflow the
@@ -218,12 +202,31 @@ int EVCalcEvaluator::xRange(qsizetype position)
     for (qsizetype i = from; i < position; ++i)
         code[std::size_t(i)] = EVCode::kNop;
     code[std::size_t(position)] = EVCode::kCurrentX;
-    fCalcStack_.pushCalcStackNum(fXRegister_);
+    findLiteralLists();
+    stack.pushCalcStackNum(fXRegister_);
     return 0;
 }
 
-int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varLoop, qint64 paramLoop,
-    qint64 sParamLoop, bool& matchFreadX, qint64& rowForSource)
+void EVCalcEvaluator::findLiteralLists()
+{
+    using namespace EVCode;
+    const std::vector<quint16>& code = program_.revPolish;
+    literalLists_.assign(code.size(), 0);
+    std::size_t listEnd = 0;
+    for (std::size_t i = code.size(); i-- > 0;) {
+        const quint16 c = code[i];
+        if (c == u'S' || c == u'R')
+            listEnd = i;
+        else if (!isLiteral(c) || listEnd == 0 || listEnd - i > std::size_t(kParamLimit))
+            listEnd = 0;
+        else
+            literalLists_[i] = quint16(listEnd - i);
+    }
+}
+
+template <class Stack>
+int EVCalcEvaluator::getResult(Stack& stack, Run& run, qint64 varLoop, qint64 paramLoop, qint64 sParamLoop,
+    bool& matchFreadX, qint64& rowForSource)
 {
     using namespace EVCode;
     auto& code = program_.revPolish;
@@ -242,7 +245,7 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
     bool inSum = false;
     qint64 column0Reads = 0;
     double lastColumn0 = 0.0;
-    fCalcStack_.resetCalcStack();
+    stack.resetCalcStack();
 
     qsizetype pos = 0;
     int result = 0;
@@ -250,8 +253,24 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
     while (pos < size) {
         const quint16 c = code[std::size_t(pos)];
         if (isLiteral(c)) {
+            if constexpr (!Stack::kTexts) {
+                // A list of number literals alone in its statement: its element for this
+                // parameter or pass is pushed at once, as the list's selection would leave it.
+                const std::size_t n = literalLists_[std::size_t(pos)];
+                if (n != 0 && stack.depth() == stackBase) {
+                    const qint64 index
+                        = code[std::size_t(pos) + n] == u'S' ? fParamIndex_ : fSerialParamIndex_;
+                    const std::size_t chosen
+                        = index >= 0 && std::size_t(index) < n ? std::size_t(index) : n - 1;
+                    const std::size_t i = code[std::size_t(pos) + chosen] - kLiteral;
+                    stack.pushCalcStackNum(i < program_.literals.size() ? program_.literals[i] : 0.0);
+                    ++varying;
+                    pos += qsizetype(n) + 1;
+                    continue;
+                }
+            }
             const std::size_t i = c - kLiteral;
-            fCalcStack_.pushCalcStackNum(i < program_.literals.size() ? program_.literals[i] : 0.0);
+            stack.pushCalcStackNum(i < program_.literals.size() ? program_.literals[i] : 0.0);
             ++pos;
             continue;
         }
@@ -261,14 +280,14 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
                 result = EVCalcCode::kVariableNotAssigned;
                 break;
             }
-            fCalcStack_.pushCalcStackNum(v->result, v->str);
+            stack.pushCalcStackNum(v->result, v->str);
             if (v->status != 2 && !(inSum && c == fSumFuncRegister_.talkenOfIndexVar))
                 ++varying;
             ++pos;
             continue;
         }
         if (c >= kMemory && c < kMemory + kMemoryCount) {
-            fCalcStack_.pushCalcStackNum(resultFmGlobalMemoryTableAtIndex(memoryRow, c));
+            stack.pushCalcStackNum(resultFmGlobalMemoryTableAtIndex(memoryRow, c));
             ++varying;
             ++pos;
             continue;
@@ -278,11 +297,19 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
         case kY:
             break;
         case u'+':
+            result = stack.doSOperator(u'+');
+            break;
         case u'-':
+            result = stack.doSOperator(u'-');
+            break;
         case u'*':
+            result = stack.doSOperator(u'*');
+            break;
         case u'/':
+            result = stack.doSOperator(u'/');
+            break;
         case u'^':
-            result = fCalcStack_.doSOperator(char16_t(c));
+            result = stack.doSOperator(u'^');
             break;
         case u'_':
         case u'\u2260':
@@ -290,35 +317,59 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
         case u'>':
         case u'\u2264':
         case u'\u2265':
-            result = fCalcStack_.doROperator(char16_t(c));
+            result = stack.doROperator(char16_t(c));
             break;
         case u'&':
         case u'|':
-            result = fCalcStack_.doLOperator(char16_t(c));
+            result = stack.doLOperator(char16_t(c));
             break;
         case u'\\':
-            result = fCalcStack_.doLOperatorNot(char16_t(c));
+            result = stack.doLOperatorNot(char16_t(c));
             break;
         case u'A':
+            result = stack.doFunc(u'A');
+            break;
         case u'B':
+            result = stack.doFunc(u'B');
+            break;
         case u'C':
+            result = stack.doFunc(u'C');
+            break;
         case u'D':
+            result = stack.doFunc(u'D');
+            break;
         case u'E':
+            result = stack.doFunc(u'E');
+            break;
         case u'F':
+            result = stack.doFunc(u'F');
+            break;
         case u'G':
+            result = stack.doFunc(u'G');
+            break;
         case u'H':
+            result = stack.doFunc(u'H');
+            break;
         case u'I':
+            result = stack.doFunc(u'I');
+            break;
         case u'J':
+            result = stack.doFunc(u'J');
+            break;
         case u'K':
+            result = stack.doFunc(u'K');
+            break;
         case u'L':
+            result = stack.doFunc(u'L');
+            break;
         case u'Q':
-            result = fCalcStack_.doFunc(char16_t(c));
+            result = stack.doFunc(u'Q');
             break;
         case u'M':
-            result = fCalcStack_.doFunc2(char16_t(c));
+            result = stack.doFunc2(char16_t(c));
             break;
         case u'N':
-            result = fCalcStack_.doFuncDreadNColumn(daColumns, daRows, data);
+            result = stack.doFuncDreadNColumn(daColumns, daRows, data);
             break;
         case kFread:
         case kFread2: {
@@ -326,8 +377,8 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
             qint64 row = -1;
             double value = 0.0;
             result = c == kFread
-                ? fCalcStack_.doFuncFreadNRow(fFreadRowN_, fFreadColumnN_, varLoop, table, column, row, value)
-                : fCalcStack_.doFuncFread2NRow(fFreadRowN_, fFreadColumnN_, table, column, row, value);
+                ? stack.doFuncFreadNRow(fFreadRowN_, fFreadColumnN_, varLoop, table, column, row, value)
+                : stack.doFuncFread2NRow(fFreadRowN_, fFreadColumnN_, table, column, row, value);
             if (result == platform::code::DomainError && fFreadRowN_ == 0)
                 result = EVCalcCode::kNoFreadTable;
             if (result == 0 && column == 0) {
@@ -340,49 +391,49 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
             break;
         }
         case u'Z':
-            fCalcStack_.doFuncCondition();
+            stack.doFuncCondition();
             break;
         case u'a':
-            fCalcStack_.pushCalcStackNum(double(varLoop));
+            stack.pushCalcStackNum(double(varLoop));
             ++varying;
             break;
         case u'b':
-            fCalcStack_.pushCalcStackNum(double(paramLoop));
+            stack.pushCalcStackNum(double(paramLoop));
             ++varying;
             break;
         case u'c':
-            fCalcStack_.pushCalcStackNum(double(sParamLoop));
+            stack.pushCalcStackNum(double(sParamLoop));
             break;
         case u'e':
         case u'f':
         case u'g':
         case u'h':
         case u'i':
-            result = fCalcStack_.doFreadConstants(char16_t(c), fFreadRowN_, segments);
+            result = stack.doFreadConstants(char16_t(c), fFreadRowN_, segments);
             if (result == platform::code::DomainError && fFreadRowN_ == 0)
                 result = EVCalcCode::kNoFreadTable;
             break;
         case u'p':
-            fCalcStack_.pushCalcStackNum(double(daRows));
+            stack.pushCalcStackNum(double(daRows));
             break;
         case u'S':
-            fCalcStack_.doParamAtIndex(fParamIndex_, stackBase);
+            stack.doParamAtIndex(fParamIndex_, stackBase);
             ++varying;
             break;
         case u'R':
-            fCalcStack_.doParamAtIndex(fSerialParamIndex_, stackBase);
+            stack.doParamAtIndex(fSerialParamIndex_, stackBase);
             ++varying;
             break;
         case kXRange:
-            result = xRange(pos);
+            result = xRange(stack, pos);
             ++varying;
             break;
         case kCurrentX:
-            fCalcStack_.pushCalcStackNum(fXRegister_);
+            stack.pushCalcStackNum(fXRegister_);
             ++varying;
             break;
         case kSumHead: {
-            const double upper = fCalcStack_.popCalcStack();
+            const double upper = stack.popCalcStack();
             if (!(std::round(upper) <= double(kSumLimit)) || pos + 5 >= size) {
                 result = EVCalcCode::kSumBoundTooLarge;
                 break;
@@ -391,19 +442,20 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
             fSumFuncRegister_.talkenOfIndexVar = code[std::size_t(pos + 4)];
             fSumFuncRegister_.loopHeadAddress = pos + 5;
             fSumFuncRegister_.rounds = 0;
-            fCalcStack_.pushCalcStackNum(0.0);
+            stack.pushCalcStackNum(0.0);
             inSum = true;
             break;
         }
         case kSumTail: {
-            result = fCalcStack_.doSOperator(u'+');
+            result = stack.doSOperator(u'+');
             if (result != 0)
                 break;
-            double r = 0.0;
-            int status = 0;
-            result = resultFmUserDefVarTable(fSumFuncRegister_.talkenOfIndexVar, r, text, status);
-            if (result != 0)
+            const EVUserDefVar* index = variable(fSumFuncRegister_.talkenOfIndexVar);
+            if (!index || (index->status != 1 && index->status != 2)) {
+                result = EVCalcCode::kVariableNotAssigned;
                 break;
+            }
+            const double r = index->result;
             // A lower bound far below the upper one would loop without end; such a sum is
             // as much over the limit as an upper bound above it.
             if (!std::isfinite(r) || ++fSumFuncRegister_.rounds > kSumLimit) {
@@ -425,7 +477,7 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
             break;
         }
         case kGinit: {
-            const double value = fCalcStack_.popCalcStack();
+            const double value = stack.popCalcStack();
             if (pos + 2 >= size) {
                 result = EVCalcCode::kNotAllowedHere;
                 break;
@@ -435,6 +487,7 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
             if (varLoop == 0 && paramLoop == program_.paramMax - 1) {
                 for (qsizetype i = statementStart; i <= pos + 2; ++i)
                     code[std::size_t(i)] = kNop;
+                findLiteralLists();
             }
             pos += 3;
             continue;
@@ -450,12 +503,12 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
                 continue;
             }
             if (isMemoryTarget(target)) {
-                setResultToGlobalMemoryTableAtIndex(memoryRow, target, fCalcStack_.popCalcStack());
+                setResultToGlobalMemoryTableAtIndex(memoryRow, target, stack.popCalcStack());
                 pos += 2;
                 continue;
             }
             EVUserDefVar* v = variable(target);
-            const double value = fCalcStack_.popCalcStackStr(text);
+            const double value = stack.popCalcStackStr(text);
             if (!v) {
                 pos += 2;
                 continue;
@@ -466,11 +519,16 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
             if (constant) {
                 for (qsizetype i = statementStart; i <= pos + 1; ++i)
                     code[std::size_t(i)] = kNop;
+                findLiteralLists();
                 setResultToUserDefVarTable(target, value, text, 2);
                 if (inSum)
                     changeOnlyStatusInUserDefVarTable(fSumFuncRegister_.talkenOfIndexVar, 2);
-            } else {
+            } else if constexpr (Stack::kTexts) {
                 setResultToUserDefVarTable(target, value, text, 1);
+            } else {
+                // A number run never meets a text, so the variable's text stays unread.
+                v->result = value;
+                v->status = 1;
             }
             pos += 2;
             continue;
@@ -478,11 +536,11 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
         case kStatementEnd:
             varying = 0;
             statementStart = pos + 1;
-            stackBase = fCalcStack_.depth();
+            stackBase = stack.depth();
             inSum = false;
             break;
         case kEnd:
-            return finishRun(resultY, resultX, matchFreadX, paramLoop, column0Reads, lastColumn0);
+            return finishRun(stack, run, matchFreadX, paramLoop, column0Reads, lastColumn0);
         default:
             result = EVCalcCode::kNotAllowedHere;
             break;
@@ -492,26 +550,38 @@ int EVCalcEvaluator::getResult(QVariant& resultY, QVariant& resultX, qint64 varL
         ++pos;
     }
     fRevErrorCount_ = pos;
-    fCalcStack_.resetCalcStack();
+    stack.resetCalcStack();
     return result != 0 ? result : EVCalcCode::kNotAllowedHere;
 }
 
-int EVCalcEvaluator::finishRun(QVariant& resultY, QVariant& resultX, bool& matchFreadX, qint64 paramLoop,
-    qint64 column0Reads, double lastColumn0Value)
+template <class Stack>
+int EVCalcEvaluator::finishRun(
+    Stack& stack, Run& run, bool& matchFreadX, qint64 paramLoop, qint64 column0Reads, double lastColumn0Value)
 {
-    resultY = getFinalResultFromStack();
-    resultX = program_.isVarXDef ? QVariant(fXRegister_) : getUserVarXFmUserDefVarTabFinalResult();
-    recoverUserDefVarTable();
-    fCalcStack_.resetCalcStack();
-    if (paramLoop == 0) {
-        matchFreadX = matchFreadX && column0Reads > 0 && resultX.typeId() == QMetaType::Double
-            && resultX.toDouble() == lastColumn0Value;
+    run.y = stack.popCalcStackStr(run.yText);
+    const EVUserDefVar* x = program_.isVarXDef ? nullptr : variable(program_.userVarXTalken);
+    const bool xAssigned = x && (x->status == 1 || x->status == 2);
+    run.x = program_.isVarXDef ? fXRegister_ : xAssigned ? x->result : 0.0;
+    if constexpr (Stack::kTexts) {
+        run.xText = xAssigned ? x->str : QString();
+        // A text counts as 0.0 among the numbers.
+        if (!run.yText.isNull())
+            run.y = 0.0;
+        if (!run.xText.isNull())
+            run.x = 0.0;
     }
+    recoverUserDefVarTable();
+    stack.resetCalcStack();
+    if (paramLoop == 0)
+        matchFreadX = matchFreadX && column0Reads > 0 && run.xText.isNull() && run.x == lastColumn0Value;
     return 0;
 }
 
 bool EVCalcEvaluator::goOn()
 {
+    // A helper thread of a shared-out pass only learns whether the pass was stopped.
+    if (stopFlag_)
+        return !stopFlag_->load(std::memory_order_relaxed);
     // A program within the language's limits can run for many seconds (a sum over the
     // whole x range at every x); asking every 4096 steps costs nothing measurable.
     if ((++progressSteps_ & 0xFFFu) != 0)
@@ -519,7 +589,7 @@ bool EVCalcEvaluator::goOn()
     return platform::reportProgress(progressDone_);
 }
 
-int EVCalcEvaluator::doCalculateBuffer(QVariantList& buffer, qint64& nData, qint64& nParam,
+int EVCalcEvaluator::doCalculateBuffer(EVCalcResults& buffer, qint64& nData, qint64& nParam,
     QList<platform::Range>& nSParamArray, bool& consistencyOfXDate, QList<qint64>* rowArrayForSourceOfData)
 {
     QElapsedTimer timer;
@@ -528,12 +598,39 @@ int EVCalcEvaluator::doCalculateBuffer(QVariantList& buffer, qint64& nData, qint
     buffer.clear();
     nSParamArray.clear();
     nData = 0;
+    // Texts enter a run only through fread and fread2 from a table holding them.
+    ranOnTexts_ = alwaysTexts_ || (readsTable_ && freadTableHoldsTexts());
+    threadsUsed_ = 1;
+    const int result = ranOnTexts_
+        ? calculate(fCalcStack_, buffer, nData, nSParamArray, consistencyOfXDate, rowArrayForSourceOfData)
+        : calculate(fNumStack_, buffer, nData, nSParamArray, consistencyOfXDate, rowArrayForSourceOfData);
+    if (result == 0 && header_)
+        header_->presetFExpHeaderContainer(program_.paramMax);
+    nParam = program_.paramMax;
+    if (header_ && header_->fUseDebug_59Mode())
+        qInfo().noquote()
+            << QStringLiteral("Execution time: %1 (sec.)").arg(double(timer.nsecsElapsed()) / 1e9, 0, 'f', 6);
+    return result;
+}
+
+template <class Stack>
+int EVCalcEvaluator::calculate(Stack& stack, EVCalcResults& buffer, qint64& nData,
+    QList<platform::Range>& nSParamArray, bool& consistencyOfXDate, QList<qint64>* rowArrayForSourceOfData)
+{
     const bool debug58 = header_ && header_->fUseDebug_58Mode();
-    const bool debug59 = header_ && header_->fUseDebug_59Mode();
     const std::vector<quint16> saved
         = program_.serialParamMax >= 2 ? program_.revPolish : std::vector<quint16>();
+    QList<double>& values = buffer.values;
+    auto append = [&buffer, &values](double value, const QString& text) {
+        if constexpr (Stack::kTexts) {
+            if (!text.isNull())
+                buffer.texts.append(EVCalcText { values.size(), text });
+        }
+        values.append(value);
+    };
 
     int result = 0;
+    Run run;
     for (qint64 s = 0; s < program_.serialParamMax && result == 0; ++s) {
         fSerialParamIndex_ = s;
         fParamIndex_ = 0;
@@ -542,10 +639,8 @@ int EVCalcEvaluator::doCalculateBuffer(QVariantList& buffer, qint64& nData, qint
         clearGrobalMemories();
         if (debug58)
             checkRevPolishAtPosition(-1);
-        QVariant x;
-        QVariant y;
         qint64 row = -1;
-        result = getResult(y, x, 0, 0, s, consistencyOfXDate, row);
+        result = getResult(stack, run, 0, 0, s, consistencyOfXDate, row);
         if (debug58)
             checkRevPolishAtPosition(0);
         if (result != 0)
@@ -558,14 +653,25 @@ int EVCalcEvaluator::doCalculateBuffer(QVariantList& buffer, qint64& nData, qint
             }
         }
         const qint64 firstRow = nData;
-        buffer.reserve(buffer.size() + fXCountMax_ * (program_.paramMax + 1));
+        values.reserve(values.size() + fXCountMax_ * (program_.paramMax + 1));
         if (rowArrayForSourceOfData)
             rowArrayForSourceOfData->reserve(rowArrayForSourceOfData->size() + fXCountMax_);
-        buffer.append(std::move(x));
+        append(run.x, run.xText);
         if (rowArrayForSourceOfData)
             rowArrayForSourceOfData->append(row);
-        buffer.append(std::move(y));
+        append(run.y, run.yText);
         for (qint64 v = 0; v < fXCountMax_ && result == 0; ++v) {
+            if constexpr (!Stack::kTexts) {
+                // From the second x on the code no longer changes and, without memories,
+                // every run stands alone: the rest of the pass can be shared out.
+                if (v == 1 && !debug58) {
+                    if (const int workers = parallelWorkers(); workers >= 2) {
+                        result = calculateRowsInParallel(
+                            buffer, s, consistencyOfXDate, rowArrayForSourceOfData, workers);
+                        break;
+                    }
+                }
+            }
             progressDone_ = (double(s) + double(v) / double(fXCountMax_)) / double(program_.serialParamMax);
             if (!goOn()) {
                 result = platform::code::Cancelled;
@@ -577,33 +683,32 @@ int EVCalcEvaluator::doCalculateBuffer(QVariantList& buffer, qint64& nData, qint
                 if (v == 0 && p == 0)
                     continue;
                 fParamIndex_ = p;
-                result = getResult(y, x, v, p, s, consistencyOfXDate, row);
+                result = getResult(stack, run, v, p, s, consistencyOfXDate, row);
                 if (debug58)
                     checkRevPolishAtPosition(v);
                 if (result != 0)
                     break;
                 if (p == 0) {
-                    buffer.append(std::move(x));
+                    append(run.x, run.xText);
                     if (rowArrayForSourceOfData)
                         rowArrayForSourceOfData->append(row);
                 }
-                buffer.append(std::move(y));
+                append(run.y, run.yText);
             }
         }
         if (result != 0)
             break;
         if (program_.serialParamMax >= 2) {
             nSParamArray.append(platform::Range { firstRow, fXCountMax_ });
-            if (s + 1 < program_.serialParamMax)
+            if (s + 1 < program_.serialParamMax) {
                 program_.revPolish = saved;
+                findLiteralLists();
+            }
         }
         nData += fXCountMax_;
     }
-    if (result == 0 && header_)
-        header_->presetFExpHeaderContainer(program_.paramMax);
-    nParam = program_.paramMax;
-    if (debug59)
-        qInfo().noquote()
-            << QStringLiteral("Execution time: %1 (sec.)").arg(double(timer.nsecsElapsed()) / 1e9, 0, 'f', 6);
     return result;
 }
+
+template int EVCalcEvaluator::getResult<EVCalcNumStack>(EVCalcNumStack& stack, Run& run, qint64 varLoop,
+    qint64 paramLoop, qint64 sParamLoop, bool& matchFreadX, qint64& rowForSource);

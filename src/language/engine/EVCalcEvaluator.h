@@ -2,6 +2,8 @@
 // parameter lists and its serial passes, with the interpreter of one run on the value stack.
 #pragma once
 
+#include "EVCalcNumStack.h"
+#include "EVCalcResults.h"
 #include "EVCalcStack.h"
 #include "Range.h"
 
@@ -11,6 +13,7 @@
 #include <QVariantList>
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 class EVExpHeader;
@@ -91,22 +94,26 @@ public:
     void setFSuspendAlert(bool suspend) { fSuspendAlert_ = suspend; }
 
     // The whole evaluation. `buffer` receives row after row the X value and one Y value per
-    // parameter (doubles or texts); `nSParamArray` one range per serial pass when there are
-    // two or more, else nothing; `rowArrayForSourceOfData`, when given, the fread-table row
-    // whose column 0 each row's first run read last (-1 for none).
-    int doCalculateBuffer(QVariantList& buffer, qint64& nData, qint64& nParam,
+    // parameter (numbers, and the cells that are texts); `nSParamArray` one range per serial
+    // pass when there are two or more, else nothing; `rowArrayForSourceOfData`, when given,
+    // the fread-table row whose column 0 each row's first run read last (-1 for none).
+    //
+    // A program runs on plain numbers unless it reads an fread table holding texts; then
+    // (or always, after setAlwaysTexts(true)) it runs on values that carry texts. Both give
+    // the same numbers, codes and code positions.
+    int doCalculateBuffer(EVCalcResults& buffer, qint64& nData, qint64& nParam,
         QList<platform::Range>& nSParamArray, bool& consistencyOfXDate,
         QList<qint64>* rowArrayForSourceOfData);
-    // One run of the code for x index, parameter and serial pass.
-    int getResult(QVariant& resultY, QVariant& resultX, qint64 varLoop, qint64 paramLoop, qint64 sParamLoop,
-        bool& matchFreadX, qint64& rowForSource);
+    void setAlwaysTexts(bool always) { alwaysTexts_ = always; }
+    // Whether the last evaluation ran on values that carry texts.
+    bool ranOnTexts() const { return ranOnTexts_; }
+    // The most threads a pass of the last evaluation ran on (1 when none was shared out).
+    int threadsUsed() const { return threadsUsed_; }
 
     // The code position where evaluation failed, and the token it stands for.
     qint64 fRevErrorCount() const { return fRevErrorCount_; }
     qint64 refTalkenRevPolish() const;
 
-    QVariant getFinalResultFromStack();
-    QVariant getUserVarXFmUserDefVarTabFinalResult() const;
     void setResultToUserDefVarTable(quint16 talken, double result, const QString& str, int status);
     int resultFmUserDefVarTable(quint16 talken, double& result, QString& str, int& status) const;
     void changeOnlyStatusInUserDefVarTable(quint16 talken, int status);
@@ -126,16 +133,65 @@ public:
     double fXStep() const { return fXStep_; }
 
 private:
-    int xRange(qsizetype position);
-    int finishRun(QVariant& resultY, QVariant& resultX, bool& matchFreadX, qint64 paramLoop,
-        qint64 column0Reads, double lastColumn0Value);
-    EVUserDefVar* variable(quint16 talken);
-    const EVUserDefVar* variable(quint16 talken) const;
+    // The outcome of one run: Y and X as numbers, with their texts (null for numbers).
+    struct Run {
+        double y = 0.0;
+        double x = 0.0;
+        QString yText;
+        QString xText;
+    };
+    template <class Stack>
+    int calculate(Stack& stack, EVCalcResults& buffer, qint64& nData, QList<platform::Range>& nSParamArray,
+        bool& consistencyOfXDate, QList<qint64>* rowArrayForSourceOfData);
+    // One run of the code for x index, parameter and serial pass.
+    template <class Stack>
+    int getResult(Stack& stack, Run& run, qint64 varLoop, qint64 paramLoop, qint64 sParamLoop,
+        bool& matchFreadX, qint64& rowForSource);
+    template <class Stack> int xRange(Stack& stack, qsizetype position);
+    template <class Stack>
+    int finishRun(Stack& stack, Run& run, bool& matchFreadX, qint64 paramLoop, qint64 column0Reads,
+        double lastColumn0Value);
+    bool freadTableHoldsTexts() const;
+    // How many threads may share out the rest of a number pass once its first x is done:
+    // 0 when the runs depend on each other (memories carry values from x to x) or the pass
+    // is too short to gain (EVCalcEvaluatorParallel.cpp).
+    int parallelWorkers() const;
+    // The x points 1 onwards of pass `sParamLoop` on `workers` threads, written in place:
+    // the same results, code and code position as one thread gives, the first failure in
+    // x and parameter order deciding. The calling thread asks for progress meanwhile.
+    int calculateRowsInParallel(EVCalcResults& buffer, qint64 sParamLoop, bool& consistencyOfXDate,
+        QList<qint64>* rowArrayForSourceOfData, int workers);
+    // Marks every number literal that starts a list of literals only (at most 16, ending in
+    // "S" or "R") with its distance to the list's end; 0 elsewhere. Kept up to date whenever
+    // the code changes.
+    void findLiteralLists();
+    // Inline: read for every variable code of every run.
+    EVUserDefVar* variable(quint16 talken)
+    {
+        const std::size_t i = std::size_t(talken) - EVCode::kVariable;
+        return talken >= EVCode::kVariable && i < program_.variables.size() ? &program_.variables[i]
+                                                                            : nullptr;
+    }
+    const EVUserDefVar* variable(quint16 talken) const
+    {
+        const std::size_t i = std::size_t(talken) - EVCode::kVariable;
+        return talken >= EVCode::kVariable && i < program_.variables.size() ? &program_.variables[i]
+                                                                            : nullptr;
+    }
 
     EVEvalProgram program_;
     EVExpHeader* header_;
     EVCalcStack fCalcStack_;
+    EVCalcNumStack fNumStack_;
+    std::vector<quint16> literalLists_;
     bool usesFread_ = false;
+    bool readsTable_ = false;
+    bool usesMemories_ = false;
+    // Set in the copies that help with a shared-out pass: whether it was stopped.
+    const std::atomic<bool>* stopFlag_ = nullptr;
+    bool alwaysTexts_ = false;
+    bool ranOnTexts_ = false;
+    int threadsUsed_ = 1;
     bool fSuspendAlert_ = false;
     const QVariantList* fFreadSourceDataArray_ = nullptr;
     const QList<platform::Range>* fSegBlockArray_ = nullptr;

@@ -1,7 +1,9 @@
 // The expression engine's value stack: push and pop of values with their texts, and every
-// operator, function and table read of the language carried out on the top values.
+// operator, function and table read of the language carried out on the top values. A program
+// that meets no texts runs on EVCalcNumStack instead, which does the same on plain numbers.
 #pragma once
 
+#include "EVCalcMath.h"
 #include "Range.h"
 
 #include <QList>
@@ -22,7 +24,9 @@ public:
     EVCalcStack();
 
     // The largest finite double: a computed result whose magnitude reaches it is out of range.
-    static constexpr double kMaxValue = 1.7976931348623157e308;
+    static constexpr double kMaxValue = EVCalcMath::kMaxValue;
+    // Whether values carry texts (EVCalcNumStack's do not).
+    static constexpr bool kTexts = true;
 
     // Inline: these run for every code entry of every run.
     void pushCalcStackNum(double num) { values_.push_back(EVCalcValue { num, QString() }); }
@@ -83,17 +87,15 @@ public:
     void setFloatAsMaxValue() { }
 
     // True when the value counts as "yes": it rounds to at least 1.
-    static bool isTrue(double value) { return value >= 0.5; }
+    static bool isTrue(double value) { return EVCalcMath::isTrue(value); }
 
 private:
-    int pushBounded(double result)
+    // Pushes `value` when `code` is success; answers `code`.
+    int pushIfOk(int code, double value)
     {
-        // A result that is not below the largest double in magnitude, or no number at all,
-        // is out of range.
-        if (!(result < kMaxValue && result > -kMaxValue))
-            return 34;
-        values_.push_back(EVCalcValue { result, QString() });
-        return 0;
+        if (code == EVCalcMath::kOk)
+            values_.push_back(EVCalcValue { value, QString() });
+        return code;
     }
     int readCell(const QVariantList& table, qint64 nRow, qint64 nColumn, double row, double column,
         qint64& col_no, qint64& row_no, double& outData);

@@ -37,12 +37,6 @@ bool isNumber(const QVariant& v)
     }
 }
 
-// A table cell: the result's number, 0.0 for a text (a numeric table holds no texts).
-double cellValue(const QVariant& v)
-{
-    return isNumber(v) ? v.toDouble() : 0.0;
-}
-
 // Halves away from zero, held inside the integer range so huge X values cannot overflow.
 qint64 roundedIndex(double v)
 {
@@ -151,28 +145,29 @@ qint64 PLExpSource::orderInSegmentForRowIndex(qint64 row, const QList<platform::
     return order;
 }
 
-void PLExpSource::setTableFromResults(const QVariantList& results, qint64 nData, qint64 nParam,
+void PLExpSource::setTableFromResults(EVCalcResults&& results, qint64 nData, qint64 nParam,
     const QList<platform::Range>& segments, bool useFread, bool useXStrings, qint64 xStrLabelOption,
     bool fromExternal, bool consistencyOfXDate, const QList<qint64>& rowArray)
 {
     const qint64 width = nParam + 1;
-    const qint64 rows = width > 0 ? std::min<qint64>(nData, results.size() / width) : 0;
+    const QList<double>& values = results.values;
+    const qint64 rows = width > 0 ? std::min<qint64>(nData, values.size() / width) : 0;
     const std::shared_ptr<PLDataSource> target = fFreadTarget();
     const bool ready = targetReady();
 
     QList<double> table;
-    table.reserve(qsizetype(rows * width));
     QStringList labels;
     auto copyCurves = [&](qint64 k) {
         for (qint64 c = 1; c < width; ++c)
-            table.append(cellValue(results.at(qsizetype(k * width + c))));
+            table.append(values.at(qsizetype(k * width + c)));
     };
 
     if (useFread && useXStrings && ready && target->fXDataType() == 3) {
+        table.reserve(qsizetype(rows * width));
         const QStringList& targetLabels = target->fTextDataArray();
-        const qint64 x0 = rows > 0 ? roundedIndex(cellValue(results.at(0))) : 0;
+        const qint64 x0 = rows > 0 ? roundedIndex(values.at(0)) : 0;
         for (qint64 k = 0; k < rows; ++k) {
-            const qint64 x = roundedIndex(cellValue(results.at(qsizetype(k * width))));
+            const qint64 x = roundedIndex(values.at(qsizetype(k * width)));
             const qint64 index = k < rowArray.size() ? rowArray.at(qsizetype(k)) : -1;
             labels.append(index >= 0 && index < targetLabels.size() ? targetLabels.at(qsizetype(index))
                                                                     : QStringLiteral("??"));
@@ -182,10 +177,12 @@ void PLExpSource::setTableFromResults(const QVariantList& results, qint64 nData,
         fXDataType_ = 3;
         fXStrLabelOption_ = xStrLabelOption;
     } else if (useFread && useXStrings && fromExternal) {
+        table.reserve(qsizetype(rows * width));
         for (qint64 k = 0; k < rows; ++k) {
-            const QVariant& x = results.at(qsizetype(k * width));
-            labels.append(isNumber(x) ? QString::number(x.toDouble(), 'g', QLocale::FloatingPointShortest)
-                                      : x.toString());
+            const qsizetype cell = qsizetype(k * width);
+            const QString text = results.textAt(cell);
+            labels.append(
+                text.isNull() ? QString::number(values.at(cell), 'g', QLocale::FloatingPointShortest) : text);
             table.append(double(orderInSegmentForRowIndex(k, segments)));
             copyCurves(k);
         }
@@ -195,10 +192,9 @@ void PLExpSource::setTableFromResults(const QVariantList& results, qint64 nData,
         // Dates read through fread stay dates while every X matches the target's column.
         if (useFread && ready && target->fXDataType() == 5 && consistencyOfXDate)
             fXDataType_ = 5;
-        for (qint64 k = 0; k < rows; ++k) {
-            table.append(cellValue(results.at(qsizetype(k * width))));
-            copyCurves(k);
-        }
+        // The results are the table already (a text cell counts as 0.0): taken over whole.
+        table = std::move(results.values);
+        table.resize(qsizetype(rows * width));
     }
 
     fTBlockCount_ = rows;

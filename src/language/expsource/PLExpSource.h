@@ -2,6 +2,7 @@
 // of formulas, whose table the expression engine computes over the program's x range.
 #pragma once
 
+#include "EVCalcResults.h"
 #include "PLDataSource.h"
 
 #include <QDateTime>
@@ -71,10 +72,10 @@ public:
     static qint64 orderInSegmentForRowIndex(qint64 row, const QList<platform::Range>& segArray);
 
     // Fills the table from the evaluation's results: `results` holds nData rows of nParam
-    // + 1 values, X first, numbers or texts; `rowArray` (for labels read through fread)
-    // the fread-table row behind each result row. `fromExternal` says whether the fread
-    // data came from an "%external" file.
-    void setTableFromResults(const QVariantList& results, qint64 nData, qint64 nParam,
+    // + 1 values, X first, numbers and the cells that are texts; `rowArray` (for labels read
+    // through fread) the fread-table row behind each result row. `fromExternal` says whether
+    // the fread data came from an "%external" file. The results' numbers are taken over.
+    void setTableFromResults(EVCalcResults&& results, qint64 nData, qint64 nParam,
         const QList<platform::Range>& segments, bool useFread, bool useXStrings, qint64 xStrLabelOption,
         bool fromExternal, bool consistencyOfXDate, const QList<qint64>& rowArray);
     // After a successful run: one row per curve with the defaults the header left open,

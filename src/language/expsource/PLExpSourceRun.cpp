@@ -208,7 +208,7 @@ int PLExpSource::textToDoubleUseFread(bool& useFread, bool suspendError)
 
     const bool labelsFromTarget = usesFread && useXStrings && targetReady() && target->fXDataType() == 3;
     QList<qint64> rowArray;
-    QVariantList results;
+    EVCalcResults results;
     qint64 nData = 0;
     qint64 nParam = 0;
     QList<platform::Range> segments;
@@ -222,7 +222,7 @@ int PLExpSource::textToDoubleUseFread(bool& useFread, bool suspendError)
         return code;
     }
 
-    setTableFromResults(results, nData, nParam, segments, usesFread, useXStrings, xStrLabelOption,
+    setTableFromResults(std::move(results), nData, nParam, segments, usesFread, useXStrings, xStrLabelOption,
         usesFread && !externalPath.isEmpty(), consistencyOfXDate, rowArray);
     presetFHeaderContainerFromCalcEngine(engine, nParam, segments.size());
     return 0;
