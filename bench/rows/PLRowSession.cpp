@@ -14,8 +14,9 @@
 
 namespace rowsession {
 
-// The worksheet's window without widgets: the open panel answers one chosen file and the
-// editor holds its text as the real editor would.
+// The worksheet's window without widgets: the open panel answers one chosen file, and
+// the editor holds only what was typed into it. What the worksheet shows in the editor
+// is a window's cost, left out of the jobs.
 class View final : public PLWorkSheetView {
 public:
     void setFieldText(PLWSField, const QString&) override { }
@@ -30,7 +31,7 @@ public:
     void showFreadItem(int) override { }
     void applyControls(const PLWorkSheetControls&) override { }
     QString editorText() const override { return editor_; }
-    void setEditorText(const QString& text) override { editor_ = text; }
+    void setEditorText(const QString&) override { editor_.clear(); }
     void selectEditorRange(platform::Range) override { }
     QByteArray editorRtf() const override { return {}; }
     std::optional<QStringList> runOpenPanel(const QStringList&) override
@@ -48,6 +49,7 @@ public:
     void closeWindow() override { }
 
     void choose(const QString& path) { chosen_ = path; }
+    void type(const QString& text) { editor_ = text; }
 
 private:
     QString editor_;
@@ -109,7 +111,7 @@ bool PLRowSession::addDataFile(const QString& path)
 bool PLRowSession::checkProgram(const QString& text)
 {
     controller_->changeData(PloriaDoc::kExpressionSlot);
-    view_->setEditorText(text);
+    view_->type(text);
     controller_->textDidChange();
     controller_->syntaxCheck(PLWSSender::Other);
     return source(PloriaDoc::kExpressionSlot).fSyntaxStatus() == 1;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -243,6 +244,11 @@ QPainterPath BezierPath::toQPainterPath() const
 {
     QPainterPath q;
     q.setFillRule(winding_ == WindingRule::NonZero ? Qt::WindingFill : Qt::OddEvenFill);
+    // Sized once: a long line would otherwise be copied each time Qt's list doubles.
+    qsizetype units = 0;
+    for (const Element& e : elements_)
+        units += e.type == ElementType::CurveTo ? 3 : 1;
+    q.reserve(int(std::min<qsizetype>(units, std::numeric_limits<int>::max())));
     for (const Element& e : elements_) {
         switch (e.type) {
         case ElementType::MoveTo:

@@ -68,6 +68,8 @@ public:
     // characters the font lacks), placed as appendGlyphs places them.
     void appendText(const QString& text, const Font& font);
     void removeAllPoints();
+    // Room for `count` elements, so a path built point by point grows without copying.
+    void reserve(std::size_t count) { elements_.reserve(count); }
 
     // Queries.
     bool isEmpty() const { return elements_.empty(); }

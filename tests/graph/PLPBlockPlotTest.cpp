@@ -264,3 +264,37 @@ TEST(PLPBlockPlot, ScatterAndBarLabels)
     EXPECT_EQ(p->scatterStrAtIndex(1, at, m), QStringLiteral("second"));
     EXPECT_EQ(at, platform::Point(0, 0));
 }
+
+// A rebuild reuses the storage of the last one; it must leave nothing of it behind: no
+// old element, no stroke state given to the old line, no geometry of a hidden series.
+TEST(PLPBlockPlot, ARebuildGivesWhatAFreshBuildGives)
+{
+    const QVector<platform::Point> many = { { 10, 10 }, { 20, 30 }, { 30, 20 }, { 40, 50 } };
+    const QVector<platform::Point> few = { { 15, 40 }, { 25, 60 } };
+    for (const qint64 symbol : { qint64(0), qint64(2) }) {
+        auto rebuilt = seriesOf(many, symbol, 1);
+        rebuilt->createPlotInPBlockScaleX(unitMapping());
+        platform::AffineTransform t;
+        t.translate(3, 4);
+        rebuilt->adaptForTransMatrix(t);
+        platform::BezierPath styled = rebuilt->fLinePath();
+        styled.setLineWidth(4);
+        styled.setLineDash({ 2.0, 1.0 }, 0.5);
+        rebuilt->setFLinePath(styled);
+        rebuilt->setFXyDataArray(few);
+        rebuilt->setFNSample(few.size());
+        rebuilt->createPlotInPBlockScaleX(unitMapping());
+
+        const auto fresh = seriesOf(few, symbol, 1);
+        fresh->createPlotInPBlockScaleX(unitMapping());
+        EXPECT_TRUE(rebuilt->fLinePath() == fresh->fLinePath()) << "symbol " << symbol;
+        EXPECT_TRUE(rebuilt->fSymbolArray() == fresh->fSymbolArray()) << "symbol " << symbol;
+        EXPECT_EQ(rebuilt->fSymbolArray().size(), 2u);
+
+        rebuilt->setFFlg(false);
+        rebuilt->createPlotInPBlockScaleX(unitMapping());
+        EXPECT_TRUE(rebuilt->fLinePath().isEmpty());
+        EXPECT_TRUE(rebuilt->fSymbolArray().empty());
+        EXPECT_EQ(rebuilt->fSymbolArray().capacity(), 0u);
+    }
+}

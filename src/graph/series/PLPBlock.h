@@ -20,6 +20,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -206,7 +207,7 @@ public:
     std::vector<PLSymbolElement>& fSymbolArray() { return fSymbolArray_; }
     void setFSymbolArray(std::vector<PLSymbolElement> v) { fSymbolArray_ = std::move(v); }
     const platform::BezierPath& fLinePath() const { return fLinePath_; }
-    void setFLinePath(const platform::BezierPath& v) { fLinePath_ = v; }
+    void setFLinePath(platform::BezierPath v) { fLinePath_ = std::move(v); }
     const std::vector<platform::BezierPath>& fEBarsPathArray() const { return fEBarsPathArray_; }
     std::vector<platform::BezierPath>& fEBarsPathArray() { return fEBarsPathArray_; }
     void setFEBarsPathArray(std::vector<platform::BezierPath> v) { fEBarsPathArray_ = std::move(v); }

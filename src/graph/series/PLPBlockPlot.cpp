@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -57,15 +58,22 @@ double boundY(const PLPlotMapping& m, double scaled, double pointY)
 
 void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
 {
-    std::vector<PLSymbolElement> symbols;
-    std::vector<platform::BezierPath> errorBars;
-    platform::BezierPath line;
+    // The new geometry is built in the storage of the last build, emptied: a long series
+    // would otherwise hold the old and the new geometry at once (about 200 bytes a point
+    // each) and fault in fresh pages for the new one.
+    std::vector<PLSymbolElement> symbols = std::exchange(fSymbolArray_, {});
+    symbols.clear();
+    std::vector<platform::BezierPath> errorBars = std::exchange(fEBarsPathArray_, {});
+    errorBars.clear();
+    platform::BezierPath line = std::exchange(fLinePath_, {});
+    line.removeAllPoints();
+    line.copyStrokeStateFrom(platform::BezierPath());
 
     const qint64 count = std::clamp<qint64>(fNSample_, 0, fXyDataArray_.size());
     if (!fFlg_ || count < 1) {
-        setFSymbolArray(std::move(symbols));
-        setFEBarsPathArray(std::move(errorBars));
-        setFLinePath(line);
+        setFSymbolArray({});
+        setFEBarsPathArray({});
+        setFLinePath({});
         return;
     }
 
@@ -98,6 +106,9 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
     symbols.reserve(std::size_t(count));
     if (PLErrorBarsType::isDrawn(fErrorBarsType_))
         errorBars.reserve(std::size_t(count));
+    // A segment a point (two for steps and bar tops), with room for an area's ends.
+    if (joined)
+        line.reserve(std::size_t(count) * (steps || piled ? 2 : 1) + 3);
 
     const auto mapPoint = [&](qint64 index) {
         MappedPoint mp;
@@ -188,7 +199,7 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
 
     setFSymbolArray(std::move(symbols));
     setFEBarsPathArray(std::move(errorBars));
-    setFLinePath(line);
+    setFLinePath(std::move(line));
 }
 
 void PLPBlock::createFStringsOnDictionary(std::optional<PLPointTextEntry>& dictionary, platform::Point atPt,
@@ -269,13 +280,13 @@ QString PLPBlock::barLabelStrAtIndex(
 
 void PLPBlock::adaptForTransMatrix(const platform::AffineTransform& t)
 {
+    // In place: a copy of a long line or of a path a point would double the memory held.
     for (platform::BezierPath& path : fEBarsPathArray_)
-        path = t.transformPath(path);
+        path.transformUsingAffineTransform(t);
     if (fSymbol_ >= 0) {
         for (PLSymbolElement& element : fSymbolArray_)
             if (auto* path = std::get_if<platform::BezierPath>(&element))
-                *path = t.transformPath(*path);
+                path->transformUsingAffineTransform(t);
     }
-    if (!fLinePath_.isEmpty())
-        fLinePath_ = t.transformPath(fLinePath_);
+    fLinePath_.transformUsingAffineTransform(t);
 }
