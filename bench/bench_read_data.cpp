@@ -5,6 +5,7 @@
 #include "EVTextFileReader.h"
 #include "PLDataSource.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -46,14 +47,12 @@ void BM_ReadDataFile(benchmark::State& state)
     std::int64_t rows = 0;
     std::int64_t size = 0;
     for (auto _ : state) {
-        QByteArray bytes;
-        if (!EVReadFileBytes(path, bytes)) {
+        QString text;
+        if (!EVReadTextFile(path, 4, text) || text.isNull()) {
             state.SkipWithError("the data file could not be read");
             break;
         }
-        size = bytes.size();
-        QString text = EVDecodeText(bytes, 4);
-        bytes = QByteArray();
+        size = QFileInfo(path).size();
         PLDataSource source;
         source.setFDataBlockStrWithTerm(
             PLDataSource::returnProcessForStr(std::move(text), tabToSpace, false, false));

@@ -97,6 +97,18 @@ TEST(DataSourceModel, ClearEmptiesButKeepsHeaderCounts)
     EXPECT_EQ(s.fNHeaderSymbolLine(), 0);
 }
 
+TEST(DataSourceModel, TextWithoutItsEndMark)
+{
+    for (const qsizetype size : { qsizetype(0), qsizetype(1), qsizetype(9) << 20 }) {
+        QString text(size, Qt::Uninitialized);
+        for (qsizetype k = 0; k < size; ++k)
+            text[k] = QChar(char16_t(u'0' + k % 10));
+        PLDataSource source(text);
+        EXPECT_EQ(source.fDataBlockStr().size(), size + 1);
+        EXPECT_TRUE(source.fDataBlockStrWithoutTerm() == text) << size;
+    }
+}
+
 TEST(DataSourceModel, HeaderContainer)
 {
     PLDataSource s;

@@ -343,6 +343,25 @@ TEST(Scanners, TextNormalisationInBlocksAgreesWithTheRules)
     }
 }
 
+// A long text is converted in pieces on several threads; where they meet, CRs, CRLFs and
+// commas are converted as in one pass.
+TEST(Scanners, LongTextNormalisationAgreesWithTheRules)
+{
+    const char16_t alphabet[] = { u'1', u'\n', u'\n', u'\r', u'\t', u',', u'\u00A0' };
+    std::mt19937 random(81);
+    std::uniform_int_distribution<int> pick(0, int(std::size(alphabet)) - 1);
+    QString input(qsizetype(5) << 20, Qt::Uninitialized);
+    for (QChar& c : input)
+        c = QChar(alphabet[pick(random)]);
+    for (int rules = 0; rules < 8; ++rules) {
+        const bool tab = rules & 1, nbsp = rules & 2, comma = rules & 4;
+        SCOPED_TRACE(rules);
+        EXPECT_TRUE(
+            PLDataSource::returnProcessForStr(QString(input.constData(), input.size()), tab, nbsp, comma)
+            == normalisedByHand(input, tab, nbsp, comma));
+    }
+}
+
 TEST(Scanners, TextNormalisationReadsThePreferences)
 {
     PLScopedPrefs prefs;

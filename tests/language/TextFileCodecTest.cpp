@@ -3,11 +3,15 @@
 #include "EVTextFileReader.h"
 #include "EVTextFileWriter.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <unicode/ucnv.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -80,6 +84,53 @@ TEST(TextFileCodec, AsciiBytesReadAsEachConverterReadsThem)
     EXPECT_EQ(EVDecodeText(QByteArray("1 2\n"), 0), QStringLiteral("1 2\n"));
     EXPECT_FALSE(EVDecodeText(QByteArray(), 0).isNull());
     EXPECT_FALSE(EVDecodeText(QByteArray(), 4).isNull());
+}
+
+// Long files are read straight into their text in pieces when they are ASCII; any other
+// file, or one in an encoding that does not read ASCII as itself, is read whole and
+// converted, with the same text or the same refusal as before.
+TEST(TextFileCodec, TextFilesReadAsTheirBytesDecode)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QByteArray rows;
+    for (int k = 0; rows.size() < (qsizetype(5) << 20); ++k)
+        rows += QByteArray::number(k) + "\t" + QByteArray::number(k * 0.25) + "\r\n";
+    const std::optional<QByteArray> japanese = EVEncodeText(kJapanese, 21);
+    ASSERT_TRUE(japanese.has_value());
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        qint64 encoding;
+    };
+    const Case cases[] = {
+        { "ASCII, detected", rows, 0 },
+        { "ASCII as UTF-8", rows, 4 },
+        { "ASCII as Latin-1", rows, 5 },
+        { "an accent near the end", rows + kAccents.toUtf8() + rows.left(100), 0 },
+        { "an accent at the start", kAccents.toUtf8() + rows, 4 },
+        { "not UTF-8 in the middle", rows.left(3000000) + "\xFF" + rows, 4 },
+        { "escapes of a Japanese set", rows + *japanese, 21 },
+        { "wide units", *EVEncodeText(QString::fromLatin1(rows.left(3000000)), 0x90000100LL), 0x90000100LL },
+        { "short", QByteArray("1 2\n"), 4 },
+        { "empty", QByteArray(), 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.filePath(QStringLiteral("data.txt"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        file.close();
+        QString text;
+        ASSERT_TRUE(EVReadTextFile(path, c.encoding, text));
+        const QString expected = EVDecodeText(c.bytes, c.encoding);
+        EXPECT_EQ(text.isNull(), expected.isNull());
+        EXPECT_TRUE(text == expected);
+    }
+    QString text;
+    EXPECT_FALSE(EVReadTextFile(folder.filePath(QStringLiteral("missing.txt")), 0, text));
+    EXPECT_FALSE(EVReadTextFile(folder.path(), 0, text));
 }
 
 TEST(TextFileCodec, EncodingRefusesWhatItCannotWrite)

@@ -38,13 +38,17 @@ std::optional<QString> PLSourceFile::read(
 {
     const QString table = QStringLiteral("PLErrorLocalizable");
     const QString name = QFileInfo(path).fileName();
+    QString text;
     QByteArray bytes;
-    if (!EVReadFileBytes(expandedPath(path), bytes)) {
+    const bool read = plainText ? EVReadTextFile(expandedPath(path), encoding, text)
+                                : EVReadFileBytes(expandedPath(path), bytes);
+    if (!read) {
         failure = platform::substitutePlaceholders(
             platform::localizedString(QStringLiteral("errOnReadDataFile_0101"), table), { name });
         return std::nullopt;
     }
-    const QString text = plainText ? EVDecodeText(bytes, encoding) : EVPlainTextFromRtf(bytes);
+    if (!plainText)
+        text = EVPlainTextFromRtf(bytes);
     if (text.isNull()) {
         failure = platform::substitutePlaceholders(
             platform::localizedString(QStringLiteral("errOnReadDataFile_0102"), table), { name });

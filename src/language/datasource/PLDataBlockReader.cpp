@@ -6,13 +6,12 @@
 
 #include "NumberText.h"
 #include "PLDateFieldReader.h"
+#include "Parallel.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -136,9 +135,6 @@ inline Separator skipSeparator(const char16_t* s, std::int64_t& i, bool& afterFi
 }
 
 } // namespace
-
-// Reading is bound by memory beyond a few threads; the machine may have fewer.
-const int PLDataBlockReader::kDefaultThreads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
 
 PLDataBlockReader::PLDataBlockReader(const QString& text)
     : storage_(text)
@@ -265,18 +261,7 @@ bool PLDataBlockReader::readNumbersInPieces(std::int64_t from, Result& result) c
         results[k].values.reserve(static_cast<qsizetype>((bounds[k + 1] - bounds[k]) / 6 + 4));
         codes[k] = scanRows(Kind::Numbers, bounds[k], bounds[k + 1], results[k], passes[k]);
     };
-    std::vector<std::thread> threads;
-    threads.reserve(pieces - 1);
-    for (std::size_t k = 1; k < pieces; ++k) {
-        try {
-            threads.emplace_back(read, k);
-        } catch (const std::system_error&) {
-            read(k); // no thread to be had: this one reads the piece
-        }
-    }
-    read(0);
-    for (std::thread& thread : threads)
-        thread.join();
+    platform::runPieces(pieces, read);
 
     // The pieces in order, as one pass would have met them. Anything but plain rows of
     // one width (a fault, rows of another width, no rows at all) is left to that pass,

@@ -4,6 +4,8 @@
 // of plain numbers are read in pieces on several threads.
 #pragma once
 
+#include "Parallel.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -93,7 +95,5 @@ private:
     PLDateFieldReader* dateReader_ = nullptr;
     std::function<QString(double)> formatter_;
     std::int64_t minimumPiece_ = std::int64_t(1) << 18;
-    int threads_ = kDefaultThreads;
-
-    static const int kDefaultThreads;
+    int threads_ = platform::pieceThreads();
 };

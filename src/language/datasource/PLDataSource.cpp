@@ -3,6 +3,7 @@
 #include "PLDataSource.h"
 
 #include "NotificationCenter.h"
+#include "Parallel.h"
 
 #include <algorithm>
 #include <limits>
@@ -81,7 +82,12 @@ void PLDataSource::setFDataBlockStrWithTerm(QString text)
 
 QString PLDataSource::fDataBlockStrWithoutTerm() const
 {
-    return fDataBlockStr_.left(fDataBlockStr_.size() - 1);
+    const qsizetype size = fDataBlockStr_.size() - 1;
+    if (size <= 0)
+        return fDataBlockStr_.left(size);
+    QString text(size, Qt::Uninitialized);
+    platform::copyInPieces(text.data(), fDataBlockStr_.constData(), std::size_t(size) * sizeof(QChar));
+    return text;
 }
 
 // --- header container ---------------------------------------------------------------------

@@ -6,11 +6,14 @@
 
 #include "NumberText.h"
 #include "PLPrefModel.h"
+#include "Parallel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -82,6 +85,8 @@ qint64 convertSaturatingInteger(QStringView text)
 // rule that is off compares with a character that already gives the same answer), so the
 // compiler makes vector code of them.
 constexpr qsizetype kTextBlock = 16;
+// Texts of two pieces of this many characters on are converted on several threads.
+constexpr qsizetype kTextPiece = qsizetype(1) << 19;
 
 struct TextRules {
     TextRules(bool tabToSpace, bool nbspToSpace, bool removeComma)
@@ -94,6 +99,7 @@ struct TextRules {
     }
 
     bool changesLength(char16_t c) const { return c == kCR || c == comma; }
+    bool removes(char16_t c) const { return c == comma && c != kCR; }
     bool needsWork(char16_t c) const { return changesLength(c) || c == workTab || c == workNbsp; }
     char16_t map(char16_t c) const { return c == mapTab || c == mapNbsp ? u' ' : c; }
 
@@ -124,6 +130,43 @@ struct TextRules {
 
     char16_t comma, workTab, workNbsp, mapTab, mapNbsp;
 };
+
+// Converts text[from, to) over itself; answers where the converted text ends. `from`
+// starts the text or follows a character that leaves no CR pending.
+qsizetype convertInPlace(char16_t* text, qsizetype from, qsizetype to, const TextRules& rules)
+{
+    qsizetype out = from;
+    qsizetype i = from;
+    bool pendingCR = false;
+    while (i < to) {
+        if (!pendingCR && i + kTextBlock <= to) {
+            if (!rules.blockChangesLength(text + i)) {
+                rules.mapBlock(text + out, text + i);
+                out += kTextBlock;
+                i += kTextBlock;
+                continue;
+            }
+            while (!rules.changesLength(text[i]))
+                text[out++] = rules.map(text[i++]);
+        }
+        const char16_t c = text[i++];
+        if (rules.removes(c))
+            continue;
+        if (pendingCR) {
+            pendingCR = false;
+            if (c != kLF)
+                text[out++] = kLF;
+        }
+        if (c == kCR) {
+            pendingCR = true;
+            continue;
+        }
+        text[out++] = rules.map(c);
+    }
+    if (pendingCR)
+        text[out++] = kLF;
+    return out;
+}
 
 } // namespace
 
@@ -330,36 +373,30 @@ QString PLDataSource::returnProcessForStr(QString str, bool tabToSpace, bool nbs
     // The result is never longer than the text (CRLF and CR give one LF, commas may go),
     // so it is written over the text itself; data() copies only a text still shared.
     char16_t* const text = reinterpret_cast<char16_t*>(str.data());
-    qsizetype out = first;
-    qsizetype i = first;
-    bool pendingCR = false;
-    while (i < size) {
-        if (!pendingCR && i + kTextBlock <= size) {
-            if (!rules.blockChangesLength(text + i)) {
-                rules.mapBlock(text + out, text + i);
-                out += kTextBlock;
-                i += kTextBlock;
-                continue;
-            }
-            while (!rules.changesLength(text[i]))
-                text[out++] = rules.map(text[i++]);
-        }
-        char16_t c = text[i++];
-        if (c == u',' && removeComma)
-            continue;
-        if (pendingCR) {
-            pendingCR = false;
-            if (c != kLF)
-                text[out++] = kLF;
-        }
-        if (c == kCR) {
-            pendingCR = true;
-            continue;
-        }
-        text[out++] = rules.map(c);
+    // A long text is converted in pieces side by side. Each starts just after an LF, where
+    // no CR is pending, so each converts as the whole would; the pieces then close up.
+    std::vector<qsizetype> bounds { first };
+    const qsizetype pieces = std::min<qsizetype>(platform::pieceThreads(), (size - first) / kTextPiece);
+    const QStringView whole(str);
+    for (qsizetype k = 1; k < pieces; ++k) {
+        const qsizetype lineEnd
+            = whole.indexOf(u'\n', std::max(first + (size - first) * k / pieces, bounds.back()));
+        if (lineEnd < 0 || lineEnd + 1 >= size)
+            break;
+        if (lineEnd + 1 > bounds.back())
+            bounds.push_back(lineEnd + 1);
     }
-    if (pendingCR)
-        text[out++] = kLF;
+    bounds.push_back(size);
+    std::vector<qsizetype> ends(bounds.size() - 1);
+    platform::runPieces(
+        ends.size(), [&](std::size_t k) { ends[k] = convertInPlace(text, bounds[k], bounds[k + 1], rules); });
+    qsizetype out = ends[0];
+    for (std::size_t k = 1; k < ends.size(); ++k) {
+        const qsizetype length = ends[k] - bounds[k];
+        if (out != bounds[k])
+            std::memmove(text + out, text + bounds[k], std::size_t(length) * sizeof(char16_t));
+        out += length;
+    }
     str.truncate(out);
     return str;
 }

@@ -2,6 +2,8 @@
 // RTF reader that keeps only the body characters.
 #include "EVTextFileReader.h"
 
+#include "Parallel.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -10,11 +12,13 @@
 #include <unicode/ucsdet.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -149,6 +153,82 @@ QString widenAscii(const QByteArray& bytes)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// A file is read in pieces of at least this many bytes, each by a thread of its own, in
+// blocks that stay in the cache between reading and widening.
+constexpr qint64 kFilePieceBytes = qint64(1) << 20;
+constexpr qint64 kFileBlockBytes = qint64(1) << 16;
+constexpr qint64 kWidenBlock = 32;
+
+// Widens `count` bytes to UTF-16 units; false when one of them is not ASCII. Whole blocks
+// go through fixed-length copies the compiler makes vector code of.
+bool widenAsciiBytes(const char* in, qint64 count, char16_t* out)
+{
+    unsigned char any = 0;
+    qint64 k = 0;
+    for (; k + kWidenBlock <= count; k += kWidenBlock) {
+        unsigned char bytes[kWidenBlock];
+        char16_t wide[kWidenBlock];
+        std::memcpy(bytes, in + k, sizeof bytes);
+        for (qint64 j = 0; j < kWidenBlock; ++j) {
+            any |= bytes[j];
+            wide[j] = bytes[j];
+        }
+        std::memcpy(out + k, wide, sizeof wide);
+    }
+    for (; k < count; ++k) {
+        const auto byte = static_cast<unsigned char>(in[k]);
+        any |= byte;
+        out[k] = byte;
+    }
+    return any < 0x80;
+}
+
+// Bytes [from, to) of the file widened into `out`; false when they cannot be read or one
+// is not ASCII, or when another piece has already failed.
+bool widenFileRange(
+    const QString& path, qint64 from, qint64 to, char16_t* out, const std::atomic<bool>& failed)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(from))
+        return false;
+    std::vector<char> block(static_cast<std::size_t>(std::min(kFileBlockBytes, to - from)));
+    for (qint64 at = from; at < to;) {
+        if (failed.load(std::memory_order_relaxed))
+            return false;
+        const qint64 wanted = std::min<qint64>(qint64(block.size()), to - at);
+        if (file.read(block.data(), wanted) != wanted
+            || !widenAsciiBytes(block.data(), wanted, out + (at - from)))
+            return false;
+        at += wanted;
+    }
+    return true;
+}
+
+// An ASCII file of `size` bytes read straight into its text on several threads, without
+// holding its bytes; false (and no text) when a byte is not ASCII or the file changed.
+bool readAsciiFile(const QString& path, qint64 size, QString& text)
+{
+    const qint64 pieces = std::min<qint64>(platform::pieceThreads(), size / kFilePieceBytes);
+    if (pieces < 2)
+        return false;
+    // Room for the end mark a data source adds.
+    QString wide(size + 1, Qt::Uninitialized);
+    char16_t* const out = reinterpret_cast<char16_t*>(wide.data());
+    std::atomic<bool> failed = false;
+    platform::runPieces(std::size_t(pieces), [&](std::size_t k) {
+        const qint64 from = size * qint64(k) / pieces;
+        const qint64 to = size * qint64(k + 1) / pieces;
+        if (!widenFileRange(path, from, to, out + from, failed))
+            failed.store(true, std::memory_order_relaxed);
+    });
+    // A file that grew or shrank meanwhile is read again the ordinary way.
+    if (failed.load() || QFileInfo(path).size() != size)
+        return false;
+    wide.truncate(size);
+    text = std::move(wide);
+    return true;
+}
+
 } // namespace
 
 const char* EVConverterNameForEncoding(qint64 encoding)
@@ -212,6 +292,21 @@ QString EVDecodeText(const QByteArray& bytes, qint64 encoding)
     if (!name)
         return QString();
     return convertStrictly(bytes, name);
+}
+
+bool EVReadTextFile(const QString& path, qint64 encoding, QString& text)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kEVMaxDataFileBytes)
+        return false;
+    const char* const name = EVConverterNameForEncoding(encoding);
+    if ((encoding == 0 || (name && keepsAscii(name))) && readAsciiFile(path, info.size(), text))
+        return true;
+    QByteArray bytes;
+    if (!EVReadFileBytes(path, bytes))
+        return false;
+    text = EVDecodeText(bytes, encoding);
+    return true;
 }
 
 bool EVReadFileBytes(const QString& path, QByteArray& bytes)

@@ -25,3 +25,9 @@ QString EVPlainTextFromRtf(const QByteArray& bytes);
 
 // Reads at most kEVMaxDataFileBytes of a regular file; false when it cannot.
 bool EVReadFileBytes(const QString& path, QByteArray& bytes);
+
+// Reads a plain-text file as EVReadFileBytes and EVDecodeText do one after the other:
+// false when the file cannot be read, else its text, null when the bytes are not text in
+// that encoding. A long ASCII file in an encoding that reads ASCII as itself goes
+// straight into its text in pieces on several threads, its bytes never held whole.
+bool EVReadTextFile(const QString& path, qint64 encoding, QString& text);

@@ -1,0 +1,23 @@
+// Work split into pieces run side by side, one thread a piece and the caller's thread
+// taking the first, for long passes over memory that one core cannot saturate.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace platform {
+
+// The most threads a job of pieces uses: the processors, at most eight (passes over text
+// are bound by memory beyond that).
+int pieceThreads();
+
+// Runs work(0) to work(count - 1) each on a thread of its own, work(0) on this thread,
+// and returns when all are done. A piece whose thread cannot be started runs on this
+// thread. The pieces must not throw.
+void runPieces(std::size_t count, const std::function<void(std::size_t)>& work);
+
+// Copies `bytes` bytes between buffers that do not overlap; a large copy into fresh memory
+// is split into pieces, as touching new pages for the first time is what costs there.
+void copyInPieces(void* to, const void* from, std::size_t bytes);
+
+} // namespace platform
