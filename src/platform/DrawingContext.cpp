@@ -1,9 +1,12 @@
 // DrawingContext over QPainter.
 #include "DrawingContext.h"
 
+#include "PdfPageWriter.h"
+#include "PdfSeriesContent.h"
+
 #include <QPageLayout>
-#include <QPaintEngine>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -15,6 +18,10 @@ namespace platform {
 namespace {
 // Line segments stroked at a time into an image; measured fastest between 500 and 2000.
 constexpr int kStrokePiece = 1000;
+// Paths of this many elements, and runs of this many marks, go to a PDF page as our own
+// content; below that, what Qt writes is small and the placeholder would cost more.
+constexpr int kLongPath = 256;
+constexpr std::size_t kManyMarks = 16;
 } // namespace
 
 namespace {
@@ -95,6 +102,8 @@ void DrawingContext::setShouldAntialias(bool on)
 void DrawingContext::strokePath(const BezierPath& path)
 {
     record(DrawingRecord::Kind::StrokePath, &path, nullptr, state_.stroke);
+    if (placeLongPath(path, MarkPaint::Kind::Stroke, state_.stroke))
+        return;
     const QPen pen = path.pen(state_.stroke.toQColor(), painter_.paintEngine());
     // Only images are stroked in pieces: vector output keeps the path as the user made it.
     const QPaintEngine* engine = painter_.paintEngine();
@@ -168,7 +177,76 @@ void DrawingContext::strokeInPieces(QPainter& painter, const QPainterPath& path,
 void DrawingContext::fillPath(const BezierPath& path)
 {
     record(DrawingRecord::Kind::FillPath, &path, nullptr, state_.fill);
+    if (placeLongPath(path, MarkPaint::Kind::Fill, state_.fill))
+        return;
     painter_.fillPath(path.toQPainterPath(), state_.fill.toQColor());
+}
+
+bool DrawingContext::placeLongPath(const BezierPath& path, MarkPaint::Kind kind, const Color& color)
+{
+    if (path.elementCount() < kLongPath)
+        return false;
+    PdfPageWriter* page = PdfPageWriter::takingSeries(painter_.device());
+    if (!page || painter_.opacity() < 1.0)
+        return false;
+    const QTransform toGrid
+        = painter_.combinedTransform() * QTransform::fromScale(page->grid(), page->grid());
+    auto form = PdfSeriesContent::pathForm(path, MarkPaint { kind, color, -1.0 }, toGrid);
+    return form && page->place(painter_, std::move(*form));
+}
+
+void DrawingContext::drawMarks(std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints)
+{
+    PdfPageWriter* page
+        = paths.size() >= kManyMarks ? PdfPageWriter::takingSeries(painter_.device()) : nullptr;
+    if (page && painter_.opacity() >= 1.0) {
+        const QTransform toGrid
+            = painter_.combinedTransform() * QTransform::fromScale(page->grid(), page->grid());
+        auto form = PdfSeriesContent::marksForm(paths, paints, toGrid);
+        if (form && page->place(painter_, std::move(*form))) {
+            if (recorder_) {
+                for (const BezierPath* path : paths) {
+                    for (const MarkPaint& paint : paints) {
+                        if (!path)
+                            continue;
+                        const bool fill = paint.kind == MarkPaint::Kind::Fill;
+                        BezierPath drawn = *path;
+                        if (!fill && paint.lineWidth >= 0.0)
+                            drawn.setLineWidth(paint.lineWidth);
+                        record(fill ? DrawingRecord::Kind::FillPath : DrawingRecord::Kind::StrokePath, &drawn,
+                            nullptr, paint.color);
+                    }
+                }
+            }
+            return;
+        }
+    }
+    drawMarksOneByOne(paths, paints);
+}
+
+void DrawingContext::drawMarksOneByOne(
+    std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints)
+{
+    const State kept = state_;
+    for (const BezierPath* path : paths) {
+        if (!path)
+            continue;
+        for (const MarkPaint& paint : paints) {
+            if (paint.kind == MarkPaint::Kind::Fill) {
+                state_.fill = paint.color;
+                fillPath(*path);
+            } else if (paint.lineWidth < 0.0 || path->lineWidth() == paint.lineWidth) {
+                state_.stroke = paint.color;
+                strokePath(*path);
+            } else {
+                state_.stroke = paint.color;
+                BezierPath copy = *path;
+                copy.setLineWidth(paint.lineWidth);
+                strokePath(copy);
+            }
+        }
+    }
+    state_ = kept;
 }
 
 void DrawingContext::fillRect(const Rect& r)

@@ -9,10 +9,12 @@
 #include "BezierPath.h"
 #include "Color.h"
 #include "Geometry.h"
+#include "MarkPaint.h"
 
 #include <QImage>
 #include <QString>
 
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -72,6 +74,10 @@ public:
 
     void strokePath(const BezierPath& path);
     void fillPath(const BezierPath& path);
+    // Paints each path with `paints` in order, as filling and stroking them one after the
+    // other would; the fill and stroke colours are left as they were. On a PDF page that
+    // takes series, marks of one shape are written once and placed many times.
+    void drawMarks(std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints);
     // Fills the rectangle with the fill colour.
     void fillRect(const Rect& r);
     // Draws `image` scaled into `r`, upright on the flipped canvas.
@@ -104,6 +110,9 @@ private:
         Color fill;
         Color stroke;
     };
+    void drawMarksOneByOne(std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints);
+    // Hands a long path to the PDF page behind the painter; false when Qt is to draw it.
+    bool placeLongPath(const BezierPath& path, MarkPaint::Kind kind, const Color& color);
     void record(DrawingRecord::Kind kind, const BezierPath* path, const Rect* rect, const Color& color);
 
     QPainter& painter_;

@@ -3,6 +3,7 @@
 
 #include "DrawingContext.h"
 #include "PLRenderingView.h"
+#include "PdfPageWriter.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -47,22 +48,15 @@ QByteArray PLObjectExporter::pdfData(const PLObjectArray& objects, const Rect& r
 {
     const Rect page = pageRect(rect);
     const PLRenderingView view(Rect(0, 0, page.width(), page.height()), 1.0, page.origin, objects);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    bool drew = false;
-    {
-        QPdfWriter writer(&buffer);
-        platform::DrawingContext::preparePdfWriter(writer, page.size);
+    return platform::PdfPageWriter::render(page.size, [&](QPdfWriter& writer) {
         QPainter painter(&writer);
         if (!painter.isActive())
-            return {};
+            return false;
         painter.scale(writer.logicalDpiX() / 72.0, writer.logicalDpiY() / 72.0);
         if (background == Background::White)
             painter.fillRect(QRectF(0, 0, page.width(), page.height()), Qt::white);
-        drew = view.drawInPainter(painter);
-    }
-    return drew ? data : QByteArray();
+        return view.drawInPainter(painter);
+    });
 }
 
 QByteArray PLObjectExporter::epsData(const PLObjectArray& objects, const Rect& rect)

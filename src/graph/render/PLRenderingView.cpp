@@ -3,8 +3,8 @@
 #include "PLRenderingView.h"
 
 #include "DrawingContext.h"
+#include "PdfPageWriter.h"
 
-#include <QBuffer>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -85,14 +85,6 @@ QImage PLRenderingView::imageOfView(double pixelsPerPoint, const QColor& backgro
 
 QByteArray PLRenderingView::dataWithPDF() const
 {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    bool drew = false;
-    {
-        QPdfWriter writer(&buffer);
-        platform::DrawingContext::preparePdfWriter(writer, frame_.size);
-        drew = drawOnDevice(writer);
-    }
-    return drew ? data : QByteArray();
+    return platform::PdfPageWriter::render(
+        frame_.size, [this](QPdfWriter& writer) { return drawOnDevice(writer); });
 }

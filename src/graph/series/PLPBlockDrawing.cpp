@@ -161,31 +161,28 @@ void PLPBlock::drawPBlockDataInRect(platform::DrawingContext& context, const pla
     if (fSymbolArray_.empty())
         return;
     if (fSymbol_ >= PLSymbolCode::kOpenCircle && fSymbol_ <= PLSymbolCode::kDigitLast) {
+        using Kind = platform::MarkPaint::Kind;
         const platform::Color color = colorAtIndex(fColorSymbol_);
-        context.setColor(color);
-        const bool open = needFillPaintOnBack(fSymbol_);
-        const bool digit = PLSymbolCode::isDigit(fSymbol_);
-        if (open)
-            context.setFillColor(backGroundColor);
-        else if (digit)
-            context.setStrokeColor(backGroundColor);
         const bool solid = fSymbol_ == PLSymbolCode::kSolidCircle || fSymbol_ == PLSymbolCode::kSolidTriangle
             || fSymbol_ == PLSymbolCode::kSolidSquare;
-        for (const PLSymbolElement& element : fSymbolArray_) {
-            const auto* path = std::get_if<platform::BezierPath>(&element);
-            if (!path)
-                continue;
-            if (solid) {
-                context.fillPath(*path);
-            } else if (digit) {
-                strokeWithWidth(context, *path, strokeWidth);
-                context.fillPath(*path);
-            } else {
-                if (open)
-                    context.fillPath(*path);
-                strokeWithWidth(context, *path, strokeWidth);
-            }
+        std::vector<platform::MarkPaint> paints;
+        if (solid) {
+            paints = { { Kind::Fill, color } };
+        } else if (PLSymbolCode::isDigit(fSymbol_)) {
+            // A digit is outlined in the background first, so it stands out of lines.
+            paints = { { Kind::Stroke, backGroundColor, strokeWidth }, { Kind::Fill, color } };
+        } else {
+            if (needFillPaintOnBack(fSymbol_))
+                paints.push_back({ Kind::Fill, backGroundColor });
+            paints.push_back({ Kind::Stroke, color, strokeWidth });
         }
+        std::vector<const platform::BezierPath*> paths;
+        paths.reserve(fSymbolArray_.size());
+        for (const PLSymbolElement& element : fSymbolArray_) {
+            if (const auto* path = std::get_if<platform::BezierPath>(&element))
+                paths.push_back(path);
+        }
+        context.drawMarks(paths, paints);
         return;
     }
     if (!PLSymbolCode::isPointText(fSymbol_) || !fTextBuff_)
