@@ -46,35 +46,76 @@ BezierPath BezierPath::pathWithRoundedRect(const Rect& r, double xRadius, double
     return p;
 }
 
+const std::vector<BezierPath::Element>& BezierPath::SharedElements::get() const
+{
+    static const std::vector<Element> none;
+    return data_ ? *data_ : none;
+}
+
+std::vector<BezierPath::Element>& BezierPath::SharedElements::edit()
+{
+    if (!data_)
+        data_ = std::make_shared<std::vector<Element>>();
+    else if (data_.use_count() > 1)
+        data_ = std::make_shared<std::vector<Element>>(*data_);
+    return *data_;
+}
+
+void BezierPath::SharedElements::clear()
+{
+    if (data_ && data_.use_count() == 1)
+        data_->clear();
+    else
+        data_.reset();
+}
+
+bool operator==(const BezierPath& a, const BezierPath& b)
+{
+    return a.elements() == b.elements() && a.lineWidth_ == b.lineWidth_ && a.cap_ == b.cap_
+        && a.join_ == b.join_ && a.miterLimit_ == b.miterLimit_ && a.winding_ == b.winding_
+        && a.dash_ == b.dash_ && a.dashPhase_ == b.dashPhase_;
+}
+
 void BezierPath::moveTo(Point p)
 {
-    elements_.push_back(makeElement(ElementType::MoveTo, p));
+    edit().push_back(makeElement(ElementType::MoveTo, p));
 }
 
 void BezierPath::lineTo(Point p)
 {
-    if (elements_.empty())
+    if (isEmpty())
         moveTo({});
-    elements_.push_back(makeElement(ElementType::LineTo, p));
+    edit().push_back(makeElement(ElementType::LineTo, p));
 }
 
 void BezierPath::curveTo(Point end, Point control1, Point control2)
 {
-    if (elements_.empty())
+    if (isEmpty())
         moveTo({});
-    elements_.push_back(makeElement(ElementType::CurveTo, control1, control2, end));
+    edit().push_back(makeElement(ElementType::CurveTo, control1, control2, end));
 }
 
 void BezierPath::closePath()
 {
-    if (elements_.empty() || elements_.back().type == ElementType::ClosePath)
+    if (isEmpty() || elements().back().type == ElementType::ClosePath)
         return;
-    elements_.push_back(makeElement(ElementType::ClosePath));
+    edit().push_back(makeElement(ElementType::ClosePath));
 }
 
 void BezierPath::appendPath(const BezierPath& other)
 {
-    elements_.insert(elements_.end(), other.elements_.begin(), other.elements_.end());
+    if (other.isEmpty())
+        return;
+    if (&other == this) {
+        const std::vector<Element> again = elements();
+        std::vector<Element>& mine = edit();
+        mine.insert(mine.end(), again.begin(), again.end());
+        return;
+    }
+    // This path is made its own first, so `other`'s elements stay as they are.
+    std::vector<Element>& mine = edit();
+    const std::vector<Element>& added = other.elements();
+    mine.insert(mine.end(), added.begin(), added.end());
 }
 
 void BezierPath::appendRect(const Rect& rect)
@@ -131,7 +172,9 @@ void BezierPath::appendMirrored(const QPainterPath& outline, Point origin)
     mirror.translate(origin.x, origin.y);
     mirror.scale(Font::kPointsPerLayoutUnit, -Font::kPointsPerLayoutUnit);
     BezierPath glyphPath = fromQPainterPath(mirror.map(outline));
-    elements_.insert(elements_.end(), glyphPath.elements_.begin(), glyphPath.elements_.end());
+    const std::vector<Element>& added = glyphPath.elements();
+    std::vector<Element>& mine = edit();
+    mine.insert(mine.end(), added.begin(), added.end());
 }
 
 void BezierPath::appendGlyph(quint32 glyph, const Font& font)
@@ -189,7 +232,8 @@ void BezierPath::removeAllPoints()
 
 Point BezierPath::subpathStart() const
 {
-    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
+    const std::vector<Element>& all = elements();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
         if (it->type == ElementType::MoveTo)
             return it->points[0];
     return {};
@@ -197,9 +241,9 @@ Point BezierPath::subpathStart() const
 
 Point BezierPath::currentPoint() const
 {
-    if (elements_.empty())
+    if (isEmpty())
         return {};
-    const Element& e = elements_.back();
+    const Element& e = elements().back();
     switch (e.type) {
     case ElementType::MoveTo:
     case ElementType::LineTo:
@@ -214,14 +258,14 @@ Point BezierPath::currentPoint() const
 
 Rect BezierPath::bounds() const
 {
-    if (elements_.empty())
+    if (isEmpty())
         return {};
     return Rect(toQPainterPath().boundingRect());
 }
 
 Rect BezierPath::controlPointBounds() const
 {
-    if (elements_.empty())
+    if (isEmpty())
         return {};
     return Rect(toQPainterPath().controlPointRect());
 }
@@ -233,7 +277,9 @@ bool BezierPath::containsPoint(Point p) const
 
 void BezierPath::transformUsingAffineTransform(const AffineTransform& t)
 {
-    for (Element& e : elements_) {
+    if (isEmpty())
+        return;
+    for (Element& e : edit()) {
         const int n = e.type == ElementType::CurveTo ? 3 : (e.type == ElementType::ClosePath ? 0 : 1);
         for (int i = 0; i < n; ++i)
             e.points[static_cast<std::size_t>(i)] = t.transformPoint(e.points[static_cast<std::size_t>(i)]);
@@ -246,10 +292,10 @@ QPainterPath BezierPath::toQPainterPath() const
     q.setFillRule(winding_ == WindingRule::NonZero ? Qt::WindingFill : Qt::OddEvenFill);
     // Sized once: a long line would otherwise be copied each time Qt's list doubles.
     qsizetype units = 0;
-    for (const Element& e : elements_)
+    for (const Element& e : elements())
         units += e.type == ElementType::CurveTo ? 3 : 1;
     q.reserve(int(std::min<qsizetype>(units, std::numeric_limits<int>::max())));
-    for (const Element& e : elements_) {
+    for (const Element& e : elements()) {
         switch (e.type) {
         case ElementType::MoveTo:
             q.moveTo(e.points[0].toQPointF());
@@ -274,8 +320,8 @@ BezierPath BezierPath::fromQPainterPath(const QPainterPath& qpath)
     p.winding_ = qpath.fillRule() == Qt::WindingFill ? WindingRule::NonZero : WindingRule::EvenOdd;
     Point start;
     auto closeIfReturned = [&] {
-        if (!p.elements_.empty() && p.elements_.back().type != ElementType::MoveTo
-            && p.elements_.back().type != ElementType::ClosePath && p.currentPoint() == start)
+        if (!p.isEmpty() && p.elements().back().type != ElementType::MoveTo
+            && p.elements().back().type != ElementType::ClosePath && p.currentPoint() == start)
             p.closePath();
     };
     const int n = qpath.elementCount();
@@ -392,14 +438,14 @@ QPen BezierPath::pen(const QColor& color, const QPaintEngine* engine) const
 
 void BezierPath::stroke(DrawingContext& ctx) const
 {
-    if (elements_.empty())
+    if (isEmpty())
         return;
     ctx.strokePath(*this);
 }
 
 void BezierPath::fill(DrawingContext& ctx) const
 {
-    if (elements_.empty())
+    if (isEmpty())
         return;
     ctx.fillPath(*this);
 }

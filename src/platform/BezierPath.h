@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QPaintEngine;
@@ -69,14 +70,14 @@ public:
     void appendText(const QString& text, const Font& font);
     void removeAllPoints();
     // Room for `count` elements, so a path built point by point grows without copying.
-    void reserve(std::size_t count) { elements_.reserve(count); }
+    void reserve(std::size_t count) { edit().reserve(count); }
 
     // Queries.
-    bool isEmpty() const { return elements_.empty(); }
-    int elementCount() const { return static_cast<int>(elements_.size()); }
-    const Element& elementAt(int index) const { return elements_.at(static_cast<std::size_t>(index)); }
-    const std::vector<Element>& elements() const { return elements_; }
-    bool hasCurrentPoint() const { return !elements_.empty(); }
+    bool isEmpty() const { return elements_.get().empty(); }
+    int elementCount() const { return static_cast<int>(elements_.get().size()); }
+    const Element& elementAt(int index) const { return elements_.get().at(static_cast<std::size_t>(index)); }
+    const std::vector<Element>& elements() const { return elements_.get(); }
+    bool hasCurrentPoint() const { return !elements_.get().empty(); }
     // The end of the last element (a close returns to its subpath's start); (0, 0) for
     // an empty path.
     Point currentPoint() const;
@@ -121,14 +122,29 @@ public:
     void stroke(DrawingContext& ctx) const;
     void fill(DrawingContext& ctx) const;
 
-    friend bool operator==(const BezierPath&, const BezierPath&) = default;
+    friend bool operator==(const BezierPath& a, const BezierPath& b);
 
 private:
     Point subpathStart() const;
     // Appends a y-down Qt outline mirrored to y-up at `origin`.
     void appendMirrored(const QPainterPath& outline, Point origin);
 
-    std::vector<Element> elements_;
+    // The elements, shared between copies until one of them changes: copying a long path
+    // to stroke it in another width, or to keep it, then costs no memory.
+    class SharedElements {
+    public:
+        const std::vector<Element>& get() const;
+        // The elements for changing; a copy of its own first when they are shared.
+        std::vector<Element>& edit();
+        // Empty, keeping the storage only when it is not shared.
+        void clear();
+
+    private:
+        std::shared_ptr<std::vector<Element>> data_;
+    };
+    std::vector<Element>& edit() { return elements_.edit(); }
+
+    SharedElements elements_;
     double lineWidth_ = kDefaultLineWidth;
     LineCap cap_ = LineCap::Butt;
     LineJoin join_ = LineJoin::Miter;

@@ -1,6 +1,7 @@
 // Path builders as element lists, bounds, containment under both winding rules, and the
 // pens and fills a path produces.
 #include "BezierPath.h"
+#include "AffineTransform.h"
 #include "DrawingContext.h"
 
 #include <QPaintEngine>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace platform;
 using Type = BezierPath::ElementType;
@@ -232,4 +234,47 @@ TEST(BezierPath, PdfPenUsesPdfUnits)
     EXPECT_DOUBLE_EQ(pen.miterLimit(), 10.0) << "the PDF engine writes the limit unchanged";
     p.setLineWidth(0);
     EXPECT_DOUBLE_EQ(p.pen(Qt::black, painter.paintEngine()).dashPattern()[0], 4.0);
+}
+
+// Copies share their elements until one changes; every kind of change to one copy leaves
+// the others as they were, and equality still compares contents.
+TEST(BezierPath, ACopyChangesAloneWhateverTheChange)
+{
+    BezierPath original;
+    original.moveTo({ 0, 0 });
+    original.lineTo({ 10, 0 });
+    const std::string before = describe(original);
+    AffineTransform shift;
+    shift.translate(5, 5);
+    const std::vector<std::function<void(BezierPath&)>> changes = {
+        [](BezierPath& p) {
+            p.lineTo({ 10, 10 });
+        },
+        [](BezierPath& p) { p.closePath(); },
+        [](BezierPath& p) {
+            p.curveTo({ 1, 1 }, { 2, 2 }, { 3, 3 });
+        },
+        [](BezierPath& p) { p.appendRect(Rect(1, 1, 2, 2)); },
+        [](BezierPath& p) { p.appendPath(p); },
+        [](BezierPath& p) { p.removeAllPoints(); },
+        [&shift](BezierPath& p) { p.transformUsingAffineTransform(shift); },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        BezierPath copy = original;
+        EXPECT_TRUE(copy == original);
+        changes[i](copy);
+        EXPECT_EQ(describe(original), before) << "change " << i;
+        EXPECT_FALSE(copy == original) << "change " << i;
+    }
+    BezierPath twice = original;
+    twice.appendPath(twice);
+    EXPECT_EQ(describe(twice), "M(0,0)L(10,0)M(0,0)L(10,0)");
+
+    BezierPath styled = original;
+    styled.setLineWidth(3);
+    EXPECT_FALSE(styled == original);
+    BezierPath rebuilt;
+    rebuilt.moveTo({ 0, 0 });
+    rebuilt.lineTo({ 10, 0 });
+    EXPECT_TRUE(rebuilt == original);
 }
