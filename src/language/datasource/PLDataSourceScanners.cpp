@@ -101,7 +101,10 @@ struct TextRules {
     bool changesLength(char16_t c) const { return c == kCR || c == comma; }
     bool removes(char16_t c) const { return c == comma && c != kCR; }
     bool needsWork(char16_t c) const { return changesLength(c) || c == workTab || c == workNbsp; }
-    char16_t map(char16_t c) const { return c == mapTab || c == mapNbsp ? u' ' : c; }
+    char16_t map(char16_t c) const
+    {
+        return (unsigned(c == mapTab) | unsigned(c == mapNbsp)) != 0 ? u' ' : c;
+    }
 
     bool blockNeedsWork(const char16_t* p) const
     {
