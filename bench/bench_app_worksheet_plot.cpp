@@ -41,7 +41,7 @@ public:
     void showFreadItem(int) override { }
     void applyControls(const PLWorkSheetControls&) override { }
     QString editorText() const override { return {}; }
-    void setEditorText(const QString&) override { }
+    void setEditorText(QStringView) override { }
     void selectEditorRange(platform::Range) override { }
     QByteArray editorRtf() const override { return {}; }
     std::optional<QStringList> runOpenPanel(const QStringList&) override { return std::nullopt; }

@@ -31,7 +31,7 @@ public:
     void showFreadItem(int) override { }
     void applyControls(const PLWorkSheetControls&) override { }
     QString editorText() const override { return editor_; }
-    void setEditorText(const QString&) override { editor_.clear(); }
+    void setEditorText(QStringView) override { editor_.clear(); }
     void selectEditorRange(platform::Range) override { }
     QByteArray editorRtf() const override { return {}; }
     std::optional<QStringList> runOpenPanel(const QStringList&) override

@@ -66,7 +66,7 @@ public:
     void showFreadItem(int item) override { freadItem = item; }
     void applyControls(const PLWorkSheetControls& c) override { controls = c; }
     QString editorText() const override { return editor; }
-    void setEditorText(const QString& text) override { editor = text; }
+    void setEditorText(QStringView text) override { editor = text.toString(); }
     void selectEditorRange(platform::Range range) override { selection = range; }
     QByteArray editorRtf() const override { return {}; }
     std::optional<QStringList> runOpenPanel(const QStringList& extensions) override

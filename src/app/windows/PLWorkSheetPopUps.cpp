@@ -64,7 +64,7 @@ void PLWorkSheetPopUps::recallExp(int position)
     source->setFDataStatus(1);
     source->setFFilePath(QStringLiteral("exp_name"));
     source->setFDataBlockStrWithTerm(text);
-    view_.setEditorText(source->fDataBlockStrWithoutTerm());
+    view_.setEditorText(source->fDataBlockViewWithoutTerm());
     controller_.setDataDirty(true);
     // The check stores the text, marks the slot and the document, sets the fread item by
     // the program's use of fread and, when it passes, clears and auto-scales the axes.

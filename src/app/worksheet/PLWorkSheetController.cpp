@@ -240,7 +240,7 @@ void PLWorkSheetController::loadFromParamRec()
         }
         if (i == current) {
             const PLDataSource* s = all[std::size_t(i)].get();
-            view_->setEditorText(s ? s->fDataBlockStrWithoutTerm() : QString());
+            view_->setEditorText(s ? s->fDataBlockViewWithoutTerm() : QStringView());
             if (s && i != PloriaDoc::kExpressionSlot)
                 dispDateAndTimeFormatOfDataSource(*s, true);
             else

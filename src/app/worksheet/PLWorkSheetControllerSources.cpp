@@ -147,7 +147,7 @@ void PLWorkSheetController::addFile(PLWSSender sender)
         s->setFDataStatus(2);
         s->setFSyncronizedDate(QDateTime::currentDateTime());
         s->setFSyntaxStatus(3);
-        view_->setEditorText(s->fDataBlockStrWithoutTerm());
+        view_->setEditorText(s->fDataBlockViewWithoutTerm());
         dataDirty_ = false;
 
         bool useFread = false;
@@ -195,7 +195,7 @@ void PLWorkSheetController::removeSelectedItem(PLWSSender sender)
         setFreadItem(0);
     markSyntaxStatusAtIndex(c);
     putDataNameInTextFieldAtIndex(c);
-    view_->setEditorText(s->fDataBlockStrWithoutTerm());
+    view_->setEditorText(s->fDataBlockViewWithoutTerm());
     dataDirty_ = false;
     PLExpSource* e = expSource();
     if (c != PloriaDoc::kExpressionSlot && freadItem_ == c + 1 && e && e->fSyntaxStatus() == 1) {
@@ -275,7 +275,7 @@ void PLWorkSheetController::changeData(int row)
     saveDataToParamRecIndex(currentSlot());
     view_->closeKeypadDrawer();
     const PLDataSource* s = sourceAt(row);
-    view_->setEditorText(s ? s->fDataBlockStrWithoutTerm() : QString());
+    view_->setEditorText(s ? s->fDataBlockViewWithoutTerm() : QStringView());
     dataDirty_ = false;
     doc->setCurrentSource(row);
     if (s && row != PloriaDoc::kExpressionSlot)
@@ -381,7 +381,7 @@ void PLWorkSheetController::doUpdateData(PLWSSender sender)
         QString failure;
         std::optional<QString> text = PLSourceFile::read(s->fFilePath(), plain, encodingPref(), failure);
         if (!text) {
-            view_->setEditorText(s->fDataBlockStrWithoutTerm());
+            view_->setEditorText(s->fDataBlockViewWithoutTerm());
             dataDirty_ = false;
             if (plain)
                 showErrOnAddDataFileMessage(failure);
@@ -392,7 +392,7 @@ void PLWorkSheetController::doUpdateData(PLWSSender sender)
             s->setFDataBlockStrWithTerm(PLDataSource::returnProcessForStr(std::move(*text)));
             s->setFDataStatus(2);
             s->setFSyncronizedDate(QDateTime::currentDateTime());
-            view_->setEditorText(s->fDataBlockStrWithoutTerm());
+            view_->setEditorText(s->fDataBlockViewWithoutTerm());
             dataDirty_ = false;
         }
     } else {

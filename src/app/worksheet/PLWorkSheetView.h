@@ -38,7 +38,8 @@ public:
 
     // The editor of the current slot; positions in UTF-16 units.
     virtual QString editorText() const = 0;
-    virtual void setEditorText(const QString& text) = 0;
+    // `text` is read during the call only: it may be part of a source's own text.
+    virtual void setEditorText(QStringView text) = 0;
     virtual void selectEditorRange(platform::Range range) = 0;
     // The editor's text as RTF, for saving a slot in that kind.
     virtual QByteArray editorRtf() const = 0;

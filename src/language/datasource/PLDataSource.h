@@ -133,6 +133,11 @@ public:
     // buffer is its own.
     void setFDataBlockStrWithTerm(QString text);
     QString fDataBlockStrWithoutTerm() const;
+    // The same characters in place, valid while the text is not changed.
+    QStringView fDataBlockViewWithoutTerm() const
+    {
+        return fDataBlockStr_.isEmpty() ? QStringView() : QStringView(fDataBlockStr_).chopped(1);
+    }
 
     // --- header container ---------------------------------------------------------------
     virtual void resetFHeaderContainer();

@@ -508,12 +508,12 @@ QString PLWorkSheetWindow::editorText() const
     return mainTextView_->toPlainText();
 }
 
-void PLWorkSheetWindow::setEditorText(const QString& t)
+void PLWorkSheetWindow::setEditorText(QStringView t)
 {
     if (mainTextView_->toPlainText() == t)
         return;
     const QSignalBlocker block(mainTextView_);
-    mainTextView_->setPlainText(t);
+    mainTextView_->setPlainText(t.toString());
 }
 
 void PLWorkSheetWindow::selectEditorRange(platform::Range range)

@@ -106,7 +106,7 @@ public:
     void showFreadItem(int item) override;
     void applyControls(const PLWorkSheetControls& controls) override;
     QString editorText() const override;
-    void setEditorText(const QString& text) override;
+    void setEditorText(QStringView text) override;
     void selectEditorRange(platform::Range range) override;
     QByteArray editorRtf() const override;
     std::optional<QStringList> runOpenPanel(const QStringList& extensions) override;
