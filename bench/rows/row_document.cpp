@@ -1,6 +1,7 @@
 // A data file plotted on the default page, the document saved, and the file opened again
-// into a new document: row_document DATA-FILE OUT.plox. Prints the saved bytes a point
-// and the time of each step; fails when the opened document lost points.
+// into a new document: row_document DATA-FILE OUT.plox. Prints the time of each step and
+// the saved bytes a point, of the whole file (which keeps the data source's text and
+// table too) and of the graph alone; fails when the opened document lost points.
 #include "PLRowSession.h"
 
 #include <QFileInfo>
@@ -37,7 +38,15 @@ int main(int argc, char** argv)
     if (PLRowSession::seriesPoints(opened) != points || points == 0)
         return PLRowSession::fail("row_document", QStringLiteral("the opened document lost points"));
     const qint64 bytes = QFileInfo(path).size();
-    std::printf("points %lld\nbytes %lld\nbytes_per_point %.1f\n", qlonglong(points), qlonglong(bytes),
-        double(bytes) / double(points));
+    PloriaDoc graphOnly;
+    graphOnly.setFVersion(session.document().fVersion());
+    graphOnly.setFObjectArray(session.document().fObjectArray());
+    graphOnly.setDrawArea(session.document().drawArea());
+    QByteArray graphBytes;
+    if (graphOnly.dataOfType(PloriaDoc::PLDocumentTypeIdentifier, graphBytes) != 0)
+        return PLRowSession::fail("row_document", QStringLiteral("the graph alone could not be archived"));
+    std::printf("points %lld\nbytes %lld\nbytes_per_point %.1f\ngraph_bytes_per_point %.1f\n",
+        qlonglong(points), qlonglong(bytes), double(bytes) / double(points),
+        double(graphBytes.size()) / double(points));
     return session.noAlerts() ? 0 : 1;
 }
