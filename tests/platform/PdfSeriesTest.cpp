@@ -223,6 +223,28 @@ TEST(PdfSeries, LongPathsLookAsQtDrawsThem)
         ctx.strokePath(dashed);
     }),
         QStringLiteral("pdf-series-dashed-translucent-line"));
+    // Spikes and runs that turn back on themselves among thousands of vertices on one
+    // line: joining vertices must keep each spike's tip and each run's far end.
+    BezierPath spikes;
+    spikes.setLineWidth(1.5);
+    spikes.setLineJoinStyle(BezierPath::LineJoin::Round);
+    spikes.moveTo({ 10, 150 });
+    for (int i = 1; i <= 5000; ++i) {
+        const double x = 10.0 + 280.0 * i / 5000.0;
+        spikes.lineTo({ x, 150.0 - (i % 500 == 0 ? 40.0 : 0.0) - (i % 700 == 0 ? 0.3 : 0.0) });
+        if (i % 900 == 0) {
+            spikes.lineTo({ x, 120.0 });
+            spikes.lineTo({ x, 135.0 });
+            spikes.lineTo({ x + 5.0, 135.0 });
+            spikes.lineTo({ x, 150.0 });
+        }
+    }
+    expectSamePicture(
+        [&](DrawingContext& ctx) {
+            ctx.setStrokeColor(kBlue);
+            ctx.strokePath(spikes);
+        },
+        QStringLiteral("pdf-series-spikes"), 0.02);
     expectSamePicture(framed([&](DrawingContext& ctx) {
         ctx.setFillColor(Color::calibratedRGB(0.5, 0.7, 1.0));
         ctx.fillPath(area);

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-#include <unordered_set>
 
 namespace platform {
 
@@ -172,24 +170,26 @@ int pointCount(BezierPath::ElementType type)
     return 0;
 }
 
-// Nothing when a point is not finite, or the path is empty or starts other than with a move.
-std::optional<MarkShape> shapeOf(const BezierPath& path, const GridMap& map)
+// The path's shape in `shape` (whose storage is reused); false when a point is not
+// finite, or the path is empty or starts other than with a move.
+bool shapeOf(const BezierPath& path, const GridMap& map, MarkShape& shape)
 {
     const auto& elements = path.elements();
     if (elements.empty() || elements.front().type != BezierPath::ElementType::MoveTo)
-        return std::nullopt;
-    MarkShape shape;
+        return false;
+    shape.types.clear();
+    shape.points.clear();
+    shape.minX = shape.minY = shape.maxX = shape.maxY = 0.0;
     shape.origin = map(elements.front().points[0]);
     if (!finite(shape.origin))
-        return std::nullopt;
-    shape.types.reserve(elements.size());
+        return false;
     for (const auto& e : elements) {
         shape.types.push_back(e.type);
         for (int i = 0; i < pointCount(e.type); ++i) {
             const GridPoint g = map(e.points[std::size_t(i)]);
             const GridPoint p { g.x - shape.origin.x, g.y - shape.origin.y };
             if (!finite(p))
-                return std::nullopt;
+                return false;
             shape.points.push_back(p);
             shape.minX = std::min(shape.minX, p.x);
             shape.minY = std::min(shape.minY, p.y);
@@ -197,8 +197,39 @@ std::optional<MarkShape> shapeOf(const BezierPath& path, const GridMap& map)
             shape.maxY = std::max(shape.maxY, p.y);
         }
     }
-    return shape;
+    return true;
 }
+
+// The places marks were painted at, as non-zero keys in an open-addressed table sized
+// for every mark of the run, so that a lookup costs no allocation.
+class PlaceSet {
+public:
+    explicit PlaceSet(std::size_t count)
+    {
+        std::size_t size = 16;
+        while (size < 2 * count)
+            size *= 2;
+        slots_.assign(size, 0);
+    }
+
+    // False when `key` was there already.
+    bool insert(quint64 key)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        // A multiplicative hash spreads neighbouring places over the table.
+        std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
+        while (slots_[i] != 0) {
+            if (slots_[i] == key)
+                return false;
+            i = (i + 1) & mask;
+        }
+        slots_[i] = key;
+        return true;
+    }
+
+private:
+    std::vector<quint64> slots_;
+};
 
 bool sameShape(const MarkShape& a, const MarkShape& b)
 {
@@ -269,6 +300,11 @@ QByteArray paintStates(std::span<const MarkPaint> paints)
 // vertex lies within the cone of directions from the run's start that passes near all of
 // them, and the run moves steadily away from its start. A run that turns or comes back
 // ends at its last vertex, so corners and spikes beyond the tolerance are kept.
+double cross(const GridPoint& a, const GridPoint& b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+
 class PolylineWriter {
 public:
     PolylineWriter(PdfContent& out, bool simplify)
@@ -301,43 +337,46 @@ public:
             drawn_ = true;
             return;
         }
-        const double dx = p.x - at_.x;
-        const double dy = p.y - at_.y;
-        const double d = std::hypot(dx, dy);
-        if (cone_ && d < reach_ - kTolerance) {
+        const GridPoint v { p.x - at_.x, p.y - at_.y };
+        const double d2 = v.x * v.x + v.y * v.y;
+        if (cone_ && reach_ > kTolerance && d2 < (reach_ - kTolerance) * (reach_ - kTolerance)) {
             // The run comes back: what it reached is kept.
             flush();
             lineTo(p);
             return;
         }
-        if (d <= kTolerance) {
+        if (d2 <= kTolerance * kTolerance) {
             // Any line from the run's start passes this close to it.
             pending_ = p;
             hasPending_ = true;
             return;
         }
-        const double direction = std::atan2(dy, dx);
-        // tol/d is below the half-angle asin(tol/d): the cone errs on the narrow side.
-        const double halfAngle = kTolerance / d;
+        // The rays from the run's start that pass within the tolerance of p lie between
+        // the two tangents to the circle around p: v turned either way by asin(tol / d),
+        // here scaled by d.
+        const double s = std::sqrt(d2 - kTolerance * kTolerance);
+        const GridPoint left { v.x * s - v.y * kTolerance, v.y * s + v.x * kTolerance };
+        const GridPoint right { v.x * s + v.y * kTolerance, v.y * s - v.x * kTolerance };
         if (!cone_) {
             cone_ = true;
-            axis_ = direction;
-            low_ = -halfAngle;
-            high_ = halfAngle;
-            reach_ = d;
+            low_ = right;
+            high_ = left;
+            reach_ = std::sqrt(d2);
             pending_ = p;
             hasPending_ = true;
             return;
         }
-        const double turn = std::remainder(direction - axis_, 2.0 * std::numbers::pi);
-        if (turn < low_ || turn > high_) {
+        // The cone is narrower than a half turn, so two signs tell whether v is inside.
+        if (cross(low_, v) < 0.0 || cross(v, high_) < 0.0) {
             flush();
             lineTo(p);
             return;
         }
-        low_ = std::max(low_, turn - halfAngle);
-        high_ = std::min(high_, turn + halfAngle);
-        reach_ = std::max(reach_, d);
+        if (cross(low_, right) > 0.0)
+            low_ = right;
+        if (cross(left, high_) > 0.0)
+            high_ = left;
+        reach_ = std::max(reach_, std::sqrt(d2));
         pending_ = p;
         hasPending_ = true;
     }
@@ -395,7 +434,10 @@ private:
     bool drawn_ = false;
     bool hasPending_ = false;
     bool cone_ = false;
-    double axis_ = 0.0, low_ = 0.0, high_ = 0.0, reach_ = 0.0;
+    // The cone's bounding directions (low_ turned towards high_ by less than a half
+    // turn) and the farthest distance the run has reached from its start.
+    GridPoint low_, high_;
+    double reach_ = 0.0;
 };
 
 } // namespace
@@ -484,7 +526,9 @@ std::optional<PdfForm> PdfSeriesContent::marksForm(
     int moves = 0;
     long long lastX = 0, lastY = 0;
     std::size_t lastDefinition = kMaxDefinitions;
-    std::unordered_set<quint64> painted;
+    PlaceSet painted(anyOrder && !translucent ? paths.size() : 0);
+    MarkShape scratch;
+    MarkShape* shape = &scratch;
     const auto restart = [&]() {
         out.op("Q").op("q");
         atX = atY = 0;
@@ -494,9 +538,8 @@ std::optional<PdfForm> PdfSeriesContent::marksForm(
     for (const BezierPath* path : paths) {
         if (!path)
             continue;
-        auto shape = shapeOf(*path, map);
         // A mark with a point that is not a number has no place to be drawn.
-        if (!shape)
+        if (!shapeOf(*path, map, scratch))
             continue;
         if (!inGuard(shape->origin))
             continue;
@@ -522,7 +565,7 @@ std::optional<PdfForm> PdfSeriesContent::marksForm(
             if (anyOrder) {
                 const quint64 key
                     = (quint64(d) << 56) ^ (quint64(x + (1LL << 26)) << 28) ^ quint64(y + (1LL << 26));
-                if (!painted.insert(key).second)
+                if (!painted.insert(key))
                     continue;
             } else if (d == lastDefinition && x == lastX && y == lastY) {
                 continue;
