@@ -65,8 +65,8 @@ bool EVFreadSource::setFreadDataFromExternal(const QString& path, qint64 from, q
     if (extension == QStringLiteral("txt")) {
         type = kKindText;
         const qint64 encoding = gPrefs ? gPrefs->prefsIntForKey(PLSourceTypeOfEncoKey) : 4;
-        if (EVReadFileBytes(fullPath, bytes))
-            text = EVDecodeText(bytes, encoding);
+        // A file that cannot be read leaves the text null, as one that is not text does.
+        EVReadTextFile(fullPath, encoding, text);
     } else if (extension == QStringLiteral("rtf")) {
         type = kKindRtf;
         if (EVReadFileBytes(fullPath, bytes))
