@@ -7,6 +7,8 @@
 
 #include "Progress.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -40,7 +42,8 @@ int EVCalcEvaluator::parallelWorkers() const
     if (usesMemories_ || fXCountMax_ < 2)
         return 0;
     const qint64 runs = (fXCountMax_ - 1) * program_.paramMax;
-    const qint64 cores = std::max<qint64>(std::thread::hardware_concurrency(), 1);
+    // The processors this process may run on (its affinity), not all the machine has.
+    const qint64 cores = std::max(QThread::idealThreadCount(), 1);
     return int(std::min<qint64>({ cores, kWorkersMax, runs / kRunsPerWorkerMin }));
 }
 

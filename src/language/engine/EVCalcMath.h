@@ -29,7 +29,7 @@ inline bool isTrue(double value)
 
 // A result that is not below the largest double in magnitude, or no number at all, is out
 // of range; `out` is set only when it is in range.
-inline int bounded(double result, double& out)
+[[gnu::always_inline]] inline int bounded(double result, double& out)
 {
     if (!(result < kMaxValue && result > -kMaxValue))
         return kRange;
@@ -38,7 +38,7 @@ inline int bounded(double result, double& out)
 }
 
 // "+" "-" "*" "/" "^" of a (left) and b (right).
-inline int arithmetic(char16_t op, double a, double b, double& out)
+[[gnu::always_inline]] inline int arithmetic(char16_t op, double a, double b, double& out)
 {
     switch (op) {
     case u'+':
@@ -63,7 +63,7 @@ inline int arithmetic(char16_t op, double a, double b, double& out)
 }
 
 // "_" (equal), U+2260, "<", ">", U+2264, U+2265: 1.0 when it holds, else 0.0.
-inline double comparison(char16_t op, double a, double b)
+[[gnu::always_inline]] inline double comparison(char16_t op, double a, double b)
 {
     switch (op) {
     case u'_':
@@ -84,20 +84,20 @@ inline double comparison(char16_t op, double a, double b)
 }
 
 // "&" and "|" on values read as yes or no.
-inline double logical(char16_t op, double a, double b)
+[[gnu::always_inline]] inline double logical(char16_t op, double a, double b)
 {
     const bool x = isTrue(a);
     const bool y = isTrue(b);
     return (op == u'&' ? (x && y) : (x || y)) ? 1.0 : 0.0;
 }
 
-inline double logicalNot(double v)
+[[gnu::always_inline]] inline double logicalNot(double v)
 {
     return isTrue(v) ? 0.0 : 1.0;
 }
 
 // The one-argument functions "A" to "L" and "Q".
-inline int function(char16_t code, double v, double& out)
+[[gnu::always_inline]] inline int function(char16_t code, double v, double& out)
 {
     switch (code) {
     case u'A':
@@ -142,7 +142,7 @@ inline int function(char16_t code, double v, double& out)
 }
 
 // fmod(a, b).
-inline int modulo(double a, double b, double& out)
+[[gnu::always_inline]] inline int modulo(double a, double b, double& out)
 {
     if (b == 0.0)
         return kDomain;

@@ -17,12 +17,20 @@ class EVCalcNumStack {
 public:
     static constexpr bool kTexts = false;
 
-    // Deep enough for any program of 1024 codes, so evaluation never allocates.
-    EVCalcNumStack() { values_.reserve(1024); }
+    // The operations are forced inline: each is called with a constant operator, so the
+    // operator's switch folds away in the interpreter.
 
-    void pushCalcStackNum(double num) { values_.push_back(num); }
+    // Deep enough for any program of 1024 codes, so evaluation never allocates.
+    EVCalcNumStack() { values_.resize(1024); }
+
+    [[gnu::always_inline]] void pushCalcStackNum(double num)
+    {
+        if (size_ == values_.size())
+            grow();
+        values_[size_++] = num;
+    }
     // A number has no text; the text argument is there so both stacks read alike.
-    void pushCalcStackNum(double num, const QString&) { values_.push_back(num); }
+    [[gnu::always_inline]] void pushCalcStackNum(double num, const QString&) { pushCalcStackNum(num); }
     double popCalcStackStr(QString& str)
     {
         if (!str.isNull())
@@ -30,19 +38,12 @@ public:
         return popCalcStack();
     }
     // The top value, removed; an empty stack answers 0.0.
-    double popCalcStack()
-    {
-        if (values_.empty())
-            return 0.0;
-        const double value = values_.back();
-        values_.pop_back();
-        return value;
-    }
-    bool isEmptyCalcStack() const { return values_.empty(); }
-    qsizetype depth() const { return static_cast<qsizetype>(values_.size()); }
-    void resetCalcStack() { values_.clear(); }
+    [[gnu::always_inline]] double popCalcStack() { return size_ == 0 ? 0.0 : values_[--size_]; }
+    bool isEmptyCalcStack() const { return size_ == 0; }
+    qsizetype depth() const { return static_cast<qsizetype>(size_); }
+    void resetCalcStack() { size_ = 0; }
 
-    int doSOperator(char16_t op)
+    [[gnu::always_inline]] int doSOperator(char16_t op)
     {
         const double b = popCalcStack();
         const double a = popCalcStack();
@@ -50,33 +51,33 @@ public:
         const int code = EVCalcMath::arithmetic(op, a, b, out);
         return pushIfOk(code, out);
     }
-    int doROperator(char16_t op)
+    [[gnu::always_inline]] int doROperator(char16_t op)
     {
         const double b = popCalcStack();
         const double a = popCalcStack();
-        values_.push_back(EVCalcMath::comparison(op, a, b));
+        pushCalcStackNum(EVCalcMath::comparison(op, a, b));
         return EVCalcMath::kOk;
     }
-    int doLOperator(char16_t op)
+    [[gnu::always_inline]] int doLOperator(char16_t op)
     {
         const double b = popCalcStack();
         const double a = popCalcStack();
-        values_.push_back(EVCalcMath::logical(op, a, b));
+        pushCalcStackNum(EVCalcMath::logical(op, a, b));
         return EVCalcMath::kOk;
     }
-    int doLOperatorNot(char16_t)
+    [[gnu::always_inline]] int doLOperatorNot(char16_t)
     {
-        values_.push_back(EVCalcMath::logicalNot(popCalcStack()));
+        pushCalcStackNum(EVCalcMath::logicalNot(popCalcStack()));
         return EVCalcMath::kOk;
     }
-    int doFunc(char16_t code)
+    [[gnu::always_inline]] int doFunc(char16_t code)
     {
         const double v = popCalcStack();
         double out = 0.0;
         const int status = EVCalcMath::function(code, v, out);
         return pushIfOk(status, out);
     }
-    int doFunc2(char16_t)
+    [[gnu::always_inline]] int doFunc2(char16_t)
     {
         const double b = popCalcStack();
         const double a = popCalcStack();
@@ -89,7 +90,7 @@ public:
         const double value2 = popCalcStack();
         const double value1 = popCalcStack();
         const bool condition = EVCalcMath::isTrue(popCalcStack());
-        values_.push_back(condition ? value1 : value2);
+        pushCalcStackNum(condition ? value1 : value2);
     }
     // The stack above `stackBase` holds exactly one list's elements: they are replaced by
     // element `index`, or by the last one when the list is not longer than `index`.
@@ -100,9 +101,8 @@ public:
         if (count <= 0)
             return;
         const qsizetype chosen = index >= 0 && index < count ? index : count - 1;
-        const double picked = values_[static_cast<std::size_t>(base + chosen)];
-        values_.resize(static_cast<std::size_t>(base));
-        values_.push_back(picked);
+        values_[static_cast<std::size_t>(base)] = values_[static_cast<std::size_t>(base + chosen)];
+        size_ = static_cast<std::size_t>(base) + 1;
     }
     int doFuncDreadNColumn(qint64 nColumn, qint64 nRow, const QList<double>& dataArray)
     {
@@ -136,10 +136,10 @@ public:
     }
 
 private:
-    int pushIfOk(int code, double value)
+    [[gnu::always_inline]] int pushIfOk(int code, double value)
     {
         if (code == EVCalcMath::kOk)
-            values_.push_back(value);
+            pushCalcStackNum(value);
         return code;
     }
     int readCell(const QVariantList& table, qint64 nRow, qint64 nColumn, double row, double column,
@@ -152,10 +152,15 @@ private:
             return code;
         double value = 0.0;
         EVCalcMath::cellNumber(table[cell], value);
-        values_.push_back(value);
+        pushCalcStackNum(value);
         outData = value;
         return EVCalcMath::kOk;
     }
 
+    // A program whose sums leave values behind can outgrow the first depth.
+    [[gnu::noinline]] void grow() { values_.resize(values_.size() * 2); }
+
+    // The values are values_[0 .. size_); the rest is room.
     std::vector<double> values_;
+    std::size_t size_ = 0;
 };
