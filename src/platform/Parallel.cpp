@@ -1,6 +1,8 @@
 // Pieces of one job on plain threads, joined before the job returns.
 #include "Parallel.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <cstring>
 #include <system_error>
@@ -11,7 +13,8 @@ namespace platform {
 
 int pieceThreads()
 {
-    static const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    // The processors this process may run on, not those of the machine.
+    static const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
     return threads;
 }
 

@@ -7,8 +7,8 @@
 
 namespace platform {
 
-// The most threads a job of pieces uses: the processors, at most eight (passes over text
-// are bound by memory beyond that).
+// The most threads a job of pieces uses: the processors the process may use, at most
+// eight (passes over text are bound by memory beyond that).
 int pieceThreads();
 
 // Runs work(0) to work(count - 1) each on a thread of its own, work(0) on this thread,

@@ -204,12 +204,13 @@ bool widenFileRange(
     return true;
 }
 
-// An ASCII file of `size` bytes read straight into its text on several threads, without
-// holding its bytes; false (and no text) when a byte is not ASCII or the file changed.
+// An ASCII file of `size` bytes read straight into its text, on several threads where
+// there are processors for them, without holding its bytes; false (and no text) when it
+// is short, when a byte is not ASCII or when the file changed.
 bool readAsciiFile(const QString& path, qint64 size, QString& text)
 {
     const qint64 pieces = std::min<qint64>(platform::pieceThreads(), size / kFilePieceBytes);
-    if (pieces < 2)
+    if (pieces < 1)
         return false;
     // Room for the end mark a data source adds.
     QString wide(size + 1, Qt::Uninitialized);

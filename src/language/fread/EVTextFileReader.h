@@ -29,5 +29,6 @@ bool EVReadFileBytes(const QString& path, QByteArray& bytes);
 // Reads a plain-text file as EVReadFileBytes and EVDecodeText do one after the other:
 // false when the file cannot be read, else its text, null when the bytes are not text in
 // that encoding. A long ASCII file in an encoding that reads ASCII as itself goes
-// straight into its text in pieces on several threads, its bytes never held whole.
+// straight into its text, in pieces on several threads where the process has the
+// processors, its bytes never held whole.
 bool EVReadTextFile(const QString& path, qint64 encoding, QString& text);
