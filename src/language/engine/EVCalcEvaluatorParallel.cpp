@@ -20,7 +20,7 @@ namespace {
 
 // Runs each thread is to have at least, so that starting it costs little beside them.
 constexpr qint64 kRunsPerWorkerMin = 4096;
-constexpr int kWorkersMax = 8;
+constexpr int kWorkersMax = 16;
 // Blocks per worker: enough for a pass whose later x points cost more (sums up to x) to
 // stay balanced.
 constexpr qint64 kBlocksPerWorker = 8;
