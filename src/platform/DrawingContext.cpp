@@ -3,6 +3,7 @@
 
 #include "PdfPageWriter.h"
 #include "PdfSeriesContent.h"
+#include "RasterMarks.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -197,31 +199,48 @@ bool DrawingContext::placeLongPath(const BezierPath& path, MarkPaint::Kind kind,
 
 void DrawingContext::drawMarks(std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints)
 {
-    PdfPageWriter* page
-        = paths.size() >= kManyMarks ? PdfPageWriter::takingSeries(painter_.device()) : nullptr;
-    if (page && painter_.opacity() >= 1.0) {
-        const QTransform toGrid
-            = painter_.combinedTransform() * QTransform::fromScale(page->grid(), page->grid());
-        auto form = PdfSeriesContent::marksForm(paths, paints, toGrid);
-        if (form && page->place(painter_, std::move(*form))) {
-            if (recorder_) {
-                for (const BezierPath* path : paths) {
-                    for (const MarkPaint& paint : paints) {
-                        if (!path)
-                            continue;
-                        const bool fill = paint.kind == MarkPaint::Kind::Fill;
-                        BezierPath drawn = *path;
-                        if (!fill && paint.lineWidth >= 0.0)
-                            drawn.setLineWidth(paint.lineWidth);
-                        record(fill ? DrawingRecord::Kind::FillPath : DrawingRecord::Kind::StrokePath, &drawn,
-                            nullptr, paint.color);
-                    }
+    if (paths.size() >= kManyMarks && drawMarksTogether(paths, paints)) {
+        if (recorder_) {
+            for (const BezierPath* path : paths) {
+                for (const MarkPaint& paint : paints) {
+                    if (!path)
+                        continue;
+                    const bool fill = paint.kind == MarkPaint::Kind::Fill;
+                    BezierPath drawn = *path;
+                    if (!fill && paint.lineWidth >= 0.0)
+                        drawn.setLineWidth(paint.lineWidth);
+                    record(fill ? DrawingRecord::Kind::FillPath : DrawingRecord::Kind::StrokePath, &drawn,
+                        nullptr, paint.color);
                 }
             }
-            return;
         }
+        return;
     }
     drawMarksOneByOne(paths, paints);
+}
+
+bool DrawingContext::drawMarksTogether(
+    std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints)
+{
+    const QPaintEngine* engine = painter_.paintEngine();
+    if (engine && engine->type() == QPaintEngine::Raster) {
+        // Marks without a sprite are painted one by one; the recorder lists every mark
+        // once, afterwards.
+        DrawingRecorder* recorder = std::exchange(recorder_, nullptr);
+        const bool drawn = RasterMarks::draw(painter_, paths, paints, [&](const BezierPath& path) {
+            const BezierPath* one = &path;
+            drawMarksOneByOne(std::span(&one, 1), paints);
+        });
+        recorder_ = recorder;
+        return drawn;
+    }
+    PdfPageWriter* page = PdfPageWriter::takingSeries(painter_.device());
+    if (!page || painter_.opacity() < 1.0)
+        return false;
+    const QTransform toGrid
+        = painter_.combinedTransform() * QTransform::fromScale(page->grid(), page->grid());
+    auto form = PdfSeriesContent::marksForm(paths, paints, toGrid);
+    return form && page->place(painter_, std::move(*form));
 }
 
 void DrawingContext::drawMarksOneByOne(

@@ -75,8 +75,9 @@ public:
     void strokePath(const BezierPath& path);
     void fillPath(const BezierPath& path);
     // Paints each path with `paints` in order, as filling and stroking them one after the
-    // other would; the fill and stroke colours are left as they were. On a PDF page that
-    // takes series, marks of one shape are written once and placed many times.
+    // other would; the fill and stroke colours are left as they were. Marks of one shape
+    // are painted once: copied into images, and written once and placed many times on a
+    // PDF page that takes series.
     void drawMarks(std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints);
     // Fills the rectangle with the fill colour.
     void fillRect(const Rect& r);
@@ -111,6 +112,9 @@ private:
         Color stroke;
     };
     void drawMarksOneByOne(std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints);
+    // Marks as copies of one painted mark (images) or placed definitions (a PDF page that
+    // takes series); false when they are to be drawn one by one.
+    bool drawMarksTogether(std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints);
     // Hands a long path to the PDF page behind the painter; false when Qt is to draw it.
     bool placeLongPath(const BezierPath& path, MarkPaint::Kind kind, const Color& color);
     void record(DrawingRecord::Kind kind, const BezierPath* path, const Rect* rect, const Color& color);

@@ -2,6 +2,7 @@
 #include "PdfSeriesContent.h"
 
 #include "PdfContent.h"
+#include "PlaceSet.h"
 
 #include <QColor>
 
@@ -199,37 +200,6 @@ bool shapeOf(const BezierPath& path, const GridMap& map, MarkShape& shape)
     }
     return true;
 }
-
-// The places marks were painted at, as non-zero keys in an open-addressed table sized
-// for every mark of the run, so that a lookup costs no allocation.
-class PlaceSet {
-public:
-    explicit PlaceSet(std::size_t count)
-    {
-        std::size_t size = 16;
-        while (size < 2 * count)
-            size *= 2;
-        slots_.assign(size, 0);
-    }
-
-    // False when `key` was there already.
-    bool insert(quint64 key)
-    {
-        const std::size_t mask = slots_.size() - 1;
-        // A multiplicative hash spreads neighbouring places over the table.
-        std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
-        while (slots_[i] != 0) {
-            if (slots_[i] == key)
-                return false;
-            i = (i + 1) & mask;
-        }
-        slots_[i] = key;
-        return true;
-    }
-
-private:
-    std::vector<quint64> slots_;
-};
 
 bool sameShape(const MarkShape& a, const MarkShape& b)
 {
@@ -563,8 +533,7 @@ std::optional<PdfForm> PdfSeriesContent::marksForm(
         const long long y = std::llround(shape->origin.y);
         if (!translucent) {
             if (anyOrder) {
-                const quint64 key
-                    = (quint64(d) << 56) ^ (quint64(x + (1LL << 26)) << 28) ^ quint64(y + (1LL << 26));
+                const quint64 key = PlaceSet::key(d, x, y);
                 if (!painted.insert(key))
                     continue;
             } else if (d == lastDefinition && x == lastX && y == lastY) {
