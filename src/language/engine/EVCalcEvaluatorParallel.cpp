@@ -18,8 +18,9 @@
 
 namespace {
 
-// Runs each thread is to have at least, so that starting it costs little beside them.
-constexpr qint64 kRunsPerWorkerMin = 4096;
+// Runs each thread is to have at least, so that starting it, or its wait for a processor on
+// a busy machine, costs little beside them.
+constexpr qint64 kRunsPerWorkerMin = 8192;
 constexpr int kWorkersMax = 16;
 // Blocks per worker: enough for a pass whose later x points cost more (sums up to x) to
 // stay balanced.
