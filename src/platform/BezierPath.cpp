@@ -46,10 +46,10 @@ BezierPath BezierPath::pathWithRoundedRect(const Rect& r, double xRadius, double
     return p;
 }
 
-const std::vector<BezierPath::Element>& BezierPath::SharedElements::get() const
+const std::vector<BezierPath::Element>& BezierPath::SharedElements::none()
 {
-    static const std::vector<Element> none;
-    return data_ ? *data_ : none;
+    static const std::vector<Element> empty;
+    return empty;
 }
 
 std::vector<BezierPath::Element>& BezierPath::SharedElements::edit()
@@ -121,6 +121,8 @@ void BezierPath::appendPath(const BezierPath& other)
 void BezierPath::appendRect(const Rect& rect)
 {
     const Rect r = rect.standardized();
+    if (isEmpty())
+        reserve(5);
     moveTo({ r.minX(), r.minY() });
     lineTo({ r.maxX(), r.minY() });
     lineTo({ r.maxX(), r.maxY() });
@@ -135,6 +137,9 @@ void BezierPath::appendOvalInRect(const Rect& rect)
         return;
     const double cx = r.midX(), cy = r.midY();
     const double kx = r.width() * 0.5 * kKappa, ky = r.height() * 0.5 * kKappa;
+    // A new path is sized at once (series build one a point); a growing one grows as usual.
+    if (isEmpty())
+        reserve(6);
     moveTo({ r.maxX(), cy });
     curveTo({ cx, r.maxY() }, { r.maxX(), cy + ky }, { cx + kx, r.maxY() });
     curveTo({ r.minX(), cy }, { cx - kx, r.maxY() }, { r.minX(), cy + ky });

@@ -133,13 +133,14 @@ private:
     // to stroke it in another width, or to keep it, then costs no memory.
     class SharedElements {
     public:
-        const std::vector<Element>& get() const;
+        const std::vector<Element>& get() const { return data_ ? *data_ : none(); }
         // The elements for changing; a copy of its own first when they are shared.
         std::vector<Element>& edit();
         // Empty, keeping the storage only when it is not shared.
         void clear();
 
     private:
+        static const std::vector<Element>& none();
         std::shared_ptr<std::vector<Element>> data_;
     };
     std::vector<Element>& edit() { return elements_.edit(); }

@@ -227,6 +227,7 @@ std::optional<BezierPath> movedPath(
 {
     BezierPath path;
     path.copyStrokeStateFrom(strokeState);
+    path.reserve(shape.elements().size());
     auto moved = [&](Point p, Point& out) {
         out = Point(p.x + d.x, p.y + d.y);
         if (nudge) {
@@ -488,6 +489,7 @@ std::optional<BezierPath> pathFromCbor(const QCborValue& v)
         return std::nullopt;
 
     BezierPath path;
+    path.reserve(std::size_t(types.size()));
     qsizetype at = 0;
     auto next = [&](Point& p) {
         p.x = qFromLittleEndian<double>(points.constData() + at);
