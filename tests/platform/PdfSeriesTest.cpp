@@ -302,6 +302,12 @@ TEST(PdfSeries, OddCoordinatesNeverBreakTheFile)
         ctx.drawMarks(list, paints);
         ctx.strokePath(line);
         ctx.strokePath(huge);
+        // Under an empty clip nothing shows.
+        ctx.saveGraphicsState();
+        ctx.clipToRect(Rect(10, 10, 0, 0));
+        ctx.drawMarks(list, paints);
+        ctx.strokePath(line);
+        ctx.restoreGraphicsState();
         AffineTransform skew;
         skew.scale(2.0, 1.0); // not a uniform scale: Qt draws what follows
         ctx.concat(skew);

@@ -210,8 +210,6 @@ std::optional<QByteArray> PdfImageReplacer::replace(
                 found = int(n);
             }
         }
-        if (objects == 0)
-            continue;
         if (found < 0)
             return std::nullopt;
         const qint64 offset = xref->entries[std::size_t(found)].offset;

@@ -23,8 +23,8 @@ class PdfImageReplacer {
 public:
     // The file with each replacement's image object rewritten as its form (nested forms
     // added as new objects); nothing when the file is not laid out as Qt writes it, or a
-    // range does not hold exactly one image object. A range that holds no object at all
-    // (Qt left the image out) is passed over.
+    // range does not hold exactly one image object (then the placeholder would stand in
+    // the picture in place of the content).
     static std::optional<QByteArray> replace(
         const QByteArray& pdf, const std::vector<PdfImageReplacement>& replacements);
 };

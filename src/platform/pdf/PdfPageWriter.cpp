@@ -59,6 +59,9 @@ bool PdfPageWriter::place(QPainter& painter, PdfForm form)
 {
     if (finished_ || series_ != Series::Compact || !painter.isActive() || painter.device() != writer_.get())
         return false;
+    // Under an empty clip Qt writes nothing, and nothing of the form would show.
+    if (painter.hasClipping() && painter.clipBoundingRect().isEmpty())
+        return true;
     // The placeholder's unit square covers device (0, 0)-(1, 1) with y down; the form's
     // matrix takes grid units there, so every number of the chain is a power of two.
     form.matrix = { 1.0 / grid_, 0.0, 0.0, -1.0 / grid_, 0.0, 1.0 };
