@@ -1,6 +1,7 @@
 // A series' symbols and long lines in a PDF page that takes series: for every symbol code
 // and for solid and dashed lines, the page shows what Qt's own drawing of the same series
-// shows, and the file is smaller.
+// shows, and the file is smaller. In images, a series' symbols drawn together look as
+// they look painted one by one.
 #include "PLPBlock.h"
 
 #include "DrawingContext.h"
@@ -23,9 +24,9 @@ const platform::Rect kPlot(20, 20, 280, 160);
 const platform::Rect kFrame(0, 0, 320, 200);
 const platform::Color kBack = platform::Color::calibratedRGB(1.0, 1.0, 0.8);
 
-std::shared_ptr<PLPBlock> symbolSeries(qint64 code)
+std::shared_ptr<PLPBlock> symbolSeries(qint64 code, int first = 0, int count = 60)
 {
-    auto s = PLPBlock::initWithXyDataCapacity(60);
+    auto s = PLPBlock::initWithXyDataCapacity(count);
     s->setFSymbol(code);
     s->setFSymbolSize(1);
     s->setFColorSymbol(3);
@@ -35,7 +36,7 @@ std::shared_ptr<PLPBlock> symbolSeries(qint64 code)
     const platform::Rect r = s->fPointRectOfSymbol(code, glyph, offset, font);
     std::vector<PLSymbolElement> paths;
     // Crowded and partly beyond the plot's top, where the clip cuts them.
-    for (int i = 0; i < 60; ++i) {
+    for (int i = first; i < first + count; ++i) {
         platform::BezierPath p;
         const platform::Point at { 30.0 + 4.5 * i, 100.0 + 90.0 * std::sin(i * 0.21) };
         s->createFPointOnPath(p, at, code, r, glyph, offset, font, kPlot, false);
@@ -122,6 +123,20 @@ void expectSamePicture(const PLPBlock& series, const QString& name)
     EXPECT_LT(own.size(), plain.size()) << name.toStdString();
 }
 
+QImage imageOf(const std::vector<std::shared_ptr<PLPBlock>>& list)
+{
+    QImage image = platform::DrawingContext::makeImage(kPage, 2.0, Qt::white);
+    QPainter painter(&image);
+    painter.scale(2.0, 2.0);
+    platform::DrawingContext ctx(painter, false);
+    ctx.setShouldAntialias(true);
+    ctx.setFillColor(kBack);
+    ctx.fillRect(kFrame);
+    for (const auto& series : list)
+        series->drawPBlockDataInRect(ctx, kPlot, kFrame, kBack, false);
+    return image;
+}
+
 } // namespace
 
 TEST(PLPBlockPdfSeries, EverySymbolCodeLooksAsQtDrawsIt)
@@ -134,4 +149,20 @@ TEST(PLPBlockPdfSeries, LongSolidAndDashedLinesLookAsQtDrawsThem)
 {
     for (qint64 code : { 1, 2, 3, 9 })
         expectSamePicture(*lineSeries(code), QStringLiteral("pdf-series-line-%1").arg(code));
+}
+
+TEST(PLPBlockPdfSeries, EverySymbolCodeLooksTheSameInImages)
+{
+    for (qint64 code = 1; code <= 23; ++code) {
+        // Sixty marks in one series are copies of one painted mark; one series a mark
+        // paints each by itself.
+        const QImage together = imageOf({ symbolSeries(code) });
+        std::vector<std::shared_ptr<PLPBlock>> single;
+        for (int i = 0; i < 60; ++i)
+            single.push_back(symbolSeries(code, i, 1));
+        const QImage apart = imageOf(single);
+        const auto [differing, inked] = differingAndInked(together, apart);
+        EXPECT_GT(inked, 500) << code;
+        EXPECT_LE(differing, inked / 100) << code << ": " << differing << " of " << inked;
+    }
 }
