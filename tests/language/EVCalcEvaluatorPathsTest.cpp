@@ -130,6 +130,12 @@ TEST(CalcEvaluatorPaths, NumbersAndTextsGiveTheSameResultsCodesAndPositions)
         { "x = <0 : 32767 : 1> @ y = exp(x / 20)", 34 },
         { "x = <0 : 32767 : 1> @ y = {sqrt(32767 - x), x}", 0 },
         { "x = <0 : 8191 : 1> @ n = x / 64 @ y = {sum(k, k = 0 : n), #LOOP, #PARAM}", 0 },
+        { "x = <0 : 16383 : 1> @ y = [sin(x), cos(x) + #SPARAM, x / (x - 9000)]", 33 },
+        { "x = <0 : 16383 : 1> @ y = [sin(x), cos(x) + #SPARAM]", 0 },
+        // Lists of literals shorter than the longest list repeat their last element.
+        { "x = <0 : 9999 : 1> @ a = {2, 3} @ y = {a * x, x / a, x - a}", 0 },
+        { "x = <0 : 9999 : 1> @ b = [3, 4] @ y = [b * x, x, b]", 0 },
+        { "x = <0 : 99 : 1> @ a = {2, 3, x} @ b = {5} @ y = {a * b, a + 1}", 0 },
         { "x = <0 : 1 : 1e-300> @ y = x", 0 },
     };
     int sharedOut = 0;
@@ -188,6 +194,7 @@ TEST(CalcEvaluatorPaths, LongTablesOfNumbersAlike)
         "x = fread(0) @ y = {fread(1), fread(1) * 2}",
         "x = fread(0) @ y = {fread(1), 1 / fread(1)}",
         "x = fread(0) + 0.5 @ y = {fread(1), #LOOP}",
+        "x = fread(0) @ y = [fread(1), fread(1) / 2, fread(0) / (fread(0) - 19000)]",
     };
     for (const char* text : programs) {
         SCOPED_TRACE(text);
