@@ -145,14 +145,24 @@ void putDouble(QByteArray& out, double v)
     out.append(bytes, kCoordinateBytes);
 }
 
-// The geometry of a path alone, in the path form's "types" and "points".
-QCborMap geometryToCbor(const BezierPath& p)
+QCborMap geometryOf(const BezierPath& p)
 {
     QCborMap m = toCbor(p).toMap();
     QCborMap geometry;
     geometry.insert(QStringLiteral("types"), m.value(QStringLiteral("types")));
     geometry.insert(QStringLiteral("points"), m.value(QStringLiteral("points")));
     return geometry;
+}
+
+// The geometry of a path alone, in the path form's "types" and "points". The empty
+// path's is made once: a line series keeps an empty symbol path a point.
+QCborMap geometryToCbor(const BezierPath& p)
+{
+    if (p.isEmpty()) {
+        static const QCborMap empty = geometryOf(BezierPath());
+        return empty;
+    }
+    return geometryOf(p);
 }
 
 BezierPath strokeStateOf(const BezierPath& p)
