@@ -189,7 +189,7 @@ bool DrawingContext::placeLongPath(const BezierPath& path, MarkPaint::Kind kind,
     if (path.elementCount() < kLongPath)
         return false;
     PdfPageWriter* page = PdfPageWriter::takingSeries(painter_.device());
-    if (!page || painter_.opacity() < 1.0)
+    if (!page || painter_.opacity() < 1.0 || !painter_.deviceTransform().isIdentity())
         return false;
     const QTransform toGrid
         = painter_.combinedTransform() * QTransform::fromScale(page->grid(), page->grid());
@@ -222,6 +222,10 @@ void DrawingContext::drawMarks(std::span<const BezierPath* const> paths, std::sp
 bool DrawingContext::drawMarksTogether(
     std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints)
 {
+    // Both ways work in the painter's device coordinates; a device that scales them again
+    // (a screen of more than one pixel a unit) gets its marks one by one.
+    if (!painter_.deviceTransform().isIdentity())
+        return false;
     const QPaintEngine* engine = painter_.paintEngine();
     if (engine && engine->type() == QPaintEngine::Raster) {
         // Marks without a sprite are painted one by one; the recorder lists every mark

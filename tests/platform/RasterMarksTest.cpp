@@ -187,3 +187,36 @@ TEST(RasterMarks, OddMarksAreLeftOutOrPaintedByThemselves)
     EXPECT_LT(qGray(image.pixel(int(90 * kScale), int(100 * kScale))), 128);
     EXPECT_LT(qGray(image.pixel(int(150 * kScale), int(110 * kScale))), 128);
 }
+
+TEST(RasterMarks, ImagesOfSeveralPixelsAPointGetSharpMarks)
+{
+    // An image that says it has two pixels a unit, as a high-density screen's backing
+    // store does: the painter's device transform scales what the drawing code asks.
+    const auto draw = [](bool together) {
+        QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2.0);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        DrawingContext ctx(painter, false);
+        ctx.setShouldAntialias(true);
+        const std::vector<BezierPath> paths = marks([](Point p) { return circleAt(p, 3); });
+        std::vector<const BezierPath*> list;
+        for (const BezierPath& p : paths)
+            list.push_back(&p);
+        const MarkPaint paint { MarkPaint::Kind::Stroke, Color::blackColor(), 0.7 };
+        if (together) {
+            ctx.drawMarks(list, std::span(&paint, 1));
+        } else {
+            for (const BezierPath& path : paths) {
+                BezierPath stroked = path;
+                stroked.setLineWidth(paint.lineWidth);
+                ctx.strokePath(stroked);
+            }
+        }
+        return image;
+    };
+    int inked = 0;
+    const int differing = differingPixels(draw(true), draw(false), inked);
+    EXPECT_GT(inked, 5000);
+    EXPECT_LE(differing, inked / 100) << differing << " of " << inked;
+}
