@@ -189,7 +189,7 @@ bool DrawingContext::placeLongPath(const BezierPath& path, MarkPaint::Kind kind,
     if (path.elementCount() < kLongPath)
         return false;
     PdfPageWriter* page = PdfPageWriter::takingSeries(painter_.device());
-    if (!page || painter_.opacity() < 1.0 || !painter_.deviceTransform().isIdentity())
+    if (!page || painter_.opacity() < 1.0 || scalesOnTheDevice())
         return false;
     const QTransform toGrid
         = painter_.combinedTransform() * QTransform::fromScale(page->grid(), page->grid());
@@ -219,12 +219,16 @@ void DrawingContext::drawMarks(std::span<const BezierPath* const> paths, std::sp
     drawMarksOneByOne(paths, paints);
 }
 
+bool DrawingContext::scalesOnTheDevice() const
+{
+    const QPaintDevice* device = painter_.device();
+    return device && device->devicePixelRatio() != 1.0;
+}
+
 bool DrawingContext::drawMarksTogether(
     std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints)
 {
-    // Both ways work in the painter's device coordinates; a device that scales them again
-    // (a screen of more than one pixel a unit) gets its marks one by one.
-    if (!painter_.deviceTransform().isIdentity())
+    if (scalesOnTheDevice())
         return false;
     const QPaintEngine* engine = painter_.paintEngine();
     if (engine && engine->type() == QPaintEngine::Raster) {

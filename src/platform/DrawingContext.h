@@ -115,6 +115,10 @@ private:
     // Marks as copies of one painted mark (images) or placed definitions (a PDF page that
     // takes series); false when they are to be drawn one by one.
     bool drawMarksTogether(std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints);
+    // Whether the device scales the painter's coordinates once more (a high-density
+    // screen's backing store): both ways of drawing together work in device coordinates,
+    // so such a device gets its marks and paths one by one.
+    bool scalesOnTheDevice() const;
     // Hands a long path to the PDF page behind the painter; false when Qt is to draw it.
     bool placeLongPath(const BezierPath& path, MarkPaint::Kind kind, const Color& color);
     void record(DrawingRecord::Kind kind, const BezierPath* path, const Rect* rect, const Color& color);
