@@ -75,12 +75,16 @@ Comparison compare(const QImage& a, const QImage& b, int tolerance = 64)
 
 // Draws with both writers, saves the pictures for a person to look at, and expects the
 // same picture: only a few pixels on edges may differ.
-void expectSamePicture(const Draw& draw, const QString& name, double allowed = 0.01)
+void expectSamePicture(const Draw& draw, const QString& name, double allowed = 0.01, bool smaller = true)
 {
     const QByteArray plain = pdfOf(draw, PdfPageWriter::Series::Plain);
     const QByteArray compact = pdfOf(draw, PdfPageWriter::Series::Compact);
     ASSERT_TRUE(plain.startsWith("%PDF"));
     ASSERT_TRUE(compact.startsWith("%PDF")) << name.toStdString();
+    // Smaller, so our own content was written rather than Qt's.
+    if (smaller) {
+        EXPECT_LT(compact.size(), plain.size()) << name.toStdString();
+    }
     const QImage a = rasterOf(plain);
     const QImage b = rasterOf(compact);
     ASSERT_FALSE(a.isNull());
@@ -314,7 +318,8 @@ TEST(PdfSeries, OddCoordinatesNeverBreakTheFile)
         ctx.drawMarks(list, paints);
         ctx.strokePath(line);
     };
-    expectSamePicture(draw, QStringLiteral("pdf-series-odd-values"));
+    // Most of this drawing is left to Qt: the file need not be smaller.
+    expectSamePicture(draw, QStringLiteral("pdf-series-odd-values"), 0.01, false);
 }
 
 TEST(PdfSeries, HundredThousandMarksMakeASmallFile)
