@@ -8,6 +8,10 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+#include <vector>
+
 namespace {
 
 QVariantMap row(std::initializer_list<std::pair<QString, QVariant>> values)
@@ -320,6 +324,57 @@ TEST(DataSourceModel, ColumnExtremes)
     double max = 100, min = 100;
     EXPECT_FALSE(empty.fColumnDataMax(max, min, 0)) << "no rows to read";
     EXPECT_EQ(max, 100);
+}
+
+TEST(DataSourceModel, AllColumnsExtremesAgreeWithEachColumnsOwn)
+{
+    // Rows of X, Y1, Y2, Y3 with NaN first and in the middle of columns (a NaN met first
+    // stays, one met later is passed over), error bars on two curves, and a table of no X
+    // column; every column read at once gives what each column gives on its own.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        qint64 type;
+        qint64 curves;
+        qint64 rows;
+        QList<double> table;
+        QList<double> errorBars;
+    };
+    const Case cases[] = {
+        { "X column, NaN first and inside, bars on Y1 and Y3", 0, 3, 4,
+            { nan, 5, 1, 0, 1, nan, 2, 4, 2, 7, 3, -8, 3, -2, nan, 9 },
+            { 6, 4, 0, 0, 1, 1, 9.5, -3, 0, 0, 1, 1, 2, 2, 0, 0, 1, 1, 3, 3, 0, 0, 1, 1 } },
+        { "no X column", 1, 2, 3, { 4, -1, 2, nan, -6, 8 }, {} },
+        { "one row", 0, 1, 1, { 3, -3 }, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PLDataSource s;
+        fill(s, c.type, c.curves, c.rows, c.table);
+        if (!c.errorBars.isEmpty()) {
+            s.setFHeaderContainerElement(qint64(0), 0, sErrorBarIndex);
+            s.setFHeaderContainerElement(qint64(2), 2, sErrorBarIndex);
+            s.setFErrorBarsArray(c.errorBars);
+        }
+        std::vector<double> his;
+        std::vector<double> los;
+        ASSERT_TRUE(s.fColumnsDataMax(his, los));
+        ASSERT_EQ(qint64(his.size()), c.type == 1 ? c.curves : c.curves + 1);
+        for (qint64 column = 0; column < qint64(his.size()); ++column) {
+            double hi = 0;
+            double lo = 0;
+            ASSERT_TRUE(s.fColumnDataMax(hi, lo, column));
+            // Bit for bit, NaN included.
+            EXPECT_EQ(std::memcmp(&hi, &his[std::size_t(column)], sizeof hi), 0) << column;
+            EXPECT_EQ(std::memcmp(&lo, &los[std::size_t(column)], sizeof lo), 0) << column;
+        }
+    }
+    std::vector<double> his { 1 };
+    std::vector<double> los { 2 };
+    PLDataSource empty;
+    empty.setFSyntaxStatus(1);
+    EXPECT_FALSE(empty.fColumnsDataMax(his, los)) << "no rows to read";
+    EXPECT_EQ(his, std::vector<double> { 1 });
 }
 
 TEST(DataSourceModel, WholeTableReaders)

@@ -175,16 +175,27 @@ PLDataExtremes PLSourceSurvey::calcTatalXMin(const PLDocSourceArray& sources)
             continue;
         double lo = 0.0;
         double hi = 0.0;
+        // Every column's extremes in one sweep of the table, not one sweep a curve.
+        std::vector<double> his;
+        std::vector<double> los;
+        const bool haveRows = s->fColumnsDataMax(his, los);
+        auto columnExtremes = [&](qint64 column) {
+            if (!haveRows || column < 0 || column >= qint64(his.size()))
+                return false;
+            hi = his[std::size_t(column)];
+            lo = los[std::size_t(column)];
+            return true;
+        };
         if (s->fXDataType() == kNoXColumn) {
             const double p = double(s->fTBlockCount()) * s->fDtValue();
             lo = std::min(0.0, p);
             hi = std::max(0.0, p);
             widen(lo, hi, e.xMin, e.xMax, xSet);
-        } else if (s->fColumnDataMax(hi, lo, 0)) {
+        } else if (columnExtremes(0)) {
             widen(lo, hi, e.xMin, e.xMax, xSet);
         }
         for (qint64 i = 0; i < s->fNPlotData(); ++i) {
-            if (!curveEnabled(*s, i) || !s->fColumnDataMax(hi, lo, columnOfCurve(*s, i)))
+            if (!curveEnabled(*s, i) || !columnExtremes(columnOfCurve(*s, i)))
                 continue;
             if (doubleY && curveOnY2(*s, i)) {
                 widen(lo, hi, e.y2Min, e.y2Max, y2Set);

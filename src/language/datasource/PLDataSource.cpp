@@ -260,27 +260,58 @@ bool PLDataSource::fColumnDataMax(double& dataMax, double& dataMin, qint64 atCol
         hi = std::max(hi, v);
         lo = std::min(lo, v);
     }
-    const qint64 curve = fXDataType_ == 1 ? atColumnNo : atColumnNo - 1;
-    if (curve >= 0) {
-        const QVariant pair = fHeaderContainerElementAtRow(curve, sErrorBarIndex);
-        const qint64 e = pair.isValid() ? pair.toLongLong() : -1;
-        // The error-bar table holds the same number of pairs in every row, so its width
-        // follows from its size: asking every curve for its pair here would make taking
-        // every column's extremes quadratic in the curves.
-        const qint64 ebWidth = fErrorBarsArray_.size() % rows == 0 ? fErrorBarsArray_.size() / rows : 0;
-        if (e >= 0 && ebWidth % 2 == 0 && 2 * e + 1 < ebWidth) {
-            for (qint64 r = 0; r < rows; ++r) {
-                for (qint64 k = 0; k < 2; ++k) {
-                    const double v = fErrorBarsArray_.at(r * ebWidth + 2 * e + k);
-                    hi = std::max(hi, v);
-                    lo = std::min(lo, v);
-                }
-            }
-        }
-    }
+    widenByErrorBars(atColumnNo, hi, lo);
     dataMax = hi;
     dataMin = lo;
     return true;
+}
+
+bool PLDataSource::fColumnsDataMax(std::vector<double>& dataMax, std::vector<double>& dataMin) const
+{
+    const qint64 width = rowWidth();
+    const qint64 rows = fTBlockCount_;
+    if (rows <= 0 || width <= 0 || rows > fTBlockDataArray_.size() / width)
+        return false;
+    const double* cells = fTBlockDataArray_.constData();
+    std::vector<double> hi(cells, cells + width);
+    std::vector<double> lo = hi;
+    // Each column meets its values in the order fColumnDataMax takes them, so the extremes
+    // (and what a NaN does to them) are the same.
+    for (qint64 r = 1; r < rows; ++r) {
+        const double* row = cells + r * width;
+        for (qint64 c = 0; c < width; ++c) {
+            hi[std::size_t(c)] = std::max(hi[std::size_t(c)], row[c]);
+            lo[std::size_t(c)] = std::min(lo[std::size_t(c)], row[c]);
+        }
+    }
+    for (qint64 c = 0; c < width; ++c)
+        widenByErrorBars(c, hi[std::size_t(c)], lo[std::size_t(c)]);
+    dataMax = std::move(hi);
+    dataMin = std::move(lo);
+    return true;
+}
+
+void PLDataSource::widenByErrorBars(qint64 column, double& hi, double& lo) const
+{
+    const qint64 rows = fTBlockCount_;
+    const qint64 curve = fXDataType_ == 1 ? column : column - 1;
+    if (curve < 0 || rows <= 0)
+        return;
+    const QVariant pair = fHeaderContainerElementAtRow(curve, sErrorBarIndex);
+    const qint64 e = pair.isValid() ? pair.toLongLong() : -1;
+    // The error-bar table holds the same number of pairs in every row, so its width follows
+    // from its size: asking every curve for its pair here would make taking every column's
+    // extremes quadratic in the curves.
+    const qint64 ebWidth = fErrorBarsArray_.size() % rows == 0 ? fErrorBarsArray_.size() / rows : 0;
+    if (e < 0 || ebWidth % 2 != 0 || 2 * e + 1 >= ebWidth)
+        return;
+    for (qint64 r = 0; r < rows; ++r) {
+        for (qint64 k = 0; k < 2; ++k) {
+            const double v = fErrorBarsArray_.at(r * ebWidth + 2 * e + k);
+            hi = std::max(hi, v);
+            lo = std::min(lo, v);
+        }
+    }
 }
 
 void PLDataSource::xYData(QList<double>& buffer, qint64& rowN, qint64& colN) const

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 class KeyedArchiver;
@@ -173,6 +174,9 @@ public:
     // Extremes of one table column over all rows, widened by that curve's error bars.
     // Answers false, writing nothing, when the table has no rows or no such column.
     bool fColumnDataMax(double& dataMax, double& dataMin, qint64 atColumnNo) const;
+    // The same for every column at once, in one sweep of the table (column by column, a wide
+    // table is swept once a column). False, writing nothing, when the table has no rows.
+    bool fColumnsDataMax(std::vector<double>& dataMax, std::vector<double>& dataMin) const;
     // The table row-major with its row count and width; with no rows the buffer is empty.
     void xYData(QList<double>& buffer, qint64& rowN, qint64& colN) const;
     QList<double> xYDataWithRowN(qint64& rowN, qint64& colN, QList<platform::Range>& segBlockArray) const;
@@ -262,6 +266,8 @@ protected:
     QString newIdentification(qint64 index) const;
     // The date-format item the preferences give for new sources.
     static qint64 dateFormatItemFromPrefs();
+    // Widens `hi` and `lo` by the error bars of the curve of table column `column`.
+    void widenByErrorBars(qint64 column, double& hi, double& lo) const;
 
     int fDataStatus_ = 0;
     QString fFilePath_;
