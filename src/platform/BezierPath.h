@@ -30,6 +30,22 @@ public:
     enum class LineJoin { Miter = 0, Round = 1, Bevel = 2 };
     enum class WindingRule { NonZero = 0, EvenOdd = 1 };
 
+    // How many of an element's points are used: a curve's two control points and end
+    // point, a move's or line's one point, a close's none.
+    static constexpr int pointCount(ElementType type)
+    {
+        switch (type) {
+        case ElementType::MoveTo:
+        case ElementType::LineTo:
+            return 1;
+        case ElementType::CurveTo:
+            return 3;
+        case ElementType::ClosePath:
+            return 0;
+        }
+        return 0;
+    }
+
     // A curve holds its two control points, then its end point; a move or line holds its
     // point in points[0]; a close holds nothing.
     struct Element {

@@ -55,20 +55,6 @@ template <class E> E enumFrom(const QCborValue& v, int last, E fallback)
     return n >= 0 && n <= last ? static_cast<E>(n) : fallback;
 }
 
-int pointCount(BezierPath::ElementType t)
-{
-    switch (t) {
-    case BezierPath::ElementType::MoveTo:
-    case BezierPath::ElementType::LineTo:
-        return 1;
-    case BezierPath::ElementType::CurveTo:
-        return 3;
-    case BezierPath::ElementType::ClosePath:
-        return 0;
-    }
-    return 0;
-}
-
 } // namespace
 
 QCborValue toCbor(const Point& p)
@@ -115,7 +101,7 @@ QCborValue toCbor(const BezierPath& p)
     };
     for (const BezierPath::Element& e : p.elements()) {
         types.append(static_cast<char>(e.type));
-        for (int i = 0; i < pointCount(e.type); ++i) {
+        for (int i = 0; i < BezierPath::pointCount(e.type); ++i) {
             put(e.points[static_cast<std::size_t>(i)].x);
             put(e.points[static_cast<std::size_t>(i)].y);
         }
@@ -217,7 +203,7 @@ PathKind kindOf(const BezierPath& shape, const BezierPath& path, Point d, QByteA
             nudges.truncate(start);
             return kOwn;
         }
-        for (int i = 0; i < pointCount(s.type); ++i) {
+        for (int i = 0; i < BezierPath::pointCount(s.type); ++i) {
             const auto k = static_cast<std::size_t>(i);
             if (!add(s.points[k].x + d.x, p.points[k].x) || !add(s.points[k].y + d.y, p.points[k].y)) {
                 nudges.truncate(start);
@@ -281,7 +267,7 @@ qsizetype coordinateCount(const BezierPath& shape)
 {
     qsizetype n = 0;
     for (const BezierPath::Element& e : shape.elements())
-        n += 2 * pointCount(e.type);
+        n += 2 * BezierPath::pointCount(e.type);
     return n;
 }
 
@@ -491,7 +477,7 @@ std::optional<BezierPath> pathFromCbor(const QCborValue& v)
     for (char t : types) {
         if (t < 0 || t > 3)
             return std::nullopt;
-        needed += 2 * pointCount(static_cast<BezierPath::ElementType>(t));
+        needed += 2 * BezierPath::pointCount(static_cast<BezierPath::ElementType>(t));
     }
     if (needed * kCoordinateBytes != points.size())
         return std::nullopt;

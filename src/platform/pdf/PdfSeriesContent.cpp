@@ -157,20 +157,6 @@ struct MarkShape {
     double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
 };
 
-int pointCount(BezierPath::ElementType type)
-{
-    switch (type) {
-    case BezierPath::ElementType::MoveTo:
-    case BezierPath::ElementType::LineTo:
-        return 1;
-    case BezierPath::ElementType::CurveTo:
-        return 3;
-    case BezierPath::ElementType::ClosePath:
-        return 0;
-    }
-    return 0;
-}
-
 // The path's shape in `shape` (whose storage is reused); false when a point is not
 // finite, or the path is empty or starts other than with a move.
 bool shapeOf(const BezierPath& path, const GridMap& map, MarkShape& shape)
@@ -186,7 +172,7 @@ bool shapeOf(const BezierPath& path, const GridMap& map, MarkShape& shape)
         return false;
     for (const auto& e : elements) {
         shape.types.push_back(e.type);
-        for (int i = 0; i < pointCount(e.type); ++i) {
+        for (int i = 0; i < BezierPath::pointCount(e.type); ++i) {
             const GridPoint g = map(e.points[std::size_t(i)]);
             const GridPoint p { g.x - shape.origin.x, g.y - shape.origin.y };
             if (!finite(p))
@@ -436,7 +422,7 @@ std::optional<PdfForm> PdfSeriesContent::pathForm(
     using Type = BezierPath::ElementType;
     GridPoint q[3];
     for (const auto& e : path.elements()) {
-        const int n = pointCount(e.type);
+        const int n = BezierPath::pointCount(e.type);
         bool skip = false;
         for (int i = 0; i < n; ++i) {
             q[i] = map(e.points[std::size_t(i)]);

@@ -36,20 +36,6 @@ struct Outline {
     QPointF origin; // the first point on the device
 };
 
-int pointCount(BezierPath::ElementType type)
-{
-    switch (type) {
-    case BezierPath::ElementType::MoveTo:
-    case BezierPath::ElementType::LineTo:
-        return 1;
-    case BezierPath::ElementType::CurveTo:
-        return 3;
-    case BezierPath::ElementType::ClosePath:
-        return 0;
-    }
-    return 0;
-}
-
 // False when the path is empty, starts other than with a move or has a point that is not
 // finite.
 bool outlineOf(const BezierPath& path, const QTransform& t, Outline& out)
@@ -65,7 +51,7 @@ bool outlineOf(const BezierPath& path, const QTransform& t, Outline& out)
         return false;
     for (const auto& e : elements) {
         out.types.push_back(e.type);
-        for (int i = 0; i < pointCount(e.type); ++i) {
+        for (int i = 0; i < BezierPath::pointCount(e.type); ++i) {
             const Point p = e.points[std::size_t(i)];
             const QPointF d = t.map(QPointF(p.x, p.y)) - out.origin;
             if (!std::isfinite(d.x()) || !std::isfinite(d.y()))
