@@ -1,5 +1,6 @@
-// A graph of many points for the benchmarks of the document and canvas layers: one series
-// of symbols on a noisy sine, its caches built, ready to be copied, moved or drawn.
+// A graph of many points for the benchmarks of the document and canvas layers: one series,
+// solid circles on a noisy sine or a line on a damped sine, its caches built, ready to be
+// copied, moved or drawn.
 #pragma once
 
 #include "PLGraphObject.h"
@@ -18,22 +19,28 @@ public:
     bool prefsBoolForKey(const QString&) const override { return false; }
 };
 
-inline std::shared_ptr<PLGraphObject> makeGraph(qint64 n, const platform::Rect& frame)
+enum class Look { NoisyCircles, DampedLine };
+
+inline std::shared_ptr<PLGraphObject> makeGraph(
+    qint64 n, const platform::Rect& frame, Look look = Look::NoisyCircles)
 {
     static const Defaults defaults;
+    const bool circles = look == Look::NoisyCircles;
     auto series = PLPBlock::initWithXyDataCapacity(n);
     QVector<platform::Point> points;
     points.reserve(n);
     for (qint64 i = 0; i < n; ++i) {
         const double x = 100.0 * double(i) / double(n);
-        points.append({ x, 50.0 + 40.0 * std::sin(x * 0.7) + 5.0 * std::sin(double(i) * 1.3) });
+        const double y = circles ? 50.0 + 40.0 * std::sin(x * 0.7) + 5.0 * std::sin(double(i) * 1.3)
+                                 : 50.0 + 45.0 * std::exp(-x / 40.0) * std::sin(x * 1.3);
+        points.append({ x, y });
     }
     series->setFXyDataArray(points);
     series->setFNSample(n);
     series->setFFlg(true);
-    series->setFSymbol(2);
+    series->setFSymbol(circles ? 2 : 0);
     series->setFSymbolSize(1);
-    series->setFLine(0);
+    series->setFLine(circles ? 0 : 1);
     series->setFColorSymbol(3);
     series->setFColorLine(3);
 
