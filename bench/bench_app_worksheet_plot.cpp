@@ -5,6 +5,7 @@
 // figure is the peak up to that size.
 #include "Alerts.h"
 #include "NotificationCenter.h"
+#include "PLBenchCanvas.h"
 #include "PLBuildingCanvas.h"
 #include "PLDataSource.h"
 #include "PLGraphBuilder.h"
@@ -54,30 +55,6 @@ public:
     void closeWindow() override { }
 };
 
-// The canvas side of graph building without a window.
-class BenchCanvas final : public PLBuildingCanvas {
-public:
-    explicit BenchCanvas(PloriaDoc& document)
-        : document_(document)
-        , settings_(PLCanvasSettings::newCanvas())
-    {
-    }
-    PloriaDoc& ownerDocument() override { return document_; }
-    PLCanvasSettings drawingSettings() const override { return settings_; }
-    void invalObject(const PLObject&) override { }
-    void setNeedsDisplay() override { }
-    void closeTextEditing() override { }
-    void removeAllUndoActions() override { }
-    void clearAllHideObjects() override { }
-    void registerUndo(std::function<void(PLBuildingCanvas&)>) override { }
-    platform::Rect canvasFrame() const override { return { platform::Point(), document_.drawArea() }; }
-    void setDrawArea(const platform::Size& size) override { document_.setDrawArea(size); }
-
-private:
-    PloriaDoc& document_;
-    PLCanvasSettings settings_;
-};
-
 QString dataText(qint64 rows)
 {
     QString text;
@@ -107,7 +84,7 @@ void BM_PlotToPaintedCanvas(benchmark::State& state)
     doc.setDrawArea({ 574, 542 });
     SilentView view;
     PLWorkSheetController controller(&view);
-    BenchCanvas canvas(doc);
+    benchcanvas::QuietCanvas canvas(doc);
     PLGraphBuilder builder(canvas);
     const int token = 0;
     platform::NotificationCenter::defaultCenter().addObserver(&token, PLPlotExecutionNotification, nullptr,

@@ -1,6 +1,7 @@
 // Cost of scatter labels: making the labels of 20,000 points (one series of 20,000 points,
 // of which the first 10,000 are labelled, and two series of 10,000) on a canvas without
 // labels, and re-making them all on a canvas that holds them already, as a renewal does.
+#include "PLBenchCanvas.h"
 #include "PLBuildingCanvas.h"
 #include "PLChildArrayEditor.h"
 #include "PLGraphBuilder.h"
@@ -25,29 +26,6 @@ double peakMegabytes()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
 }
-
-class BenchCanvas final : public PLBuildingCanvas {
-public:
-    explicit BenchCanvas(PloriaDoc& document)
-        : document_(document)
-        , settings_(PLCanvasSettings::newCanvas())
-    {
-    }
-    PloriaDoc& ownerDocument() override { return document_; }
-    PLCanvasSettings drawingSettings() const override { return settings_; }
-    void invalObject(const PLObject&) override { }
-    void setNeedsDisplay() override { }
-    void closeTextEditing() override { }
-    void removeAllUndoActions() override { }
-    void registerUndo(std::function<void(PLBuildingCanvas&)>) override { }
-    platform::Rect canvasFrame() const override { return { platform::Point(), document_.drawArea() }; }
-    void setDrawArea(const platform::Size& size) override { document_.setDrawArea(size); }
-    void clearAllHideObjects() override { document_.clearAllHideObjects(); }
-
-private:
-    PloriaDoc& document_;
-    PLCanvasSettings settings_;
-};
 
 std::shared_ptr<PLDataSource> scatterSource(qint64 points, int slot)
 {
@@ -101,7 +79,7 @@ struct Scene {
     }
 
     PloriaDoc document;
-    BenchCanvas canvas;
+    benchcanvas::QuietCanvas canvas;
     std::shared_ptr<PLGraphObject> graph;
 };
 

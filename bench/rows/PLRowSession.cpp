@@ -2,6 +2,7 @@
 #include "PLRowSession.h"
 
 #include "NotificationCenter.h"
+#include "PLBenchCanvas.h"
 #include "PLBuildingCanvas.h"
 #include "PLDataSource.h"
 #include "PLGraphBuilder.h"
@@ -56,30 +57,6 @@ private:
     QString chosen_;
 };
 
-// The canvas side of graph building without a window: nothing to redisplay or undo.
-class Canvas final : public PLBuildingCanvas {
-public:
-    explicit Canvas(PloriaDoc& document)
-        : document_(document)
-        , settings_(PLCanvasSettings::newCanvas())
-    {
-    }
-    PloriaDoc& ownerDocument() override { return document_; }
-    PLCanvasSettings drawingSettings() const override { return settings_; }
-    void invalObject(const PLObject&) override { }
-    void setNeedsDisplay() override { }
-    void closeTextEditing() override { }
-    void removeAllUndoActions() override { }
-    void clearAllHideObjects() override { }
-    void registerUndo(std::function<void(PLBuildingCanvas&)>) override { }
-    platform::Rect canvasFrame() const override { return { platform::Point(), document_.drawArea() }; }
-    void setDrawArea(const platform::Size& size) override { document_.setDrawArea(size); }
-
-private:
-    PloriaDoc& document_;
-    PLCanvasSettings settings_;
-};
-
 } // namespace rowsession
 
 PLRowSession::PLRowSession()
@@ -89,7 +66,7 @@ PLRowSession::PLRowSession()
     clock_.start();
     document_->presetParamRec();
     controller_ = std::make_unique<PLWorkSheetController>(view_.get());
-    canvas_ = std::make_unique<rowsession::Canvas>(*document_);
+    canvas_ = std::make_unique<benchcanvas::QuietCanvas>(*document_);
     builder_ = std::make_unique<PLGraphBuilder>(*canvas_);
     platform::NotificationCenter::defaultCenter().addObserver(this, PLPlotExecutionNotification, nullptr,
         [this](const platform::Notification& note) { builder_->makeObjects(note); });

@@ -16,8 +16,10 @@ class PLDataSource;
 class PLGraphBuilder;
 class PLWorkSheetController;
 
+namespace benchcanvas {
+class QuietCanvas;
+} // namespace benchcanvas
 namespace rowsession {
-class Canvas;
 class View;
 } // namespace rowsession
 
@@ -63,7 +65,7 @@ private:
     std::unique_ptr<PloriaDoc> document_;
     std::unique_ptr<rowsession::View> view_;
     std::unique_ptr<PLWorkSheetController> controller_;
-    std::unique_ptr<rowsession::Canvas> canvas_;
+    std::unique_ptr<benchcanvas::QuietCanvas> canvas_;
     std::unique_ptr<PLGraphBuilder> builder_;
     QElapsedTimer clock_;
 };
