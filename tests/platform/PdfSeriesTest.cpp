@@ -5,6 +5,7 @@
 #include "PdfImageReplacer.h"
 #include "PdfPageWriter.h"
 
+#include "MarkShapes.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -19,6 +20,9 @@
 #include <limits>
 
 using namespace platform;
+using markshapes::circleAt;
+using markshapes::crossAt;
+using markshapes::triangleAt;
 
 namespace {
 
@@ -98,31 +102,6 @@ void expectSamePicture(const Draw& draw, const QString& name, double allowed = 0
     EXPECT_GT(c.inked, 1000) << name.toStdString();
     EXPECT_LE(c.differing, int(allowed * c.inked))
         << name.toStdString() << ": " << c.differing << " of " << c.inked;
-}
-
-BezierPath circleAt(Point p, double r)
-{
-    return BezierPath::pathWithOvalInRect(Rect(p.x - r, p.y - r, 2 * r, 2 * r));
-}
-
-BezierPath triangleAt(Point p, double r)
-{
-    BezierPath t;
-    t.moveTo({ p.x, p.y - r });
-    t.lineTo({ p.x + r, p.y + r });
-    t.lineTo({ p.x - r, p.y + r });
-    t.closePath();
-    return t;
-}
-
-BezierPath crossAt(Point p, double r)
-{
-    BezierPath c;
-    c.moveTo({ p.x - r, p.y - r });
-    c.lineTo({ p.x + r, p.y + r });
-    c.moveTo({ p.x - r, p.y + r });
-    c.lineTo({ p.x + r, p.y - r });
-    return c;
 }
 
 // Marks along a wave, crowded so that they overlap, some on the very same spot.

@@ -3,6 +3,7 @@
 // strokes, both in either order and translucent colours.
 #include "DrawingContext.h"
 
+#include "MarkShapes.h"
 #include "TestSupport.h"
 
 #include <QPainter>
@@ -14,36 +15,14 @@
 #include <limits>
 
 using namespace platform;
+using markshapes::circleAt;
+using markshapes::crossAt;
+using markshapes::triangleAt;
 
 namespace {
 
 const Size kPage(300, 200);
 constexpr double kScale = 2.0;
-
-BezierPath circleAt(Point p, double r)
-{
-    return BezierPath::pathWithOvalInRect(Rect(p.x - r, p.y - r, 2 * r, 2 * r));
-}
-
-BezierPath triangleAt(Point p, double r)
-{
-    BezierPath t;
-    t.moveTo({ p.x, p.y - r });
-    t.lineTo({ p.x + r, p.y + r });
-    t.lineTo({ p.x - r, p.y + r });
-    t.closePath();
-    return t;
-}
-
-BezierPath crossAt(Point p, double r)
-{
-    BezierPath c;
-    c.moveTo({ p.x - r, p.y - r });
-    c.lineTo({ p.x + r, p.y + r });
-    c.moveTo({ p.x - r, p.y + r });
-    c.lineTo({ p.x + r, p.y - r });
-    return c;
-}
 
 // Crowded marks on a wave, some on the very same spot, some at fractions of a pixel.
 std::vector<BezierPath> marks(const std::function<BezierPath(Point)>& shape)
