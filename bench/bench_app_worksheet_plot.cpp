@@ -6,6 +6,7 @@
 #include "Alerts.h"
 #include "NotificationCenter.h"
 #include "PLBenchCanvas.h"
+#include "PLBenchView.h"
 #include "PLBuildingCanvas.h"
 #include "PLDataSource.h"
 #include "PLGraphBuilder.h"
@@ -26,34 +27,6 @@
 #include <cmath>
 
 namespace {
-
-// The worksheet's window without widgets: it shows nothing and asks for no file.
-class SilentView final : public PLWorkSheetView {
-public:
-    void setFieldText(PLWSField, const QString&) override { }
-    void selectFieldText(PLWSField) override { }
-    void showScaleType(int, qint64) override { }
-    void showGraphSize(qint64) override { }
-    void showTargetName(const QString&) override { }
-    void showMark(int, const QString&, PLMarkColor) override { }
-    void showDataName(int, const QString&, bool) override { }
-    void showDateFormat(const QString&) override { }
-    void showCurrentSlot(int) override { }
-    void showFreadItem(int) override { }
-    void applyControls(const PLWorkSheetControls&) override { }
-    QString editorText() const override { return {}; }
-    void setEditorText(QStringView) override { }
-    void selectEditorRange(platform::Range) override { }
-    QByteArray editorRtf() const override { return {}; }
-    std::optional<QStringList> runOpenPanel(const QStringList&) override { return std::nullopt; }
-    std::optional<QString> runSavePanel(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    platform::ProgressMonitor* progressMonitor() override { return nullptr; }
-    void closeKeypadDrawer() override { }
-    void closeWindow() override { }
-};
 
 QString dataText(qint64 rows)
 {
@@ -82,7 +55,7 @@ void BM_PlotToPaintedCanvas(benchmark::State& state)
     PloriaDoc doc;
     doc.presetParamRec();
     doc.setDrawArea({ 574, 542 });
-    SilentView view;
+    benchview::WindowlessView view;
     PLWorkSheetController controller(&view);
     benchcanvas::QuietCanvas canvas(doc);
     PLGraphBuilder builder(canvas);

@@ -19,9 +19,9 @@ class PLWorkSheetController;
 namespace benchcanvas {
 class QuietCanvas;
 } // namespace benchcanvas
-namespace rowsession {
-class View;
-} // namespace rowsession
+namespace benchview {
+class WindowlessView;
+} // namespace benchview
 
 class PLRowSession {
 public:
@@ -63,7 +63,7 @@ private:
     PLScopedPrefs prefs_;
     platform::ScopedScriptedAlerts alerts_;
     std::unique_ptr<PloriaDoc> document_;
-    std::unique_ptr<rowsession::View> view_;
+    std::unique_ptr<benchview::WindowlessView> view_;
     std::unique_ptr<PLWorkSheetController> controller_;
     std::unique_ptr<benchcanvas::QuietCanvas> canvas_;
     std::unique_ptr<PLGraphBuilder> builder_;
