@@ -3,8 +3,8 @@
 // canvas does.
 #pragma once
 
-#include "PLBuildingCanvas.h"
-#include "PloriaDoc.h"
+#include "document/building/PLBuildingCanvas.h"
+#include "document/PloriaDoc.h"
 
 namespace benchcanvas {
 

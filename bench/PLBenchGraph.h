@@ -3,8 +3,8 @@
 // copied, moved or drawn.
 #pragma once
 
-#include "PLGraphObject.h"
-#include "PLPBlock.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/series/PLPBlock.h"
 
 #include <QVector>
 

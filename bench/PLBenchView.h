@@ -4,7 +4,7 @@
 // cost, left out of the timings.
 #pragma once
 
-#include "PLWorkSheetView.h"
+#include "app/worksheet/PLWorkSheetView.h"
 
 namespace benchview {
 

@@ -1,7 +1,7 @@
 // The calculation-result text of a large computed table: every value goes through its
 // column format, so the text grows linearly with rows times columns.
-#include "PLCalcResultText.h"
-#include "PLExpSource.h"
+#include "app/windows/PLCalcResultText.h"
+#include "language/expsource/PLExpSource.h"
 
 #include <benchmark/benchmark.h>
 

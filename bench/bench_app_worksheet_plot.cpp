@@ -3,18 +3,18 @@
 // plot notification with its children, and one paint of the canvas into an image. Peak
 // resident memory is reported as a counter; the sizes run smallest first, so each
 // figure is the peak up to that size.
-#include "Alerts.h"
-#include "NotificationCenter.h"
+#include "platform/Alerts.h"
+#include "platform/NotificationCenter.h"
 #include "PLBenchCanvas.h"
 #include "PLBenchView.h"
-#include "PLBuildingCanvas.h"
-#include "PLDataSource.h"
-#include "PLGraphBuilder.h"
-#include "PLRenderingView.h"
-#include "PLScopedPrefs.h"
-#include "PLWorkSheetController.h"
-#include "PLWorkSheetView.h"
-#include "PloriaDoc.h"
+#include "document/building/PLBuildingCanvas.h"
+#include "language/datasource/PLDataSource.h"
+#include "document/building/PLGraphBuilder.h"
+#include "graph/render/PLRenderingView.h"
+#include "shared/PLScopedPrefs.h"
+#include "app/worksheet/PLWorkSheetController.h"
+#include "app/worksheet/PLWorkSheetView.h"
+#include "document/PloriaDoc.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Speed of the keyed archive on document-sized content: a path of 100,000 points stored
 // packed and as a nested array, and 100,000 small objects sharing one object.
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
 #include <QCborArray>
 

@@ -2,8 +2,8 @@
 // the repaint it causes, when the moving graph is drawn from the picture made at the
 // drag's start, against moving it with the arrow key, which draws it anew each time.
 #include "PLBenchGraph.h"
-#include "PLGraphView.h"
-#include "PloriaDoc.h"
+#include "document/widgets/PLGraphView.h"
+#include "document/PloriaDoc.h"
 
 #include <QApplication>
 #include <QKeyEvent>

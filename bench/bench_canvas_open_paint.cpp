@@ -1,12 +1,12 @@
 // Opening a document that holds a 100,000-point graph and painting its window: the read
 // and apply, the window with its first full paint, and the repaint after moving one small
 // object, which paints only the moved object's area and leaves the graph undrawn.
-#include "PLDocumentWindow.h"
-#include "PLFigureObject.h"
-#include "PLGraphObject.h"
-#include "PLGraphView.h"
-#include "PloriaDoc.h"
-#include "UndoManager.h"
+#include "document/widgets/PLDocumentWindow.h"
+#include "graph/objects/PLFigureObject.h"
+#include "graph/graph/PLGraphObject.h"
+#include "document/widgets/PLGraphView.h"
+#include "document/PloriaDoc.h"
+#include "platform/UndoManager.h"
 
 #include <QApplication>
 #include <QImage>

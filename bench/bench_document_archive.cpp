@@ -1,8 +1,8 @@
 // Size and speed of a document holding a graph of 100,000 symbols: the bytes a point
 // takes in the saved file, the time to write it and the time to read it back.
 #include "PLBenchGraph.h"
-#include "PLObjectConversion.h"
-#include "PloriaDoc.h"
+#include "graph/objects/PLObjectConversion.h"
+#include "document/PloriaDoc.h"
 
 #include <QGuiApplication>
 

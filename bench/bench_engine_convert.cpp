@@ -1,6 +1,6 @@
 // Tokenizing and converting the longest program the engine's tables hold (about 1000
 // tokens of statements), the work done once before every evaluation of a program.
-#include "EVCalcEngine.h"
+#include "language/engine/EVCalcEngine.h"
 
 #include <benchmark/benchmark.h>
 

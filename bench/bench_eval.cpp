@@ -3,9 +3,9 @@
 // language allows, a full x range with a list of 16 parameters (524,288 values). Each is
 // timed on the evaluator alone, on ready code, and the typical one also as the expression
 // source's whole run from the program's text to its table.
-#include "EVCalcEngine.h"
-#include "EVCalcEvaluator.h"
-#include "PLExpSource.h"
+#include "language/engine/EVCalcEngine.h"
+#include "language/engine/EVCalcEvaluator.h"
+#include "language/expsource/PLExpSource.h"
 
 #include <benchmark/benchmark.h>
 

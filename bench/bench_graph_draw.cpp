@@ -1,9 +1,9 @@
 // Cost of a whole graph: building the caches (axes, labels, series geometry) of a graph
 // of 1,000,000 points drawn as a line and of 100,000 points drawn as symbols, and drawing
 // each into a PDF and into an image, with the process's peak memory.
-#include "PLGraphObject.h"
+#include "graph/graph/PLGraphObject.h"
 
-#include "DrawingContext.h"
+#include "platform/DrawingContext.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // Parsing speed of a numeric data source: 1,000,000 rows of two columns, read from the text
 // file named on the command line or generated. Reports rows and bytes per second.
-#include "PLDataSource.h"
+#include "language/datasource/PLDataSource.h"
 
 #include <QFile>
 #include <QString>

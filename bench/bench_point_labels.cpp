@@ -2,15 +2,15 @@
 // of which the first 10,000 are labelled, and two series of 10,000) on a canvas without
 // labels, and re-making them all on a canvas that holds them already, as a renewal does.
 #include "PLBenchCanvas.h"
-#include "PLBuildingCanvas.h"
-#include "PLChildArrayEditor.h"
-#include "PLGraphBuilder.h"
-#include "PLPointLabels.h"
+#include "document/building/PLBuildingCanvas.h"
+#include "document/building/PLChildArrayEditor.h"
+#include "document/building/PLGraphBuilder.h"
+#include "document/building/PLPointLabels.h"
 
-#include "PLDataSource.h"
-#include "PLGraphObject.h"
-#include "PLScaleDictionary.h"
-#include "PloriaDoc.h"
+#include "language/datasource/PLDataSource.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/axes/PLScaleDictionary.h"
+#include "document/PloriaDoc.h"
 
 #include <QGuiApplication>
 

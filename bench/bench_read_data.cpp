@@ -2,8 +2,8 @@
 // conversion, end mark and parse, on a 1,000,000-row two-column file named on the command
 // line or generated (with LF and with CRLF line ends), with tabs kept or made spaces.
 // Reports rows and bytes per second.
-#include "EVTextFileReader.h"
-#include "PLDataSource.h"
+#include "language/fread/EVTextFileReader.h"
+#include "language/datasource/PLDataSource.h"
 
 #include <QFileInfo>
 #include <QString>

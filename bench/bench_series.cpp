@@ -1,11 +1,11 @@
 // Cost of a large plotted series: building the geometry of 10,000 points with the shape
 // builders, running the series drawing pass over it, and archiving a graph's list of
 // series through the chain and reading it back.
-#include "DrawingArchive.h"
-#include "DrawingContext.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "PLPBlock.h"
+#include "platform/DrawingArchive.h"
+#include "platform/DrawingContext.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "graph/series/PLPBlock.h"
 
 #include <QGuiApplication>
 #include <QPainter>

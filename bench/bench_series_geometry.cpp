@@ -2,8 +2,8 @@
 // and 100,000 points with a line, solid circles and capped error bars. Reports the time of
 // one build, the bytes the built geometry keeps per point (counted by the allocator), and
 // the process's peak resident size.
-#include "PLPBlock.h"
-#include "PLPlotMapping.h"
+#include "graph/series/PLPBlock.h"
+#include "graph/series/PLPlotMapping.h"
 
 #include <QGuiApplication>
 

@@ -2,7 +2,8 @@
 # platform <- shared <- language <- graph <- document <- app, each including only its own
 # layer and the layers below; the preview reaches graph and below, never document or app;
 # a file under a widgets/ folder may be included only from widgets/ or main/ folders.
-# Includes are resolved by file name, which is unique across the source tree.
+# Our own headers are included by their path from src/, so the path names the layer; a
+# bare name of one of our headers is a fault of its own.
 if(NOT SRC)
   message(FATAL_ERROR "usage: cmake -DSRC=<src folder> -P LayerCheck.cmake")
 endif()
@@ -34,16 +35,21 @@ foreach(f ${files})
   file(STRINGS ${SRC}/${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line ${lines})
     string(REGEX REPLACE ".*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
-    get_filename_component(name ${included} NAME)
-    if(NOT DEFINED where_${name})
+    set(bad "")
+    if(EXISTS ${SRC}/${included} AND NOT IS_DIRECTORY ${SRC}/${included})
+      set(target ${included})
+    else()
+      get_filename_component(name ${included} NAME)
+      if(DEFINED where_${name})
+        message("${f}: includes \"${included}\": write it as its path from src/, \"${where_${name}}\"")
+        math(EXPR faults "${faults} + 1")
+      endif()
       continue()
     endif()
-    set(target ${where_${name}})
     string(REGEX MATCH "^[^/]+" target_layer ${target})
     if(NOT DEFINED rank_${target_layer})
       continue()
     endif()
-    set(bad "")
     if(layer STREQUAL "preview" AND target_layer MATCHES "^(document|app)$")
       set(bad "the preview never reaches ${target_layer}")
     elseif(NOT layer STREQUAL "preview" AND target_layer STREQUAL "preview")

@@ -18,20 +18,15 @@ endif()
 
 # ploria_library(<target> DIR <folder> DEPS <targets...>)
 # A library takes every source below its folder except those under a widgets/ folder,
-# which form a library of their own, and a main/ folder, which holds a program. Each sub-folder is on the include path, so the
-# sub-folders group files by concern without changing how they include each other.
+# which form a library of their own, and a main/ folder, which holds a program. src/ is
+# the one include root of our own headers: includes are written as paths from it, so an
+# include line shows where the file lives.
 function(ploria_library target)
   cmake_parse_arguments(PL "" "DIR" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PL_DIR}/*.cpp ${PL_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "^${PL_DIR}/(.*/)?(widgets|main)/")
   set(cpp_sources ${sources})
   list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
-  set(include_dirs ${PL_DIR})
-  foreach(src ${sources})
-    get_filename_component(dir ${src} DIRECTORY)
-    list(APPEND include_dirs ${dir})
-  endforeach()
-  list(REMOVE_DUPLICATES include_dirs)
   if(NOT cpp_sources)
     # A subsystem not yet written: keep the chain of links intact.
     add_library(${target} INTERFACE)
@@ -39,7 +34,7 @@ function(ploria_library target)
     return()
   endif()
   add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC ${include_dirs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE ${PLORIA_WARNINGS})
   target_link_libraries(${target} PUBLIC ${PL_DEPS})
 endfunction()

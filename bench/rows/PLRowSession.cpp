@@ -1,15 +1,15 @@
 // The worksheet and canvas stand-ins of the row programs and the steps they take.
 #include "PLRowSession.h"
 
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "PLBenchCanvas.h"
 #include "PLBenchView.h"
-#include "PLBuildingCanvas.h"
-#include "PLDataSource.h"
-#include "PLGraphBuilder.h"
-#include "PLGraphObject.h"
-#include "PLObjectExporter.h"
-#include "PLWorkSheetController.h"
+#include "document/building/PLBuildingCanvas.h"
+#include "language/datasource/PLDataSource.h"
+#include "document/building/PLGraphBuilder.h"
+#include "graph/graph/PLGraphObject.h"
+#include "document/clipboard/PLObjectExporter.h"
+#include "app/worksheet/PLWorkSheetController.h"
 
 #include <cstdio>
 

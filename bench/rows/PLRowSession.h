@@ -3,9 +3,9 @@
 // export, save or open. The row programs time whole processes built on it.
 #pragma once
 
-#include "Alerts.h"
-#include "PLScopedPrefs.h"
-#include "PloriaDoc.h"
+#include "platform/Alerts.h"
+#include "shared/PLScopedPrefs.h"
+#include "document/PloriaDoc.h"
 
 #include <QElapsedTimer>
 #include <QString>

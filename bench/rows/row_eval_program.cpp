@@ -1,6 +1,6 @@
 // One run of an expression program typed into the worksheet and checked, to its table,
 // so that timing the whole process measures evaluation: row_eval_program PROGRAM-FILE.
-#include "PLDataSource.h"
+#include "language/datasource/PLDataSource.h"
 #include "PLRowSession.h"
 
 #include <QCoreApplication>

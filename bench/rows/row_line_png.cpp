@@ -1,8 +1,8 @@
 // A data file plotted on a 1200 x 800 point page, the graph fitted to it, and the page's
 // objects selected and copied as the PNG picture the clipboard gives (one pixel a point):
 // row_line_png DATA-FILE OUT.png.
-#include "PLObjectExporter.h"
-#include "PLObjectRects.h"
+#include "document/clipboard/PLObjectExporter.h"
+#include "document/clipboard/PLObjectRects.h"
 #include "PLRowSession.h"
 
 #include <QGuiApplication>

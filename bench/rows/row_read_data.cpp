@@ -1,6 +1,6 @@
 // One read of a data file into a checked source, as the worksheet's "add file" does it,
 // so that timing the whole process measures reading: row_read_data DATA-FILE.
-#include "PLDataSource.h"
+#include "language/datasource/PLDataSource.h"
 #include "PLRowSession.h"
 
 #include <QCoreApplication>

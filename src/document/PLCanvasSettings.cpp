@@ -1,11 +1,11 @@
 // Archiving of the canvas drawing settings, with the clamping of values read from files.
-#include "PLCanvasSettings.h"
+#include "document/PLCanvasSettings.h"
 
-#include "DrawingArchive.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "PLPrefKeys.h"
-#include "PLPrefModel.h"
+#include "platform/DrawingArchive.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLPrefModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // rounding), which a document archives after its objects so a reopened canvas resumes them.
 #pragma once
 
-#include "Color.h"
-#include "Font.h"
+#include "platform/Color.h"
+#include "platform/Font.h"
 
 #include <QtGlobal>
 

@@ -3,7 +3,7 @@
 // the canvas itself to callers as graphView().
 #pragma once
 
-#include "Geometry.h"
+#include "platform/Geometry.h"
 
 class PLDocumentView {
 public:

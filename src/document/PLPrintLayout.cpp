@@ -1,5 +1,5 @@
 // The print placement of a document's objects.
-#include "PLPrintLayout.h"
+#include "document/PLPrintLayout.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // only as far as it must be to fit both ways.
 #pragma once
 
-#include "Geometry.h"
-#include "PLObject.h"
+#include "platform/Geometry.h"
+#include "graph/objects/PLObject.h"
 
 struct PLPrintLayout {
     // Printing widens each object by this many points, so thin outer lines are not cut.

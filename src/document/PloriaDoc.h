@@ -2,11 +2,11 @@
 // four source slots, the format version, and the keyed archive it is written to and read from.
 #pragma once
 
-#include "Document.h"
-#include "Geometry.h"
-#include "PLCanvasSettings.h"
-#include "PLDrawAreaProvider.h"
-#include "PLObject.h"
+#include "platform/Document.h"
+#include "platform/Geometry.h"
+#include "document/PLCanvasSettings.h"
+#include "graph/graph/PLDrawAreaProvider.h"
+#include "graph/objects/PLObject.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,7 +1,7 @@
 // The mapping operations of AffineTransform.
-#include "AffineTransform.h"
+#include "platform/AffineTransform.h"
 
-#include "BezierPath.h"
+#include "platform/BezierPath.h"
 
 namespace platform {
 

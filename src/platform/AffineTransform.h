@@ -3,7 +3,7 @@
 // coordinate system does.
 #pragma once
 
-#include "Geometry.h"
+#include "platform/Geometry.h"
 
 #include <QMetaType>
 #include <QTransform>

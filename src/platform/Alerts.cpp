@@ -1,7 +1,7 @@
 // Alert dispatch and the scripted recorder used by tests.
-#include "Alerts.h"
+#include "platform/Alerts.h"
 
-#include "Installations.h"
+#include "platform/Installations.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 // The bounded CBOR parser and reader, the encoder shared by the keyed and positional
 // archives, and the registry of variant value codecs.
-#include "ArchiveFormat.h"
+#include "platform/ArchiveFormat.h"
 
 #include <QHash>
 #include <QMutex>

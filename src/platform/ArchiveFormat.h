@@ -3,7 +3,7 @@
 // so damaged or hostile bytes are refused before anything is built from them.
 #pragma once
 
-#include "Range.h"
+#include "platform/Range.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,9 +1,9 @@
 // Attribute runs kept merged and without empty runs; layout through QTextLayout with
 // fonts resolved at 72 units per inch and design metrics, so measurements agree between
 // screen, images and PDF.
-#include "AttributedString.h"
+#include "platform/AttributedString.h"
 
-#include "DrawingContext.h"
+#include "platform/DrawingContext.h"
 
 #include <QPainter>
 #include <QTextLayout>

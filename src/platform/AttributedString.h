@@ -2,9 +2,9 @@
 // archive it, and its line layout at 72 units per inch for measuring and drawing.
 #pragma once
 
-#include "Color.h"
-#include "Font.h"
-#include "Geometry.h"
+#include "platform/Color.h"
+#include "platform/Font.h"
+#include "platform/Geometry.h"
 
 #include <QMetaType>
 #include <QString>

@@ -1,9 +1,9 @@
 // Path building, queries and painting with the path's own stroke state.
-#include "BezierPath.h"
+#include "platform/BezierPath.h"
 
-#include "AffineTransform.h"
-#include "DrawingContext.h"
-#include "Font.h"
+#include "platform/AffineTransform.h"
+#include "platform/DrawingContext.h"
+#include "platform/Font.h"
 
 #include <QPaintEngine>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // winding rule, dash), which travels with the path and decides how it strokes and fills.
 #pragma once
 
-#include "Geometry.h"
+#include "platform/Geometry.h"
 
 #include <QList>
 #include <QMetaType>

@@ -1,6 +1,6 @@
 // Colour construction with components clamped to [0, 1], so decoded or computed values
 // never reach QColor out of range.
-#include "Color.h"
+#include "platform/Color.h"
 
 #include <algorithm>
 #include <cmath>

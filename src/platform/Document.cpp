@@ -1,9 +1,9 @@
 // The document base: bounded file reads, atomic writes through QSaveFile, the edited mark.
-#include "Document.h"
+#include "platform/Document.h"
 
-#include "Alerts.h"
-#include "ErrorCodes.h"
-#include "Strings.h"
+#include "platform/Alerts.h"
+#include "platform/ErrorCodes.h"
+#include "platform/Strings.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 // through hooks that the application's document class fills in, atomic saves and revert.
 #pragma once
 
-#include "UndoManager.h"
+#include "platform/UndoManager.h"
 
-#include "Geometry.h"
+#include "platform/Geometry.h"
 
 #include <QByteArray>
 #include <QString>

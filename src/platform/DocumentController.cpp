@@ -1,12 +1,12 @@
 // Opening, saving, reverting and closing documents, and the review of unsaved documents
 // at quit, with every question asked through the alert and file-panel seams.
-#include "DocumentController.h"
+#include "platform/DocumentController.h"
 
-#include "Alerts.h"
-#include "ErrorCodes.h"
-#include "FileDialogs.h"
-#include "Progress.h"
-#include "Strings.h"
+#include "platform/Alerts.h"
+#include "platform/ErrorCodes.h"
+#include "platform/FileDialogs.h"
+#include "platform/Progress.h"
+#include "platform/Strings.h"
 
 #include <QFile>
 #include <QFileInfo>

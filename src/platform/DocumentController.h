@@ -5,7 +5,7 @@
 // seams.
 #pragma once
 
-#include "Document.h"
+#include "platform/Document.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,9 +1,9 @@
 // Archive forms of the drawing values, and their bounded, shape-checked readers.
-#include "DrawingArchive.h"
+#include "platform/DrawingArchive.h"
 
-#include "ArchiveFormat.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
+#include "platform/ArchiveFormat.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
 #include <QCborArray>
 #include <QCborMap>

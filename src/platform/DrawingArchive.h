@@ -5,13 +5,13 @@
 // its data reads as the default (or as nothing, for the values that may be nil).
 #pragma once
 
-#include "AffineTransform.h"
-#include "AttributedString.h"
-#include "BezierPath.h"
-#include "Color.h"
-#include "Font.h"
-#include "Geometry.h"
-#include "Image.h"
+#include "platform/AffineTransform.h"
+#include "platform/AttributedString.h"
+#include "platform/BezierPath.h"
+#include "platform/Color.h"
+#include "platform/Font.h"
+#include "platform/Geometry.h"
+#include "platform/Image.h"
 
 #include <QCborValue>
 #include <QString>

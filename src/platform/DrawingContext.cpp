@@ -1,9 +1,9 @@
 // DrawingContext over QPainter.
-#include "DrawingContext.h"
+#include "platform/DrawingContext.h"
 
-#include "PdfPageWriter.h"
-#include "PdfSeriesContent.h"
-#include "RasterMarks.h"
+#include "platform/pdf/PdfPageWriter.h"
+#include "platform/pdf/PdfSeriesContent.h"
+#include "platform/raster/RasterMarks.h"
 
 #include <QPageLayout>
 #include <QPageSize>

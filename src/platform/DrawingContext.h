@@ -5,11 +5,11 @@
 // numbers.
 #pragma once
 
-#include "AffineTransform.h"
-#include "BezierPath.h"
-#include "Color.h"
-#include "Geometry.h"
-#include "MarkPaint.h"
+#include "platform/AffineTransform.h"
+#include "platform/BezierPath.h"
+#include "platform/Color.h"
+#include "platform/Geometry.h"
+#include "platform/MarkPaint.h"
 
 #include <QImage>
 #include <QString>

@@ -1,5 +1,5 @@
 // File-panel dispatch and the scripted presenter used by tests.
-#include "FileDialogs.h"
+#include "platform/FileDialogs.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 // Font names to Qt fonts. PostScript-style names ("Helvetica-BoldOblique",
 // "TimesNewRomanPSMT") are split into a family and a style; fontconfig then finds the
 // installed substitute (Liberation Sans for Helvetica, and so on).
-#include "Font.h"
+#include "platform/Font.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

@@ -3,7 +3,7 @@
 // The Qt font behind it is resolved through fontconfig and measured at 72 units per inch.
 #pragma once
 
-#include "Geometry.h"
+#include "platform/Geometry.h"
 
 #include <QFont>
 #include <QList>

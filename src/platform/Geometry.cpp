@@ -1,5 +1,5 @@
 // The rectangle rules of Geometry.h.
-#include "Geometry.h"
+#include "platform/Geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Image decoding: raster formats through QImageReader (with Qt's allocation limit), PDF
 // through Poppler, whose first page is the picture.
-#include "Image.h"
+#include "platform/Image.h"
 
-#include "DrawingContext.h"
+#include "platform/DrawingContext.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -3,7 +3,7 @@
 // for drawing; its size is in points (pixels at the image's own resolution).
 #pragma once
 
-#include "Geometry.h"
+#include "platform/Geometry.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,9 +1,9 @@
 // Writes the keyed archive: the top map and each object being written stream into a
 // buffer of their own; finished objects gather in one store, assembled into the table
 // in index order at the end.
-#include "KeyedArchiver.h"
+#include "platform/KeyedArchiver.h"
 
-#include "ArchiveFormat.h"
+#include "platform/ArchiveFormat.h"
 
 #include <QStringList>
 

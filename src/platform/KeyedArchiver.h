@@ -2,8 +2,8 @@
 // file, archiving every object once so shared references survive the round trip.
 #pragma once
 
-#include "Codable.h"
-#include "Range.h"
+#include "platform/Codable.h"
+#include "platform/Range.h"
 
 #include <QByteArray>
 #include <QCborValue>

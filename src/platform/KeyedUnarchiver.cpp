@@ -1,9 +1,9 @@
 // Reads the keyed archive: the bytes are checked and parsed once, each map read from is
 // indexed by key, and objects are decoded on first reference and then shared.
-#include "KeyedUnarchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
-#include "ArchiveFormat.h"
-#include "KeyedArchiver.h"
+#include "platform/ArchiveFormat.h"
+#include "platform/KeyedArchiver.h"
 
 #include <QSet>
 

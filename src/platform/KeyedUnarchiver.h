@@ -2,9 +2,9 @@
 // as outside input: anything missing, mistyped or damaged reads as the key's default.
 #pragma once
 
-#include "Codable.h"
-#include "DecoderRegistry.h"
-#include "Range.h"
+#include "platform/Codable.h"
+#include "platform/DecoderRegistry.h"
+#include "platform/Range.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

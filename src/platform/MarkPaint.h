@@ -2,7 +2,7 @@
 // with the path's own width or a given one, in a colour. A mark is its paints in order.
 #pragma once
 
-#include "Color.h"
+#include "platform/Color.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // Modal dispatch and the scripted runner used by tests.
-#include "Modal.h"
+#include "platform/Modal.h"
 
 #include <QDebug>
 #include <QObject>

@@ -1,6 +1,6 @@
 // Synchronous notification delivery, safe against observers that register or remove
 // observers from inside their handlers.
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 #include <algorithm>
 

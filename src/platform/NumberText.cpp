@@ -1,6 +1,6 @@
 // Locale-independent number text: QString::asprintf formats in the C locale whatever
 // setlocale says, and std::from_chars reads without consulting the locale.
-#include "NumberText.h"
+#include "platform/NumberText.h"
 
 #include <charconv>
 #include <clocale>

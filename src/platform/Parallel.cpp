@@ -1,5 +1,5 @@
 // Pieces of one job on plain threads, joined before the job returns.
-#include "Parallel.h"
+#include "platform/Parallel.h"
 
 #include <QThread>
 

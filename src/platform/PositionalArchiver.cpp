@@ -1,8 +1,8 @@
 // Writes the positional archive: nested groups are built as arrays and joined to their
 // parent when they end.
-#include "PositionalArchiver.h"
+#include "platform/PositionalArchiver.h"
 
-#include "ArchiveFormat.h"
+#include "platform/ArchiveFormat.h"
 
 namespace platform {
 

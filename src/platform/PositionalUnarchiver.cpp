@@ -1,8 +1,8 @@
 // Reads the positional archive: a cursor over the top-level values, with one more cursor
 // for each nested group or object being read.
-#include "PositionalUnarchiver.h"
+#include "platform/PositionalUnarchiver.h"
 
-#include "ArchiveFormat.h"
+#include "platform/ArchiveFormat.h"
 
 #include <limits>
 

@@ -2,8 +2,8 @@
 // were written, treating the bytes as outside input.
 #pragma once
 
-#include "Codable.h"
-#include "DecoderRegistry.h"
+#include "platform/Codable.h"
+#include "platform/DecoderRegistry.h"
 
 #include <QByteArray>
 #include <QCborArray>

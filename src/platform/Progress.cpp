@@ -1,5 +1,5 @@
 // The stack of installed progress monitors (GUI thread only, like every process-wide object).
-#include "Progress.h"
+#include "platform/Progress.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,5 +1,5 @@
 // The program-relative resource folder.
-#include "ResourceFolder.h"
+#include "platform/ResourceFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

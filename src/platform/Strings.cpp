@@ -1,5 +1,5 @@
 // Reading of the strings tables and safe placeholder substitution.
-#include "Strings.h"
+#include "platform/Strings.h"
 
 #include <QFile>
 #include <QHash>

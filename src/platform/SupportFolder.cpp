@@ -1,5 +1,5 @@
 // The per-user support folder and its creation.
-#include "SupportFolder.h"
+#include "platform/SupportFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

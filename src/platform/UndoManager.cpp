@@ -1,6 +1,6 @@
 // The undo history: steps of inverses, the event's step closed on the next turn of the
 // event loop, redo built from what undoing registered.
-#include "UndoManager.h"
+#include "platform/UndoManager.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 // User defaults over QSettings; values read back from the INI file are converted to the
 // type of their registered default, since an INI file stores every value as text and a
 // typed reader must get back the type it registered.
-#include "UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // The code-to-key tables of the alert catalogue and the one path that shows each alert.
-#include "PLAlerts.h"
+#include "shared/PLAlerts.h"
 
-#include "Alerts.h"
-#include "Strings.h"
+#include "platform/Alerts.h"
+#include "platform/Strings.h"
 
 #include <QStringList>
 

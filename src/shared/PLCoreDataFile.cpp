@@ -1,7 +1,7 @@
 // Reading and writing "expressions.xml". The reader accepts only the document this writer
 // produces: no document type declarations (so no entities of any kind), no unknown
 // elements or versions, every field exactly once, bounded size and object counts.
-#include "PLCoreDataFile.h"
+#include "shared/PLCoreDataFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
 // The expression store's operations: opening and seeding, the recall menu, the history
 // of plotted expressions, the constants, saving and the answer at quit.
-#include "PLCoreDataSta.h"
+#include "shared/PLCoreDataSta.h"
 
-#include "Installations.h"
+#include "platform/Installations.h"
 
-#include "Alerts.h"
-#include "NotificationCenter.h"
-#include "PLPrefModel.h"
-#include "Strings.h"
-#include "SupportFolder.h"
+#include "platform/Alerts.h"
+#include "platform/NotificationCenter.h"
+#include "shared/PLPrefModel.h"
+#include "platform/Strings.h"
+#include "platform/SupportFolder.h"
 
 #include <QFileInfo>
 

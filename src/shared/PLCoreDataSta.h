@@ -4,7 +4,7 @@
 // announces each change so that lists in panels can follow it.
 #pragma once
 
-#include "PLCoreDataFile.h"
+#include "shared/PLCoreDataFile.h"
 
 #include <QDateTime>
 #include <QLatin1StringView>

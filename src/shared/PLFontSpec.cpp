@@ -1,5 +1,5 @@
 // Encoding of the font description kept by the preferences, and the user's default fonts.
-#include "PLFontSpec.h"
+#include "shared/PLFontSpec.h"
 
 #include <QCborMap>
 #include <QCborValue>

@@ -1,8 +1,8 @@
 // The number and format helpers: exponent search, the digit walk that picks a format's
 // decimals, and the SI prefix table. Formatting goes through the locale-free layer.
-#include "PLNumberFormat.h"
+#include "shared/PLNumberFormat.h"
 
-#include "NumberText.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -3,7 +3,7 @@
 // two points.
 #pragma once
 
-#include "Geometry.h"
+#include "platform/Geometry.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,12 +1,12 @@
 // The registered defaults, typed access, resets and the older stored lists of the
 // preferences model.
-#include "PLPrefModel.h"
+#include "shared/PLPrefModel.h"
 
-#include "Installations.h"
-#include "NotificationCenter.h"
-#include "Strings.h"
-#include "SupportFolder.h"
-#include "UserDefaults.h"
+#include "platform/Installations.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Strings.h"
+#include "platform/SupportFolder.h"
+#include "platform/UserDefaults.h"
 
 #include <QVariantList>
 

@@ -3,8 +3,8 @@
 // registered expressions and reserved constants that seed the expression store.
 #pragma once
 
-#include "PLFontSpec.h"
-#include "PLPrefKeys.h"
+#include "shared/PLFontSpec.h"
+#include "shared/PLPrefKeys.h"
 
 #include <QString>
 #include <QStringList>

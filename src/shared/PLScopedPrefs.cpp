@@ -1,5 +1,5 @@
 // Installation and removal of a throw-away preferences model.
-#include "PLScopedPrefs.h"
+#include "shared/PLScopedPrefs.h"
 
 PLScopedPrefs::PLScopedPrefs()
     : defaults_(std::make_unique<platform::UserDefaults>(folder_.filePath(QStringLiteral("Ploria.conf"))))

@@ -2,8 +2,8 @@
 // a test (or a headless tool); afterwards gPrefs is the latest model still installed.
 #pragma once
 
-#include "PLPrefModel.h"
-#include "UserDefaults.h"
+#include "shared/PLPrefModel.h"
+#include "platform/UserDefaults.h"
 
 #include <QTemporaryDir>
 

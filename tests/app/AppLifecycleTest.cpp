@@ -1,10 +1,10 @@
 // Start-up and quit order, with a real expression store whose save fails at quit.
-#include "PLAppLifecycle.h"
+#include "app/shell/PLAppLifecycle.h"
 
-#include "PLCoreDataSta.h"
-#include "PLScopedPrefs.h"
+#include "shared/PLCoreDataSta.h"
+#include "shared/PLScopedPrefs.h"
 
-#include "Alerts.h"
+#include "platform/Alerts.h"
 
 #include <QDir>
 #include <QFile>

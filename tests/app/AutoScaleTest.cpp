@@ -3,8 +3,8 @@
 // field number format, headers that name one axis, and the stacked-bar feedback.
 #include "WorkSheetTestSupport.h"
 
-#include "PLPrefKeys.h"
-#include "Strings.h"
+#include "shared/PLPrefKeys.h"
+#include "platform/Strings.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The result text of an expression table: the header block, each column format, the
 // second axis line, segment breaks, delimiters and quoted labels, as golden strings.
-#include "PLCalcResultText.h"
-#include "PLExpSource.h"
-#include "PLScopedPrefs.h"
+#include "app/windows/PLCalcResultText.h"
+#include "language/expsource/PLExpSource.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <gtest/gtest.h>
 

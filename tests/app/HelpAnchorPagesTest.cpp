@@ -1,7 +1,7 @@
 // The forwarding pages of context help: one beside the manuals for every anchor the
 // worksheet can ask for, each sending the browser to the manual that defines the anchor.
-#include "PLHelpAnchors.h"
-#include "PLHelpBook.h"
+#include "app/windows/PLHelpAnchors.h"
+#include "app/shell/PLHelpBook.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The shipped manuals: every title the Help menu lists has its file, and every anchor
 // context help opens is defined in a manual where the text browser finds it.
-#include "PLHelpBook.h"
-#include "PLNumberedKeys.h"
+#include "app/shell/PLHelpBook.h"
+#include "app/shell/PLNumberedKeys.h"
 
 #include <QFile>
 #include <QTextBlock>

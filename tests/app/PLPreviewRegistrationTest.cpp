@@ -1,7 +1,7 @@
 // The registration of the thumbnailer and the MIME type in the user's data folder: left
 // alone when the system has them, written once with the program's absolute path, and
 // refused when the thumbnailer is missing.
-#include "PLPreviewRegistration.h"
+#include "app/desktop/PLPreviewRegistration.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The show-window commands: enabled by the main window and the panel's visibility, and
 // shown by their own, looser rule.
-#include "PLPanelRules.h"
+#include "app/shell/PLPanelRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The renew-or-new table of the plot request, every row with the keep-attributes box on
 // and off, and with free drawings on the canvas or not.
-#include "PLPlotDecision.h"
+#include "app/worksheet/PLPlotDecision.h"
 
 #include <gtest/gtest.h>
 

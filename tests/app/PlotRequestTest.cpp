@@ -3,11 +3,11 @@
 // fields and the expression history.
 #include "WorkSheetTestSupport.h"
 
-#include "PLCoreDataSta.h"
-#include "PLGraphObject.h"
-#include "PLPrefKeys.h"
-#include "PLTextObject.h"
-#include "Strings.h"
+#include "shared/PLCoreDataSta.h"
+#include "graph/graph/PLGraphObject.h"
+#include "shared/PLPrefKeys.h"
+#include "graph/objects/PLTextObject.h"
+#include "platform/Strings.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The plot-settings outline: its rows for curves and segments, the spreading of a check
 // box through the levels, the symbol and line codes, and what OK writes back.
-#include "PLConfigSettingModel.h"
-#include "PLDataSource.h"
-#include "PLExpSource.h"
+#include "app/windows/PLConfigSettingModel.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/expsource/PLExpSource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The real program, started as a user starts it on a document: its first window shows
 // the document's graph with its axes, and a termination request ends it cleanly through
 // the quit order (the expression store is on disk afterwards).
-#include "PLExampleMaker.h"
+#include "app/shell/PLExampleMaker.h"
 
 #include "TestSupport.h"
 

@@ -1,10 +1,10 @@
 // The string tables travel inside the program: every table of the source tree is compiled
 // in, and lookups read the compiled copy, so an installed program never needs the folder
 // it was built from.
-#include "PLNumberedKeys.h"
+#include "app/shell/PLNumberedKeys.h"
 #include "TestSupport.h"
 
-#include "Strings.h"
+#include "platform/Strings.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 // The scale checks before plotting: each faulty text gives its code and the field to
 // select; bounds are normalised; text-label and date X data ignore the X texts.
-#include "PLScaleCheck.h"
+#include "app/worksheet/PLScaleCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,21 +1,21 @@
 // What the build ships: every example opens as a document holding a graph with series,
 // every sample-data file parses as a data text, and the sample expression that reads the
 // load-test file finds it in the support folder with the lines it skips.
-#include "PLExampleMaker.h"
-#include "PLNumberedKeys.h"
-#include "PLSupportFolder.h"
+#include "app/shell/PLExampleMaker.h"
+#include "app/shell/PLNumberedKeys.h"
+#include "app/shell/PLSupportFolder.h"
 
-#include "PLCoreDataSta.h"
-#include "PLDataSource.h"
-#include "PLExpSource.h"
-#include "PLGraphObject.h"
-#include "PLPrefModel.h"
-#include "PLScopedPrefs.h"
-#include "PloriaDoc.h"
+#include "shared/PLCoreDataSta.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/expsource/PLExpSource.h"
+#include "graph/graph/PLGraphObject.h"
+#include "shared/PLPrefModel.h"
+#include "shared/PLScopedPrefs.h"
+#include "document/PloriaDoc.h"
 
-#include "Alerts.h"
-#include "DrawingContext.h"
-#include "SupportFolder.h"
+#include "platform/Alerts.h"
+#include "platform/DrawingContext.h"
+#include "platform/SupportFolder.h"
 #include "TestSupport.h"
 
 #include <QDir>

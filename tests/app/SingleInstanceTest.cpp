@@ -1,6 +1,6 @@
 // A second start hands its paths to the running program and ends; a stale socket left by
 // a program that ended does not stop the next one from starting.
-#include "PLSingleInstance.h"
+#include "app/shell/PLSingleInstance.h"
 
 #include <QDir>
 #include <QFile>

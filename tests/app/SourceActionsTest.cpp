@@ -3,8 +3,8 @@
 // linked file, re-reading, and cancelled checks.
 #include "WorkSheetTestSupport.h"
 
-#include "PLPrefKeys.h"
-#include "Strings.h"
+#include "shared/PLPrefKeys.h"
+#include "platform/Strings.h"
 #include "TestSupport.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // The support folder's examples and sample data across launches: what is copied, what is
 // replaced, what the user keeps, with modification times carried over.
-#include "PLSupportFolder.h"
+#include "app/shell/PLSupportFolder.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The version check without its window: reading the published document, the own number
 // and the decision table, and the fetch against a local HTTPS server on the loopback
 // address whose self-signed certificate the test trusts.
-#include "PLVersionFetcher.h"
-#include "PLVersionInfo.h"
+#include "app/windows/PLVersionFetcher.h"
+#include "app/windows/PLVersionInfo.h"
 #include "TestSupport.h"
 
 #include <QElapsedTimer>

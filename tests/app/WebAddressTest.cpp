@@ -1,6 +1,6 @@
 // Only https addresses reach the browser, whatever a preference or a downloaded version
 // document holds.
-#include "PLWebAddress.h"
+#include "app/shell/PLWebAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The worksheet's enabling rules as tables: the source part by slot, data and statuses;
 // the census behind auto-scale and Plot; the filled fields Plot needs; the keep-attributes
 // box by renewable graph, its mode and the graph size; the axes by type and double Y.
-#include "PLWorkSheetControlState.h"
+#include "app/worksheet/PLWorkSheetControlState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The worksheet's auxiliary controls over a real controller and a document: recall with and
 // without registered expressions, constants, the fread target, header templates, the date
 // insertion and format pull-down (which marks the document edited), help and validation.
-#include "PLCoreDataSta.h"
-#include "PLDateFormatMenu.h"
-#include "PLDateSample.h"
-#include "PLWorkSheetPopUps.h"
+#include "shared/PLCoreDataSta.h"
+#include "app/windows/PLDateFormatMenu.h"
+#include "app/windows/PLDateSample.h"
+#include "app/windows/PLWorkSheetPopUps.h"
 #include "WorkSheetTestSupport.h"
 
 #include <unicode/locid.h>

@@ -3,8 +3,8 @@
 // units, reverts, and clamped record values.
 #include "WorkSheetTestSupport.h"
 
-#include "PLAlerts.h"
-#include "Strings.h"
+#include "shared/PLAlerts.h"
+#include "platform/Strings.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 // it, and a fixture with a fresh document bound to a controller.
 #pragma once
 
-#include "Alerts.h"
-#include "NotificationCenter.h"
-#include "PLDataSource.h"
-#include "PLExpSource.h"
-#include "PLGraphBuilder.h"
-#include "PLPlotCanvas.h"
-#include "PLScopedPrefs.h"
-#include "PLWorkSheetController.h"
-#include "PLWorkSheetView.h"
-#include "PloriaDoc.h"
-#include "Progress.h"
+#include "platform/Alerts.h"
+#include "platform/NotificationCenter.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/expsource/PLExpSource.h"
+#include "document/building/PLGraphBuilder.h"
+#include "app/worksheet/PLPlotCanvas.h"
+#include "shared/PLScopedPrefs.h"
+#include "app/worksheet/PLWorkSheetController.h"
+#include "app/worksheet/PLWorkSheetView.h"
+#include "document/PloriaDoc.h"
+#include "platform/Progress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The worksheet's helpers without widgets: help anchors, header templates and their
 // carets, keypad keys, recall entries and date texts with a fixed clock and locale.
-#include "PLCoreDataSta.h"
-#include "PLDataSource.h"
-#include "PLDateFormatMenu.h"
-#include "PLDateSample.h"
-#include "PLHeaderTemplates.h"
-#include "PLHelpAnchors.h"
-#include "PLKeypadKeys.h"
-#include "PLRecallMenu.h"
-#include "PLScopedPrefs.h"
+#include "shared/PLCoreDataSta.h"
+#include "language/datasource/PLDataSource.h"
+#include "app/windows/PLDateFormatMenu.h"
+#include "app/windows/PLDateSample.h"
+#include "app/windows/PLHeaderTemplates.h"
+#include "app/windows/PLHelpAnchors.h"
+#include "app/windows/PLKeypadKeys.h"
+#include "app/windows/PLRecallMenu.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The calculation-result window on a document: the text it shows, saving as plain text
 // in the preferred encoding or as RTF, and the reports of failed saves.
-#include "Alerts.h"
-#include "EVTextFileReader.h"
-#include "FileDialogs.h"
-#include "PLCalcResultController.h"
-#include "PLCalcResultText.h"
-#include "PLExpSource.h"
-#include "PLScopedPrefs.h"
-#include "PloriaDoc.h"
+#include "platform/Alerts.h"
+#include "language/fread/EVTextFileReader.h"
+#include "platform/FileDialogs.h"
+#include "app/widgets/windows/PLCalcResultController.h"
+#include "app/windows/PLCalcResultText.h"
+#include "language/expsource/PLExpSource.h"
+#include "shared/PLScopedPrefs.h"
+#include "document/PloriaDoc.h"
 #include "WindowTestSupport.h"
 
 #include <QFile>

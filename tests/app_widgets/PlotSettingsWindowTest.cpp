@@ -1,9 +1,9 @@
 // The plot-settings panel on a document: check boxes toggled from the keyboard in the
 // outline, OK writing the headers and marking the document edited, Cancel changing nothing.
-#include "PLConfigSettingController.h"
-#include "PLDataSource.h"
-#include "PLScopedPrefs.h"
-#include "PloriaDoc.h"
+#include "app/widgets/windows/PLConfigSettingController.h"
+#include "language/datasource/PLDataSource.h"
+#include "shared/PLScopedPrefs.h"
+#include "document/PloriaDoc.h"
 #include "WindowTestSupport.h"
 
 #include <QTreeView>

@@ -1,9 +1,9 @@
 // The preferences window: each control stores its key and shows it again, the graph-size
 // pair switch, the date controls, the announced changes and the revert.
-#include "NotificationCenter.h"
-#include "PLPrefController.h"
-#include "PLPrefModel.h"
-#include "PLScopedPrefs.h"
+#include "platform/NotificationCenter.h"
+#include "app/widgets/windows/PLPrefController.h"
+#include "shared/PLPrefModel.h"
+#include "shared/PLScopedPrefs.h"
 #include "WindowTestSupport.h"
 
 #include <QButtonGroup>

@@ -1,14 +1,14 @@
 // The constants and expressions panels over a store in a temporary folder: adding,
 // replacing after the question, refusing bad names and values, the cap, the reverts and
 // the selection rules of the two expression lists.
-#include "Alerts.h"
-#include "EVResConstTextField.h"
-#include "EVResExpTableView2.h"
-#include "EVReserveConstController2.h"
-#include "EVReserveExpController2.h"
-#include "PLCoreDataSta.h"
-#include "PLExpressionListFilter.h"
-#include "PLScopedPrefs.h"
+#include "platform/Alerts.h"
+#include "app/widgets/windows/EVResConstTextField.h"
+#include "app/widgets/windows/EVResExpTableView2.h"
+#include "app/widgets/windows/EVReserveConstController2.h"
+#include "app/widgets/windows/EVReserveExpController2.h"
+#include "shared/PLCoreDataSta.h"
+#include "app/windows/PLExpressionListFilter.h"
+#include "shared/PLScopedPrefs.h"
 #include "WindowTestSupport.h"
 
 #include <QItemSelectionModel>

@@ -1,9 +1,9 @@
 // The version-information panel: what it shows for a document, the plain-text rule for
 // remote text, the stored web location and its second check before the browser opens it.
-#include "PLPrefModel.h"
-#include "PLScopedPrefs.h"
-#include "PLVersionInfoController.h"
-#include "Strings.h"
+#include "shared/PLPrefModel.h"
+#include "shared/PLScopedPrefs.h"
+#include "app/widgets/windows/PLVersionInfoController.h"
+#include "platform/Strings.h"
 #include "WindowTestSupport.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // screenshots under the build's test output.
 #pragma once
 
-#include "PLWindowSeams.h"
+#include "app/widgets/windows/PLWindowSeams.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>

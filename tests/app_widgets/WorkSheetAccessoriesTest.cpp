@@ -3,12 +3,12 @@
 // modally on the worksheet, the keypad drawer and context help.
 #include "../app/WorkSheetTestSupport.h"
 
-#include "EVManReader.h"
-#include "Modal.h"
-#include "PLCoreDataSta.h"
-#include "PLMainTextView.h"
-#include "PLToolPalleteView.h"
-#include "PLWorkSheetAccessories.h"
+#include "app/widgets/EVManReader.h"
+#include "platform/Modal.h"
+#include "shared/PLCoreDataSta.h"
+#include "app/widgets/windows/PLMainTextView.h"
+#include "app/widgets/windows/PLToolPalleteView.h"
+#include "app/widgets/windows/PLWorkSheetAccessories.h"
 #include "WindowTestSupport.h"
 
 #include <QHBoxLayout>

@@ -2,22 +2,22 @@
 // checked, auto-scaled and plotted; a changed value plots again into the same graph; the
 // document is saved, closed and reopened, and the worksheet shows its record again. The
 // graph's tick labels are read back from a PDF export of the canvas with Poppler.
-#include "Alerts.h"
-#include "DocumentController.h"
-#include "FileDialogs.h"
-#include "MainWindowTracker.h"
-#include "PLAppLifecycle.h"
-#include "PLDelegate.h"
-#include "PLDocumentWindow.h"
-#include "PLGraphView.h"
-#include "PLObjectExporter.h"
-#include "PLPrefKeys.h"
-#include "PLPrefModel.h"
-#include "PLWorkSheetWindow.h"
-#include "PloriaDoc.h"
-#include "Strings.h"
+#include "platform/Alerts.h"
+#include "platform/DocumentController.h"
+#include "platform/FileDialogs.h"
+#include "platform/widgets/MainWindowTracker.h"
+#include "app/shell/PLAppLifecycle.h"
+#include "app/widgets/PLDelegate.h"
+#include "document/widgets/PLDocumentWindow.h"
+#include "document/widgets/PLGraphView.h"
+#include "document/clipboard/PLObjectExporter.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLPrefModel.h"
+#include "app/widgets/worksheet/PLWorkSheetWindow.h"
+#include "document/PloriaDoc.h"
+#include "platform/Strings.h"
 #include "TestSupport.h"
-#include "UndoManager.h"
+#include "platform/UndoManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // The worksheet window's auxiliary controls on a real document: a checked expression's
 // results and the plot settings shown as sheets, the keypad drawer typing into the
 // worksheet text, and the header pull-down at the caret.
-#include "Alerts.h"
-#include "FileDialogs.h"
-#include "Modal.h"
-#include "PLCalcResultController.h"
-#include "PLConfigSettingController.h"
-#include "PLExpSource.h"
-#include "PLScopedPrefs.h"
-#include "PLToolPalleteView.h"
-#include "PLWorkSheetAccessories.h"
-#include "PLWorkSheetWindow.h"
-#include "PloriaDoc.h"
+#include "platform/Alerts.h"
+#include "platform/FileDialogs.h"
+#include "platform/Modal.h"
+#include "app/widgets/windows/PLCalcResultController.h"
+#include "app/widgets/windows/PLConfigSettingController.h"
+#include "language/expsource/PLExpSource.h"
+#include "shared/PLScopedPrefs.h"
+#include "app/widgets/windows/PLToolPalleteView.h"
+#include "app/widgets/windows/PLWorkSheetAccessories.h"
+#include "app/widgets/worksheet/PLWorkSheetWindow.h"
+#include "document/PloriaDoc.h"
 #include "WindowTestSupport.h"
 
 #include <QMenu>

@@ -1,13 +1,13 @@
 // The worksheet window driven by synthetic keys and clicks on the offscreen platform:
 // typing and checking a slot, the marks and buttons that follow, a fault selected in
 // UTF-16 units, and a long check that shows progress and is cancelled.
-#include "Alerts.h"
-#include "DocumentController.h"
-#include "FileDialogs.h"
-#include "PLExpSource.h"
-#include "PLScopedPrefs.h"
-#include "PLWorkSheetWindow.h"
-#include "PloriaDoc.h"
+#include "platform/Alerts.h"
+#include "platform/DocumentController.h"
+#include "platform/FileDialogs.h"
+#include "language/expsource/PLExpSource.h"
+#include "shared/PLScopedPrefs.h"
+#include "app/widgets/worksheet/PLWorkSheetWindow.h"
+#include "document/PloriaDoc.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The worksheet editor and keypad: keys insert their text and move the caret only into the
 // focused worksheet text, paste cleaning for data sources leaves the clipboard alone, and
 // the font chosen through the font field applies to all text and is remembered.
-#include "PLFontInfoField.h"
-#include "PLMainTextView.h"
-#include "PLPrefModel.h"
-#include "PLScopedPrefs.h"
-#include "PLToolPalleteView.h"
+#include "app/widgets/windows/PLFontInfoField.h"
+#include "app/widgets/windows/PLMainTextView.h"
+#include "shared/PLPrefModel.h"
+#include "shared/PLScopedPrefs.h"
+#include "app/widgets/windows/PLToolPalleteView.h"
 #include "WindowTestSupport.h"
 
 #include <QClipboard>

@@ -3,7 +3,7 @@
 // the legend mode is one undo step that undo and redo alternate.
 #include "BuildingTestSupport.h"
 
-#include "PLFigureObject.h"
+#include "graph/objects/PLFigureObject.h"
 
 #include <algorithm>
 #include <random>

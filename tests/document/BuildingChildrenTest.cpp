@@ -4,8 +4,8 @@
 // the data label beside a missing legend.
 #include "BuildingTestSupport.h"
 
-#include "PLExpPartObject.h"
-#include "PLRegressionAnalysis.h"
+#include "graph/objects/PLExpPartObject.h"
+#include "graph/regression/PLRegressionAnalysis.h"
 
 using namespace buildingtest;
 using platform::Point;

@@ -3,9 +3,9 @@
 // and exponent parts, fitting to the drawing area and the offer to enlarge it.
 #include "BuildingTestSupport.h"
 
-#include "PLExpPartObject.h"
-#include "PLFigureObject.h"
-#include "PLRegendObject.h"
+#include "graph/objects/PLExpPartObject.h"
+#include "graph/objects/PLFigureObject.h"
+#include "graph/objects/PLRegendObject.h"
 
 #include <set>
 

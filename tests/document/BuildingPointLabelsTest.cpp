@@ -4,7 +4,7 @@
 // turn cleared, and capped at the service codes a series owns.
 #include "BuildingTestSupport.h"
 
-#include "PLPlotLayout.h"
+#include "graph/series/PLPlotLayout.h"
 
 using namespace buildingtest;
 using platform::Point;

@@ -4,8 +4,8 @@
 // replaced at the old place, titles follow the record, legends are left alone.
 #include "BuildingTestSupport.h"
 
-#include "PLExpPartObject.h"
-#include "PLRegendObject.h"
+#include "graph/objects/PLExpPartObject.h"
+#include "graph/objects/PLRegendObject.h"
 
 using namespace buildingtest;
 using platform::Point;

@@ -3,22 +3,22 @@
 // the plot notification and child look-ups the tests read.
 #pragma once
 
-#include "PLBuildingCanvas.h"
-#include "PLChildArrayEditor.h"
-#include "PLGraphBuilder.h"
-#include "PLGraphChildren.h"
-#include "PLPointLabels.h"
+#include "document/building/PLBuildingCanvas.h"
+#include "document/building/PLChildArrayEditor.h"
+#include "document/building/PLGraphBuilder.h"
+#include "document/building/PLGraphChildren.h"
+#include "document/building/PLPointLabels.h"
 #include "SourceFixtures.h"
 
-#include "Alerts.h"
-#include "NotificationCenter.h"
-#include "PLDataSource.h"
-#include "PLGraphObject.h"
-#include "PLPrefKeys.h"
-#include "PLScaleDictionary.h"
-#include "PLScopedPrefs.h"
-#include "PLTextObject.h"
-#include "PloriaDoc.h"
+#include "platform/Alerts.h"
+#include "platform/NotificationCenter.h"
+#include "language/datasource/PLDataSource.h"
+#include "graph/graph/PLGraphObject.h"
+#include "shared/PLPrefKeys.h"
+#include "graph/axes/PLScaleDictionary.h"
+#include "shared/PLScopedPrefs.h"
+#include "graph/objects/PLTextObject.h"
+#include "document/PloriaDoc.h"
 
 #include <gtest/gtest.h>
 

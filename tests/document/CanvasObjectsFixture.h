@@ -2,12 +2,12 @@
 // and lines, and a graph built from a few data rows with fixed scales.
 #pragma once
 
-#include "PLDataSource.h"
-#include "PLFigureObject.h"
-#include "PLGraphObject.h"
-#include "PLLineObject.h"
-#include "PLScaleDictionary.h"
-#include "PLTextObject.h"
+#include "language/datasource/PLDataSource.h"
+#include "graph/objects/PLFigureObject.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLLineObject.h"
+#include "graph/axes/PLScaleDictionary.h"
+#include "graph/objects/PLTextObject.h"
 
 #include <QString>
 

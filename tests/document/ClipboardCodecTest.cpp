@@ -1,13 +1,13 @@
 // The clipboard item a copy writes, the checked reading of the own type, and the group
 // paste that gives pasted objects new identifiers and keeps children with their graph.
 #include "CanvasObjectsFixture.h"
-#include "KeyedArchiver.h"
-#include "PLDataSource.h"
-#include "PLGroupPaste.h"
-#include "PLObjectsPasteboardCodec.h"
-#include "PLPasteboardContents.h"
-#include "PLPasteboardTypes.h"
-#include "PLScopedPrefs.h"
+#include "platform/KeyedArchiver.h"
+#include "language/datasource/PLDataSource.h"
+#include "document/clipboard/PLGroupPaste.h"
+#include "document/clipboard/PLObjectsPasteboardCodec.h"
+#include "document/clipboard/PLPasteboardContents.h"
+#include "document/clipboard/PLPasteboardTypes.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <QImage>
 #include <QSet>

@@ -1,20 +1,20 @@
 // Documents holding every object kind and every source kind: each one opens, draws, and
 // saves again to the same bytes. They are written to the test output as well, where they
 // serve as the seeds of the document fuzz target (tests/fuzz/corpus/document).
-#include "PloriaDoc.h"
+#include "document/PloriaDoc.h"
 
-#include "Alerts.h"
-#include "PLDataSource.h"
-#include "PLExpPartObject.h"
-#include "PLExpSource.h"
-#include "PLFigureObject.h"
-#include "PLGraphObject.h"
-#include "PLImageObject.h"
-#include "PLLineObject.h"
-#include "PLRegendObject.h"
-#include "PLRenderingView.h"
-#include "PLScopedPrefs.h"
-#include "PLTextObject.h"
+#include "platform/Alerts.h"
+#include "language/datasource/PLDataSource.h"
+#include "graph/objects/PLExpPartObject.h"
+#include "language/expsource/PLExpSource.h"
+#include "graph/objects/PLFigureObject.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLImageObject.h"
+#include "graph/objects/PLLineObject.h"
+#include "graph/objects/PLRegendObject.h"
+#include "graph/render/PLRenderingView.h"
+#include "shared/PLScopedPrefs.h"
+#include "graph/objects/PLTextObject.h"
 #include "SourceFixtures.h"
 #include "TestSupport.h"
 

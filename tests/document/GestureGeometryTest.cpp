@@ -1,6 +1,6 @@
 // Gesture arithmetic: the rotation angle about the pivot, the move threshold and the box
 // of a new text.
-#include "PLGestureGeometry.h"
+#include "document/editing/PLGestureGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Damaged documents that once crashed the program: each is opened through the document's
 // own read path, installed as a window would install it, drawn and saved again.
-#include "PloriaDoc.h"
+#include "document/PloriaDoc.h"
 
-#include "Alerts.h"
-#include "PLRenderingView.h"
-#include "PLScopedPrefs.h"
+#include "platform/Alerts.h"
+#include "graph/render/PLRenderingView.h"
+#include "shared/PLScopedPrefs.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

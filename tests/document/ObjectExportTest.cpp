@@ -1,10 +1,10 @@
 // Rectangles with margins, and the exported and copied PDF, EPS and TIFF checked by
 // decoding them: page boxes, backgrounds and text.
 #include "CanvasObjectsFixture.h"
-#include "PLObjectExporter.h"
-#include "PLObjectRects.h"
-#include "PLPrefKeys.h"
-#include "PLScopedPrefs.h"
+#include "document/clipboard/PLObjectExporter.h"
+#include "document/clipboard/PLObjectRects.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLScopedPrefs.h"
 #include "TestSupport.h"
 
 #include <QFile>

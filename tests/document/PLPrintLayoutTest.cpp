@@ -1,7 +1,7 @@
 // Print placement: the objects' rectangle widened by the print margin lands at the top
 // left of the printable area, never enlarged, shrunk just enough to fit both ways.
-#include "PLPrintLayout.h"
-#include "PLFigureObject.h"
+#include "document/PLPrintLayout.h"
+#include "graph/objects/PLFigureObject.h"
 
 #include <gtest/gtest.h>
 

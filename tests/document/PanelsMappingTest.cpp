@@ -1,12 +1,12 @@
 // The panels' widget-free rules: how the axis pane's rows and items stand for axis codes,
 // the exponent change of an axis, the stepper wraps of the symbol-and-line list, the
 // bar-width reading and the bounds of a drawing area.
-#include "PLAxisPaneMapping.h"
-#include "PLDrawAreaLimits.h"
-#include "PLSymbolLineSteps.h"
+#include "document/panels/PLAxisPaneMapping.h"
+#include "document/panels/PLDrawAreaLimits.h"
+#include "document/panels/PLSymbolLineSteps.h"
 
-#include "PLGraphObject.h"
-#include "PLScopedPrefs.h"
+#include "graph/graph/PLGraphObject.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <gtest/gtest.h>
 

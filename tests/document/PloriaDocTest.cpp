@@ -1,21 +1,21 @@
 // The document: a new document's record, the record accessors, the archive round trip,
 // the version test and conversion steps, damaged files and reverts.
-#include "PloriaDoc.h"
+#include "document/PloriaDoc.h"
 
-#include "Alerts.h"
-#include "DrawingArchive.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "NotificationCenter.h"
-#include "PLDataSource.h"
-#include "PLDrawAreaProvider.h"
-#include "PLExpSource.h"
-#include "PLFigureObject.h"
-#include "PLGraphObject.h"
-#include "PLPrefKeys.h"
-#include "PLScopedPrefs.h"
-#include "PLTextObject.h"
-#include "Strings.h"
+#include "platform/Alerts.h"
+#include "platform/DrawingArchive.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/NotificationCenter.h"
+#include "language/datasource/PLDataSource.h"
+#include "graph/graph/PLDrawAreaProvider.h"
+#include "language/expsource/PLExpSource.h"
+#include "graph/objects/PLFigureObject.h"
+#include "graph/graph/PLGraphObject.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLScopedPrefs.h"
+#include "graph/objects/PLTextObject.h"
+#include "platform/Strings.h"
 
 #include <gtest/gtest.h>
 

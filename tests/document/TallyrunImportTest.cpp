@@ -2,17 +2,17 @@
 // tests/fixtures/tallyrun/make_keyed_fixtures.py) and positional ones (typed streams built
 // byte by byte here) become documents with their sources, objects and drawing area, and
 // damaged ones are refused with the read alert.
-#include "PloriaDoc.h"
+#include "document/PloriaDoc.h"
 
-#include "Alerts.h"
-#include "NotificationCenter.h"
-#include "PLDataSource.h"
-#include "PLExpSource.h"
-#include "PLFigureObject.h"
-#include "PLNumberFormat.h"
-#include "PLPrefKeys.h"
-#include "PLScopedPrefs.h"
-#include "PLTallyrunText.h"
+#include "platform/Alerts.h"
+#include "platform/NotificationCenter.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/expsource/PLExpSource.h"
+#include "graph/objects/PLFigureObject.h"
+#include "shared/PLNumberFormat.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLScopedPrefs.h"
+#include "document/import/PLTallyrunText.h"
 #include "TestSupport.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // The import's text rewrites: the word scan of the sibling's expression and the rewrite
 // of its data text, as tables of cases.
-#include "PLTallyrunText.h"
+#include "document/import/PLTallyrunText.h"
 
 #include <gtest/gtest.h>
 

@@ -4,17 +4,17 @@
 // the asked pane, and the built graph is drawn (a screenshot for a person to look at).
 #include "CanvasTestSupport.h"
 
-#include "Alerts.h"
-#include "Modal.h"
-#include "NotificationCenter.h"
-#include "PLCanvasActions.h"
-#include "PLGraphAttributesController.h"
-#include "PLGraphBuilder.h"
-#include "PLPrefKeys.h"
-#include "PLScopedPrefs.h"
-#include "PLTextObject.h"
+#include "platform/Alerts.h"
+#include "platform/Modal.h"
+#include "platform/NotificationCenter.h"
+#include "document/widgets/PLCanvasActions.h"
+#include "document/widgets/panels/PLGraphAttributesController.h"
+#include "document/building/PLGraphBuilder.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLScopedPrefs.h"
+#include "graph/objects/PLTextObject.h"
 #include "TestSupport.h"
-#include "UndoManager.h"
+#include "platform/UndoManager.h"
 
 #include <gtest/gtest.h>
 

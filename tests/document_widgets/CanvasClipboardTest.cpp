@@ -4,17 +4,17 @@
 #include "CanvasEventSupport.h"
 #include "CanvasTestSupport.h"
 
-#include "Alerts.h"
-#include "FileDialogs.h"
-#include "PLExportAlerts.h"
-#include "PLObjectExporter.h"
-#include "PLObjectRects.h"
-#include "PLPasteboardTypes.h"
-#include "PLScopedPrefs.h"
-#include "PLTextObject.h"
-#include "PLToolKind.h"
-#include "Strings.h"
-#include "UndoManager.h"
+#include "platform/Alerts.h"
+#include "platform/FileDialogs.h"
+#include "document/clipboard/PLExportAlerts.h"
+#include "document/clipboard/PLObjectExporter.h"
+#include "document/clipboard/PLObjectRects.h"
+#include "document/clipboard/PLPasteboardTypes.h"
+#include "shared/PLScopedPrefs.h"
+#include "graph/objects/PLTextObject.h"
+#include "document/editing/PLToolKind.h"
+#include "platform/Strings.h"
+#include "platform/UndoManager.h"
 
 #include <gtest/gtest.h>
 

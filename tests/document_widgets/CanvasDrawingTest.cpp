@@ -2,9 +2,9 @@
 // objects while handles are shown, and only the objects that meet the dirty rectangle.
 #include "CanvasTestSupport.h"
 
-#include "Alerts.h"
-#include "DrawingContext.h"
-#include "PLScopedPrefs.h"
+#include "platform/Alerts.h"
+#include "platform/DrawingContext.h"
+#include "shared/PLScopedPrefs.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,14 +4,14 @@
 #include "CanvasEventSupport.h"
 #include "CanvasTestSupport.h"
 
-#include "Alerts.h"
-#include "PLLineObject.h"
-#include "PLPasteboardTypes.h"
-#include "PLRotatableObject.h"
-#include "PLScopedPrefs.h"
-#include "PLToolKind.h"
+#include "platform/Alerts.h"
+#include "graph/objects/PLLineObject.h"
+#include "document/clipboard/PLPasteboardTypes.h"
+#include "graph/objects/PLRotatableObject.h"
+#include "shared/PLScopedPrefs.h"
+#include "document/editing/PLToolKind.h"
 #include "TestSupport.h"
-#include "UndoManager.h"
+#include "platform/UndoManager.h"
 
 #include <gtest/gtest.h>
 

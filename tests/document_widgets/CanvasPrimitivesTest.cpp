@@ -3,11 +3,11 @@
 // hidden objects frees the children of a purged graph.
 #include "CanvasTestSupport.h"
 
-#include "Alerts.h"
-#include "PLLineObject.h"
-#include "PLScopedPrefs.h"
-#include "PLTextObject.h"
-#include "UndoManager.h"
+#include "platform/Alerts.h"
+#include "graph/objects/PLLineObject.h"
+#include "shared/PLScopedPrefs.h"
+#include "graph/objects/PLTextObject.h"
+#include "platform/UndoManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // free identifiers, stacking order with its undo, and the menu validation table.
 #include "CanvasTestSupport.h"
 
-#include "Alerts.h"
-#include "PLCanvasActions.h"
-#include "PLLineObject.h"
-#include "PLScopedPrefs.h"
-#include "PLTextObject.h"
-#include "UndoManager.h"
+#include "platform/Alerts.h"
+#include "document/widgets/PLCanvasActions.h"
+#include "graph/objects/PLLineObject.h"
+#include "shared/PLScopedPrefs.h"
+#include "graph/objects/PLTextObject.h"
+#include "platform/UndoManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // of a parsed data table, so canvas tests state only what they check.
 #pragma once
 
-#include "PLDataSource.h"
-#include "PLFigureObject.h"
-#include "PLGraphObject.h"
-#include "PLGraphView.h"
-#include "PLScaleDictionary.h"
-#include "PloriaDoc.h"
+#include "language/datasource/PLDataSource.h"
+#include "graph/objects/PLFigureObject.h"
+#include "graph/graph/PLGraphObject.h"
+#include "document/widgets/PLGraphView.h"
+#include "graph/axes/PLScaleDictionary.h"
+#include "document/PloriaDoc.h"
 #include "SourceFixtures.h"
 
 #include <gtest/gtest.h>

@@ -3,15 +3,15 @@
 #include "CanvasEventSupport.h"
 #include "CanvasTestSupport.h"
 
-#include "ActionRegistry.h"
-#include "Alerts.h"
-#include "PLCanvasActions.h"
-#include "PLScopedPrefs.h"
-#include "PLTextObject.h"
-#include "PLTextView.h"
-#include "PLToolKind.h"
+#include "platform/widgets/ActionRegistry.h"
+#include "platform/Alerts.h"
+#include "document/widgets/PLCanvasActions.h"
+#include "shared/PLScopedPrefs.h"
+#include "graph/objects/PLTextObject.h"
+#include "document/widgets/PLTextView.h"
+#include "document/editing/PLToolKind.h"
 #include "TestSupport.h"
-#include "UndoManager.h"
+#include "platform/UndoManager.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 // answers, damaged files that leave the open document untouched.
 #include "CanvasTestSupport.h"
 
-#include "Alerts.h"
-#include "DocumentController.h"
-#include "FileDialogs.h"
-#include "KeyedArchiver.h"
-#include "NotificationCenter.h"
-#include "PLDocumentWindow.h"
-#include "PLScopedPrefs.h"
-#include "Progress.h"
+#include "platform/Alerts.h"
+#include "platform/DocumentController.h"
+#include "platform/FileDialogs.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/NotificationCenter.h"
+#include "document/widgets/PLDocumentWindow.h"
+#include "shared/PLScopedPrefs.h"
+#include "platform/Progress.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // drawn on the GUI thread, with the graph's texts on it.
 #include "CanvasTestSupport.h"
 
-#include "Alerts.h"
-#include "DrawingContext.h"
-#include "Modal.h"
-#include "PLDocumentWindow.h"
-#include "PLScopedPrefs.h"
+#include "platform/Alerts.h"
+#include "platform/DrawingContext.h"
+#include "platform/Modal.h"
+#include "document/widgets/PLDocumentWindow.h"
+#include "shared/PLScopedPrefs.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

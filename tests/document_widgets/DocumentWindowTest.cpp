@@ -2,15 +2,15 @@
 // close request that asks about unsaved changes.
 #include "CanvasTestSupport.h"
 
-#include "ActionRegistry.h"
-#include "Alerts.h"
-#include "DocumentController.h"
-#include "MainWindowTracker.h"
-#include "PLCanvasActions.h"
-#include "PLDocumentActions.h"
-#include "PLDocumentWindow.h"
-#include "PLScopedPrefs.h"
-#include "PLTextObject.h"
+#include "platform/widgets/ActionRegistry.h"
+#include "platform/Alerts.h"
+#include "platform/DocumentController.h"
+#include "platform/widgets/MainWindowTracker.h"
+#include "document/widgets/PLCanvasActions.h"
+#include "document/widgets/PLDocumentActions.h"
+#include "document/widgets/PLDocumentWindow.h"
+#include "shared/PLScopedPrefs.h"
+#include "graph/objects/PLTextObject.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,16 +2,16 @@
 // fitting into the window, Cancel, the edited mark, and texts that are no size.
 #include "CanvasTestSupport.h"
 
-#include "Alerts.h"
-#include "DocumentController.h"
-#include "MainWindowTracker.h"
-#include "Modal.h"
-#include "PLDocSizeController.h"
-#include "PLDocumentActions.h"
-#include "PLDocumentWindow.h"
-#include "PLGraphView.h"
-#include "PLScopedPrefs.h"
-#include "PloriaDoc.h"
+#include "platform/Alerts.h"
+#include "platform/DocumentController.h"
+#include "platform/widgets/MainWindowTracker.h"
+#include "platform/Modal.h"
+#include "document/widgets/panels/PLDocSizeController.h"
+#include "document/widgets/PLDocumentActions.h"
+#include "document/widgets/PLDocumentWindow.h"
+#include "document/widgets/PLGraphView.h"
+#include "shared/PLScopedPrefs.h"
+#include "document/PloriaDoc.h"
 #include "TestSupport.h"
 
 #include <QAction>

@@ -3,16 +3,16 @@
 // restored objects hold no single selected graph), Close and the edited mark.
 #include "PanelsTestSupport.h"
 
-#include "PLAxisPane.h"
-#include "PLAxisPaneMapping.h"
-#include "PLFontPanel.h"
-#include "PLFontSettingTextView.h"
-#include "PLGraphAttributesController.h"
-#include "PLGraphAttributesEditCount.h"
-#include "PLRadioMatrix.h"
+#include "document/widgets/panels/PLAxisPane.h"
+#include "document/panels/PLAxisPaneMapping.h"
+#include "document/widgets/panels/PLFontPanel.h"
+#include "document/widgets/panels/PLFontSettingTextView.h"
+#include "document/widgets/panels/PLGraphAttributesController.h"
+#include "document/panels/PLGraphAttributesEditCount.h"
+#include "document/widgets/panels/PLRadioMatrix.h"
 
-#include "Modal.h"
-#include "NotificationCenter.h"
+#include "platform/Modal.h"
+#include "platform/NotificationCenter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,16 +3,16 @@
 // series, regression, bars, the stacked-bar rescale and its feedback to the worksheet.
 #include "PanelsTestSupport.h"
 
-#include "PLGraphAttributesController.h"
-#include "PLGraphAttributesEditCount.h"
-#include "PLRadioMatrix.h"
-#include "PLSymbolLineListView.h"
-#include "PLSymbolLinePane.h"
-#include "PLSymbolLineSelectionView.h"
+#include "document/widgets/panels/PLGraphAttributesController.h"
+#include "document/panels/PLGraphAttributesEditCount.h"
+#include "document/widgets/panels/PLRadioMatrix.h"
+#include "document/widgets/panels/PLSymbolLineListView.h"
+#include "document/widgets/panels/PLSymbolLinePane.h"
+#include "document/widgets/panels/PLSymbolLineSelectionView.h"
 
-#include "NotificationCenter.h"
-#include "PLColorTable.h"
-#include "PLColorTableView.h"
+#include "platform/NotificationCenter.h"
+#include "graph/render/PLColorTable.h"
+#include "graph/widgets/PLColorTableView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

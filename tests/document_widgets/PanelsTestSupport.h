@@ -3,18 +3,18 @@
 // of it.
 #pragma once
 
-#include "PLGraphAttributesCanvas.h"
+#include "document/panels/PLGraphAttributesCanvas.h"
 
-#include "Alerts.h"
-#include "DrawingContext.h"
-#include "PLCanvasDecoders.h"
-#include "PLDataSource.h"
-#include "PLGraphObject.h"
-#include "PLObject.h"
-#include "PLScalePart.h"
-#include "PLScopedPrefs.h"
-#include "PLTextObject.h"
-#include "PloriaDoc.h"
+#include "platform/Alerts.h"
+#include "platform/DrawingContext.h"
+#include "graph/objects/PLCanvasDecoders.h"
+#include "language/datasource/PLDataSource.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLObject.h"
+#include "graph/axes/PLScalePart.h"
+#include "shared/PLScopedPrefs.h"
+#include "graph/objects/PLTextObject.h"
+#include "document/PloriaDoc.h"
 #include "TestSupport.h"
 
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // and an alert recorder, so refusals are recorded rather than shown.
 #pragma once
 
-#include "Alerts.h"
-#include "PLScopedPrefs.h"
+#include "platform/Alerts.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

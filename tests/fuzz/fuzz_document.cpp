@@ -3,8 +3,8 @@
 // saved again, without a crash, a hang or unbounded memory. Built as a libFuzzer target
 // with clang (PLORIA_FUZZ), and run over the seed corpus by a CTest with every build.
 #include "FuzzDocumentEnvironment.h"
-#include "PLRenderingView.h"
-#include "PloriaDoc.h"
+#include "graph/render/PLRenderingView.h"
+#include "document/PloriaDoc.h"
 
 #include <QByteArray>
 #include <QImage>

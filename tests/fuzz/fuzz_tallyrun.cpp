@@ -4,7 +4,7 @@
 // hang or unbounded memory. Built as a libFuzzer target with clang (PLORIA_FUZZ), and run
 // over the seed corpus by a CTest with every build.
 #include "FuzzDocumentEnvironment.h"
-#include "PloriaDoc.h"
+#include "document/PloriaDoc.h"
 
 #include <QByteArray>
 

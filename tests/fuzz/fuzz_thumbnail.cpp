@@ -2,7 +2,7 @@
 // or read and drawn into a small thumbnail, without a crash, a hang or unbounded memory.
 // Built as a libFuzzer target with clang, and run over the seed corpus by a CTest with
 // every build.
-#include "PLDocument_QL.h"
+#include "preview/plugin/PLDocument_QL.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // edges, the grid, the Y2 axis, and the date and text-label X axes.
 #include "PLAxisTestSupport.h"
 
-#include "PLScalePart.h"
+#include "graph/axes/PLScalePart.h"
 
 #include <gtest/gtest.h>
 

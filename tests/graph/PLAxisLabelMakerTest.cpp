@@ -2,11 +2,11 @@
 // logarithmic label choice, measuring, and the archive form of the label dictionaries.
 #include "PLAxisTestSupport.h"
 
-#include "PLDrawingTextBuffer.h"
+#include "graph/render/PLDrawingTextBuffer.h"
 
-#include "DrawingArchive.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
+#include "platform/DrawingArchive.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
 #include <QLocale>
 

@@ -2,10 +2,10 @@
 // plain label step, and readers of the label dictionaries and of the built paths.
 #pragma once
 
-#include "PLAxisBuilder.h"
-#include "PLAxisLabelMaker.h"
+#include "graph/axes/PLAxisBuilder.h"
+#include "graph/axes/PLAxisLabelMaker.h"
 
-#include "BezierPath.h"
+#include "platform/BezierPath.h"
 
 #include <QStringList>
 

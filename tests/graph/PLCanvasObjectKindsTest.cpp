@@ -1,16 +1,16 @@
 // Every canvas object kind together: what each allows the canvas and the panels to do,
 // an object array of every kind archived and read back as independent copies, and one
 // object of each kind rendered into a PNG and a PDF and probed pixel by pixel.
-#include "DrawingArchive.h"
+#include "platform/DrawingArchive.h"
 #include "PLCanvasObjectTestSupport.h"
-#include "PLColorTable.h"
-#include "PLExpPartObject.h"
-#include "PLFigureObject.h"
-#include "PLImageObject.h"
-#include "PLLineObject.h"
-#include "PLRegendObject.h"
-#include "PLRenderingView.h"
-#include "PLTextObject.h"
+#include "graph/render/PLColorTable.h"
+#include "graph/objects/PLExpPartObject.h"
+#include "graph/objects/PLFigureObject.h"
+#include "graph/objects/PLImageObject.h"
+#include "graph/objects/PLLineObject.h"
+#include "graph/objects/PLRegendObject.h"
+#include "graph/render/PLRenderingView.h"
+#include "graph/objects/PLTextObject.h"
 #include "TestSupport.h"
 
 #include <QBuffer>

@@ -2,10 +2,10 @@
 // round trips and hand-made archives of chosen keys.
 #pragma once
 
-#include "DrawingContext.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "PLCanvasDecoders.h"
+#include "platform/DrawingContext.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "graph/objects/PLCanvasDecoders.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,9 +1,9 @@
 // The 27-colour palette and its picker: the table values, the swatch grid in the picker's
 // unflipped coordinates, what a click does (driven by simulated mouse events), what is
 // redrawn, and the pixels of the palette and its mark.
-#include "PLColorTable.h"
-#include "NotificationCenter.h"
-#include "PLColorTableView.h"
+#include "graph/render/PLColorTable.h"
+#include "platform/NotificationCenter.h"
+#include "graph/widgets/PLColorTableView.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The text buffer: used rectangle with the line padding, glyph locations, wrapping at the
 // container width, lines cut by the container height, drawing, and buffers that share no
 // layout, so threads that each own their buffers measure and draw side by side.
-#include "PLDrawingTextBuffer.h"
-#include "DrawingContext.h"
+#include "graph/render/PLDrawingTextBuffer.h"
+#include "platform/DrawingContext.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

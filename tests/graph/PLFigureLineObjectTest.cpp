@@ -1,10 +1,10 @@
 // Figures and lines as numbers: frames, outline paths, arrow heads and dots, handles, hit
 // tests, resizing with corner flips, straightening, what their drawing paints, and their
 // archives with missing and damaged keys.
-#include "DrawingArchive.h"
+#include "platform/DrawingArchive.h"
 #include "PLCanvasObjectTestSupport.h"
-#include "PLFigureObject.h"
-#include "PLLineObject.h"
+#include "graph/objects/PLFigureObject.h"
+#include "graph/objects/PLLineObject.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 // Moving, resizing and restyling a graph built from parsed sources: the plot rectangle,
 // margins, cached paths, labels and series geometry follow, compared with the same graph
 // built afresh at the place the edit leads to.
-#include "PLAxisLabelMaker.h"
-#include "PLGraphObject.h"
-#include "PLScopedPrefs.h"
+#include "graph/axes/PLAxisLabelMaker.h"
+#include "graph/graph/PLGraphObject.h"
+#include "shared/PLScopedPrefs.h"
 #include "PlotTestSources.h"
 
-#include "Alerts.h"
+#include "platform/Alerts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The graph as an edited canvas object, as numbers: capability answers, attributes, the
 // minimum size and hit test, the pivot and handles, the plot rectangle its children see,
 // the axis-position code and the point search the child anchors start from.
-#include "PLGraphObject.h"
+#include "graph/graph/PLGraphObject.h"
 
-#include "PLAxisLabelMaker.h"
+#include "graph/axes/PLAxisLabelMaker.h"
 
-#include "AffineTransform.h"
+#include "platform/AffineTransform.h"
 
 #include <gtest/gtest.h>
 

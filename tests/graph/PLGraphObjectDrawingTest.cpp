@@ -1,12 +1,12 @@
 // Painting a graph from its caches: the fixed order, grid styles, the axis stroke, labels
 // drawn where they were measured (also when the graph is turned), and handles only on
 // screen.
-#include "PLGraphObject.h"
+#include "graph/graph/PLGraphObject.h"
 
-#include "PLAxisBuilder.h"
-#include "PLAxisLabelMaker.h"
+#include "graph/axes/PLAxisBuilder.h"
+#include "graph/axes/PLAxisLabelMaker.h"
 
-#include "DrawingContext.h"
+#include "platform/DrawingContext.h"
 
 #include <QPainter>
 

@@ -1,14 +1,14 @@
 // The graph object: starting values from the preferences, the series list and its
 // lookups, the keyed archive (round trip, the fallbacks of older documents for the
 // application and for the preview) and the document-version conversions.
-#include "PLGraphObject.h"
+#include "graph/graph/PLGraphObject.h"
 
-#include "PLDrawAreaProvider.h"
-#include "PLPrefKeys.h"
-#include "PLScopedPrefs.h"
+#include "graph/graph/PLDrawAreaProvider.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLScopedPrefs.h"
 
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // and a PDF under the test output folder for a person to look at; the numbers that can be
 // checked are: label texts read back from the PDF, labels standing on their ticks, no
 // "nan" anywhere, and axis pixels where the frame must be.
-#include "PLGraphObject.h"
+#include "graph/graph/PLGraphObject.h"
 #include "SourceFixtures.h"
 
-#include "PLDataSource.h"
-#include "PLPrefKeys.h"
-#include "PLScalePart.h"
-#include "PLScopedPrefs.h"
+#include "language/datasource/PLDataSource.h"
+#include "shared/PLPrefKeys.h"
+#include "graph/axes/PLScalePart.h"
+#include "shared/PLScopedPrefs.h"
 
-#include "Alerts.h"
-#include "DrawingContext.h"
+#include "platform/Alerts.h"
+#include "platform/DrawingContext.h"
 #include "TestSupport.h"
 
 #include <QFile>

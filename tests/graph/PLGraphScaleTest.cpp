@@ -1,7 +1,7 @@
 // Axis scale records of a graph: filling records (label types, common exponents, carried
 // leading digits, division counts, options), label-type tests, labelled divisions, the
 // grid check, applying scale dictionaries, and the dictionary's QVariantMap form.
-#include "PLGraphObject.h"
+#include "graph/graph/PLGraphObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Multiple graphs and the graph's plot-data passes: sub-graph geometry applied for one
 // pass and restored when the pass ends, the sub-graph of a series, axis sides per
 // sub-graph, rebuilding only the text series, and the graph's series from its sources.
-#include "PLMultiGraph.h"
-#include "PLGraphObject.h"
-#include "PLScopedPrefs.h"
+#include "graph/graph/PLMultiGraph.h"
+#include "graph/graph/PLGraphObject.h"
+#include "shared/PLScopedPrefs.h"
 #include "PlotTestSources.h"
 
-#include "Alerts.h"
+#include "platform/Alerts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Canvas object geometry as numbers: handles, hit tests, resizing with handle flips and the
 // minimum size, rotation and the next-90-degree rules, following a mother graph, and the
 // conversions of objects from older document formats.
-#include "DrawingContext.h"
-#include "PLDrawAreaProvider.h"
-#include "PLObjectConversion.h"
-#include "PLPathFlip.h"
-#include "PLRotatableObject.h"
+#include "platform/DrawingContext.h"
+#include "graph/graph/PLDrawAreaProvider.h"
+#include "graph/objects/PLObjectConversion.h"
+#include "graph/render/PLPathFlip.h"
+#include "graph/objects/PLRotatableObject.h"
 
 #include <QImage>
 #include <QPainter>

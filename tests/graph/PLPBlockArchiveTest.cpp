@@ -1,13 +1,13 @@
 // The keyed archive of a series and of a graph's series list: the full round trip, keys
 // that older documents lack, the version-1.7 conversion, and damaged archives (counts
 // that disagree, entries of the wrong kind, chains that loop or run very long).
-#include "PLPBlock.h"
+#include "graph/series/PLPBlock.h"
 
-#include "ArchiveFormat.h"
-#include "DrawingArchive.h"
-#include "DrawingContext.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
+#include "platform/ArchiveFormat.h"
+#include "platform/DrawingArchive.h"
+#include "platform/DrawingContext.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
 #include <QPainter>
 #include <QRandomGenerator>

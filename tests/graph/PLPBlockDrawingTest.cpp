@@ -1,9 +1,9 @@
 // The series drawing passes through a recording context: what is filled and stroked, in
 // which colour, width and dash, under which clip, and what is left alone.
-#include "PLPBlock.h"
+#include "graph/series/PLPBlock.h"
 
-#include "DrawingContext.h"
-#include "PLColorTable.h"
+#include "platform/DrawingContext.h"
+#include "graph/render/PLColorTable.h"
 
 #include <QPainter>
 

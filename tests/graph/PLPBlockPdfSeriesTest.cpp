@@ -2,11 +2,11 @@
 // and for solid and dashed lines, the page shows what Qt's own drawing of the same series
 // shows, and the file is smaller. In images, a series' symbols drawn together look as
 // they look painted one by one.
-#include "PLPBlock.h"
+#include "graph/series/PLPBlock.h"
 
-#include "DrawingContext.h"
-#include "PLColorTable.h"
-#include "PdfPageWriter.h"
+#include "platform/DrawingContext.h"
+#include "graph/render/PLColorTable.h"
+#include "platform/pdf/PdfPageWriter.h"
 #include "TestSupport.h"
 
 #include <QPainter>

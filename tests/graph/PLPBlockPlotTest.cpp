@@ -2,10 +2,10 @@
 // and stacked bases with their points, stacked bar bases, regression curves in place of
 // the line, per-point text entries and their layout, bar labels, and the guarantee that
 // no infinite or undefined coordinate reaches a path.
-#include "PLPBlock.h"
-#include "PLPlotMapping.h"
+#include "graph/series/PLPBlock.h"
+#include "graph/series/PLPlotMapping.h"
 
-#include "AffineTransform.h"
+#include "platform/AffineTransform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Draws one series of every symbol, line, bar and error-bar code into a PNG and a PDF
 // under the test output folder, for a person to look at, and probes pixels of both where
 // the shapes must be and must not be.
-#include "PLPBlock.h"
+#include "graph/series/PLPBlock.h"
 
-#include "DrawingContext.h"
-#include "PLColorTable.h"
-#include "PLDrawingTextBuffer.h"
+#include "platform/DrawingContext.h"
+#include "graph/render/PLColorTable.h"
+#include "graph/render/PLDrawingTextBuffer.h"
 #include "TestSupport.h"
 
 #include <QFile>

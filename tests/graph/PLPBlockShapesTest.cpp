@@ -1,8 +1,8 @@
 // Geometry of every series shape as numbers: symbols per code and size, bars and their
 // hatching, error bars, line and bar-top segments, sample paths, and the code queries.
-#include "PLPBlock.h"
+#include "graph/series/PLPBlock.h"
 
-#include "AttributedString.h"
+#include "platform/AttributedString.h"
 
 #include <gtest/gtest.h>
 

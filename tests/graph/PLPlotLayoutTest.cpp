@@ -1,11 +1,11 @@
 // Plot data layout: mapping bands of Y and Y2, bar slots side by side and piled on linear
 // and logarithmic axes, text groups, stick, histogram and ordinary bar widths, piled bases
 // and totals (also with a series shorter than its group), and sub-graph geometry.
-#include "PLPlotLayout.h"
-#include "PLScopedPrefs.h"
+#include "graph/series/PLPlotLayout.h"
+#include "shared/PLScopedPrefs.h"
 #include "PlotTestSources.h"
 
-#include "Alerts.h"
+#include "platform/Alerts.h"
 
 #include <gtest/gtest.h>
 

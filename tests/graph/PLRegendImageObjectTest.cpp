@@ -1,13 +1,13 @@
 // Legend entries and picture objects: the legend's fixed box and sample paths, the order
 // and colours in which it paints bar, line and symbol, paths that move with the frame,
 // pictures read from a pasteboard, centring, and both archives with damaged values.
-#include "DrawingArchive.h"
+#include "platform/DrawingArchive.h"
 #include "PLCanvasObjectTestSupport.h"
-#include "PLColorTable.h"
-#include "PLDrawAreaProvider.h"
-#include "PLImageObject.h"
-#include "PLRegendObject.h"
-#include "PLRotatableObject.h"
+#include "graph/render/PLColorTable.h"
+#include "graph/graph/PLDrawAreaProvider.h"
+#include "graph/objects/PLImageObject.h"
+#include "graph/objects/PLRegendObject.h"
+#include "graph/objects/PLRotatableObject.h"
 
 #include <QBuffer>
 #include <QMimeData>

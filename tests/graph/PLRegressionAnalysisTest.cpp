@@ -1,10 +1,10 @@
 // Regression fits: the documented examples and codes, known coefficients recovered from
 // exact data for every kind, an ill-conditioned polynomial case against a reference in
 // extended precision, evaluation limits and the coefficient text.
-#include "PLRegressionAnalysis.h"
+#include "graph/regression/PLRegressionAnalysis.h"
 
-#include "Alerts.h"
-#include "Strings.h"
+#include "platform/Alerts.h"
+#include "platform/Strings.h"
 
 #include <gtest/gtest.h>
 

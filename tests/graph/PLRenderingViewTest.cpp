@@ -1,8 +1,8 @@
 // Off-screen rendering of object lists: what is drawn and skipped, the bounds mapping at a
 // scale and offset, the PNG and PDF outputs probed pixel by pixel, and the refusal to draw
 // on a thread that does not own the objects.
-#include "PLRenderingView.h"
-#include "DrawingContext.h"
+#include "graph/render/PLRenderingView.h"
+#include "platform/DrawingContext.h"
 #include "TestSupport.h"
 
 #include <QBuffer>

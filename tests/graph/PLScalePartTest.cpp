@@ -1,6 +1,6 @@
 // Automatic axis scales, typed-scale checks and date-axis layout: the documented
 // examples, codes for non-finite and overflowing extremes, and date labels per format.
-#include "PLScalePart.h"
+#include "graph/axes/PLScalePart.h"
 
 #include <gtest/gtest.h>
 

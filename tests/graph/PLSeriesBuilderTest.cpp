@@ -1,13 +1,13 @@
 // Series construction from sources: the presets and their pass counters, bar withdrawal,
 // segment borrowing, text negation, renewal by revision, and rows that reach the right
 // series when two sources share an identification.
-#include "PLSeriesBuilder.h"
-#include "Alerts.h"
-#include "PLDataSource.h"
-#include "PLPBlock.h"
-#include "PLScopedPrefs.h"
-#include "PLSourceKeys.h"
-#include "PLSourceView.h"
+#include "graph/series/PLSeriesBuilder.h"
+#include "platform/Alerts.h"
+#include "language/datasource/PLDataSource.h"
+#include "graph/series/PLPBlock.h"
+#include "shared/PLScopedPrefs.h"
+#include "language/datasource/PLSourceKeys.h"
+#include "graph/series/PLSourceView.h"
 #include "PlotTestSources.h"
 
 #include <gtest/gtest.h>

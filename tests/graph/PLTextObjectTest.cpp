@@ -1,11 +1,11 @@
 // Text and exponent-part objects: fitting frames to their text, font and colour changes
 // that keep the right corner, placing at anchors and beside axes, what their drawing
 // paints (nothing while edited), older-document conversion and their archives.
-#include "PLTextObject.h"
-#include "DrawingArchive.h"
+#include "graph/objects/PLTextObject.h"
+#include "platform/DrawingArchive.h"
 #include "PLCanvasObjectTestSupport.h"
-#include "PLDrawAreaProvider.h"
-#include "PLExpPartObject.h"
+#include "graph/graph/PLDrawAreaProvider.h"
+#include "graph/objects/PLExpPartObject.h"
 
 using namespace platform;
 using namespace canvastest;

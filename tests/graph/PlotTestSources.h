@@ -2,10 +2,10 @@
 // the series-construction and plot-data tests.
 #pragma once
 
-#include "PLDataSource.h"
-#include "PLPBlock.h"
-#include "PLSeriesBuilder.h"
-#include "PLSourceView.h"
+#include "language/datasource/PLDataSource.h"
+#include "graph/series/PLPBlock.h"
+#include "graph/series/PLSeriesBuilder.h"
+#include "graph/series/PLSourceView.h"
 #include "SourceFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The keyed archive of a source: the round trip, the key order, the fallbacks of older
 // archives, and damaged archives whose model would be read past its table.
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "NotificationCenter.h"
-#include "PLDataSource.h"
-#include "PLPrefModel.h"
-#include "PLScopedPrefs.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/NotificationCenter.h"
+#include "language/datasource/PLDataSource.h"
+#include "shared/PLPrefModel.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <QCborArray>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The source model: defaults and emptying, the header container, identifications, the
 // table readers (guarded against short or empty tables) and the preference reactions.
-#include "NotificationCenter.h"
-#include "PLDataSource.h"
-#include "PLPrefModel.h"
-#include "PLScopedPrefs.h"
+#include "platform/NotificationCenter.h"
+#include "language/datasource/PLDataSource.h"
+#include "shared/PLPrefModel.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Source texts are outside input: random texts made of the language's own pieces must
 // parse to a consistent model or to a fault whose range lies inside the text.
-#include "Alerts.h"
-#include "PLDataSource.h"
-#include "PLScopedPrefs.h"
+#include "platform/Alerts.h"
+#include "language/datasource/PLDataSource.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <unicode/locid.h>
 #include <unicode/timezone.h>

@@ -1,14 +1,14 @@
 // Parsing whole data sources: every header keyword with its faults (code and exact
 // range), the header container defaults, each data kind with segments and error bars,
 // indexation, and the alert and error selection of a fault.
-#include "Alerts.h"
-#include "NotificationCenter.h"
-#include "PLAlerts.h"
-#include "PLDataSource.h"
-#include "PLPrefKeys.h"
-#include "PLPrefModel.h"
-#include "PLScopedPrefs.h"
-#include "Strings.h"
+#include "platform/Alerts.h"
+#include "platform/NotificationCenter.h"
+#include "shared/PLAlerts.h"
+#include "language/datasource/PLDataSource.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLPrefModel.h"
+#include "shared/PLScopedPrefs.h"
+#include "platform/Strings.h"
 
 #include <unicode/locid.h>
 #include <unicode/timezone.h>

@@ -1,6 +1,6 @@
 // The engine's checks for callers outside a program: one number, a data line, and a new
 // constant's name, each with its code and the range of the first fault.
-#include "EVCalcEngine.h"
+#include "language/engine/EVCalcEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Conversion of programs to reverse Polish code: the code written for each construct, the
 // side results (list lengths, list kind, x range start, assignment counts) and every
 // grammar error with the token it names.
-#include "EVCalcEngine.h"
-#include "EVCalcEvaluator.h"
+#include "language/engine/EVCalcEngine.h"
+#include "language/engine/EVCalcEvaluator.h"
 
 #include <gtest/gtest.h>
 

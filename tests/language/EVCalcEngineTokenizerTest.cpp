@@ -1,6 +1,6 @@
 // The engine's tokenizer: token codes, kinds and text ranges of every token kind, every
 // tokenizer error with its record, the table limits and damaged programs.
-#include "EVCalcEngine.h"
+#include "language/engine/EVCalcEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The evaluator's two ways of running a program, on plain numbers and on values that carry
 // texts: a table of programs run both ways gives bit-identical numbers, the same codes and
 // code positions, the same rows, passes, alerts and cancellation.
-#include "EVCalcEngine.h"
-#include "EVCalcEvaluator.h"
+#include "language/engine/EVCalcEngine.h"
+#include "language/engine/EVCalcEvaluator.h"
 
-#include "Alerts.h"
-#include "Progress.h"
+#include "platform/Alerts.h"
+#include "platform/Progress.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

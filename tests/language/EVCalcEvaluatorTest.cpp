@@ -1,10 +1,10 @@
 // Evaluation of reverse Polish programs: x ranges, parameter and serial lists, constant
 // folding, sums, memories and ginit, fread and %data reads, the clipping alert, and the
 // exact code and code position of every evaluation fault.
-#include "EVCalcEvaluator.h"
-#include "EVExpHeader.h"
+#include "language/engine/EVCalcEvaluator.h"
+#include "language/engine/EVExpHeader.h"
 
-#include "Alerts.h"
+#include "platform/Alerts.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The value stack: every operator and function with its domain (33) and range (34)
 // errors, truth of values, switch, list selection and the table reads.
-#include "EVCalcStack.h"
+#include "language/engine/EVCalcStack.h"
 
 #include <gtest/gtest.h>
 

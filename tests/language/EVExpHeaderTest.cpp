@@ -1,6 +1,6 @@
 // The engine's header lines: %format codes and their fitting to the columns, the %data
 // block, the %external line, each fault with its exact code and text range.
-#include "EVExpHeader.h"
+#include "language/engine/EVExpHeader.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

@@ -1,18 +1,18 @@
 // The external data file: the line splitter, loading in several encodings and as RTF,
 // damaged files, line normalisation, offered lines, the fread table with its segments and
 // the short-read alert, and both archive forms.
-#include "EVFreadSource.h"
-#include "EVDataLineSplitter.h"
-#include "EVTextFileReader.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "PLPrefKeys.h"
-#include "PLScopedPrefs.h"
-#include "PositionalArchiver.h"
-#include "PositionalUnarchiver.h"
+#include "language/fread/EVFreadSource.h"
+#include "language/fread/EVDataLineSplitter.h"
+#include "language/fread/EVTextFileReader.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLScopedPrefs.h"
+#include "platform/PositionalArchiver.h"
+#include "platform/PositionalUnarchiver.h"
 #include "TestSupport.h"
 
-#include "Alerts.h"
+#include "platform/Alerts.h"
 
 #include <QDir>
 #include <QRandomGenerator>

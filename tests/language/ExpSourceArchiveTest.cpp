@@ -1,9 +1,9 @@
 // The expression source's fields and keyed archive: the round trip inside a set of
 // sources, the conditional fread target, older archives' fallbacks and damaged values.
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "NotificationCenter.h"
-#include "PLExpSource.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/NotificationCenter.h"
+#include "language/expsource/PLExpSource.h"
 
 #include <gtest/gtest.h>
 

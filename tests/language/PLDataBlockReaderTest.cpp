@@ -1,10 +1,10 @@
 // The data-row grammar, histogram classes and date fields, read straight from text: codes,
 // exact error ranges, values, labels and segments.
-#include "PLDataBlockReader.h"
-#include "NumberText.h"
-#include "PLDataSource.h"
-#include "PLDateFieldReader.h"
-#include "PLSourceCodes.h"
+#include "language/datasource/PLDataBlockReader.h"
+#include "platform/NumberText.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/datasource/PLDateFieldReader.h"
+#include "language/datasource/PLSourceCodes.h"
 
 #include <unicode/locid.h>
 #include <unicode/timezone.h>

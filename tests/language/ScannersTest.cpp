@@ -1,7 +1,7 @@
 // The source text scanners: exact codes, values and the position each leaves behind,
 // the single-number field check and the normalisation of pasted text.
-#include "PLDataSource.h"
-#include "PLScopedPrefs.h"
+#include "language/datasource/PLDataSource.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Data-file texts: decoding by encoding number and by detection, strict encoding, and the
 // RTF writer and reader with damaged and deeply nested input.
-#include "EVTextFileReader.h"
-#include "EVTextFileWriter.h"
+#include "language/fread/EVTextFileReader.h"
+#include "language/fread/EVTextFileWriter.h"
 
 #include <QFile>
 #include <QTemporaryDir>

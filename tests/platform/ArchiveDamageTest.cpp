@@ -1,10 +1,10 @@
 // Damaged, truncated, hostile and wrongly typed archives: each must be refused or read as
 // defaults, never crash, hang or allocate without bound; plus the positional archive.
-#include "ArchiveFormat.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "PositionalArchiver.h"
-#include "PositionalUnarchiver.h"
+#include "platform/ArchiveFormat.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/PositionalArchiver.h"
+#include "platform/PositionalUnarchiver.h"
 
 #include <QCborArray>
 #include <QCborMap>

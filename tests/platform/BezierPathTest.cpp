@@ -1,8 +1,8 @@
 // Path builders as element lists, bounds, containment under both winding rules, and the
 // pens and fills a path produces.
-#include "BezierPath.h"
-#include "AffineTransform.h"
-#include "DrawingContext.h"
+#include "platform/BezierPath.h"
+#include "platform/AffineTransform.h"
+#include "platform/DrawingContext.h"
 
 #include <QPaintEngine>
 #include <QPainter>

@@ -1,9 +1,9 @@
 // Notifications, user defaults, strings tables, alerts and locale-proof number text.
-#include "Alerts.h"
-#include "NotificationCenter.h"
-#include "NumberText.h"
-#include "Strings.h"
-#include "UserDefaults.h"
+#include "platform/Alerts.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NumberText.h"
+#include "platform/Strings.h"
+#include "platform/UserDefaults.h"
 
 #include <QLocale>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // The document base: the edited mark, atomic saves that never damage the old file, and
 // failed opens and reverts that report with an alert and leave the document as it was.
-#include "Document.h"
+#include "platform/Document.h"
 
-#include "Alerts.h"
-#include "ErrorCodes.h"
+#include "platform/Alerts.h"
+#include "platform/ErrorCodes.h"
 
 #include <gtest/gtest.h>
 

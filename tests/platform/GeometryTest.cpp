@@ -1,8 +1,8 @@
 // Rectangle rules where the canvas differs from QRectF, transforms and colours.
-#include "Geometry.h"
-#include "AffineTransform.h"
-#include "BezierPath.h"
-#include "Color.h"
+#include "platform/Geometry.h"
+#include "platform/AffineTransform.h"
+#include "platform/BezierPath.h"
+#include "platform/Color.h"
 
 #include <gtest/gtest.h>
 

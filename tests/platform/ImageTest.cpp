@@ -1,7 +1,7 @@
 // Images keep their bytes, report their size in points and draw upright; PNG and PDF
 // output drawn through the context is read back and probed.
-#include "Image.h"
-#include "DrawingContext.h"
+#include "platform/Image.h"
+#include "platform/DrawingContext.h"
 
 #include "TestSupport.h"
 

@@ -1,8 +1,8 @@
 // Application-wide actions: the target is found when the action is used (focused widget,
 // then the main window's targets, then the fallbacks), validation decides before a
 // shortcut runs, and menus show the state computed as they open.
-#include "ActionRegistry.h"
-#include "MainWindowTracker.h"
+#include "platform/widgets/ActionRegistry.h"
+#include "platform/widgets/MainWindowTracker.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // application writes them.
 #pragma once
 
-#include "DrawingArchive.h"
-#include "KeyedArchiver.h"
-#include "PLFigureObject.h"
-#include "PLGraphObject.h"
-#include "PLPBlock.h"
+#include "platform/DrawingArchive.h"
+#include "platform/KeyedArchiver.h"
+#include "graph/objects/PLFigureObject.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/series/PLPBlock.h"
 
 #include <QFile>
 #include <QSaveFile>

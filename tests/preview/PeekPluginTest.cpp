@@ -2,7 +2,7 @@
 // entry points it exports, the libraries it was linked from, and the installed layout in
 // which the thumbnailer finds it.
 #include "PeekDocuments.h"
-#include "PloriaPeekInterface.h"
+#include "preview/PloriaPeekInterface.h"
 
 #include <QDir>
 #include <QDirIterator>

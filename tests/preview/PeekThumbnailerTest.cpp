@@ -2,7 +2,7 @@
 // at that size, no handles, no hidden objects, older documents converted, the whole page
 // as PDF and PNG, and every unreadable document refused with a failure and no output.
 #include "PeekDocuments.h"
-#include "PloriaDoc.h"
+#include "document/PloriaDoc.h"
 #include "TestSupport.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // The alert catalogue: every family's code-to-key mapping, buttons and answers, the
 // English texts behind every key, and placeholder safety of translated formats.
-#include "PLAlerts.h"
-#include "Alerts.h"
-#include "Strings.h"
+#include "shared/PLAlerts.h"
+#include "platform/Alerts.h"
+#include "platform/Strings.h"
 
 #include <QDir>
 #include <QFile>

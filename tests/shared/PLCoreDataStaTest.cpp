@@ -1,12 +1,12 @@
 // The expression store: seeding from the preferences, the recall menu, the history rules,
 // constants, the answers at quit, lossless saving and the refusal of damaged files.
-#include "PLCoreDataSta.h"
+#include "shared/PLCoreDataSta.h"
 
-#include "Alerts.h"
-#include "NotificationCenter.h"
-#include "PLPrefModel.h"
-#include "PLScopedPrefs.h"
-#include "Strings.h"
+#include "platform/Alerts.h"
+#include "platform/NotificationCenter.h"
+#include "shared/PLPrefModel.h"
+#include "shared/PLScopedPrefs.h"
+#include "platform/Strings.h"
 
 #include <QDir>
 #include <QFile>

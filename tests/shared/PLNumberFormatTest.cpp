@@ -1,6 +1,6 @@
 // Number and format helpers: the documented results at decade boundaries and in the
 // digit walk, and defined, prompt answers for infinite, NaN and extreme values.
-#include "PLNumberFormat.h"
+#include "shared/PLNumberFormat.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The process-wide objects stay valid whatever order their owners end in: the latest
 // one still alive is current, and none points at a destroyed object.
-#include "Alerts.h"
-#include "PLCoreDataSta.h"
-#include "PLPrefModel.h"
-#include "PLScopedPrefs.h"
+#include "platform/Alerts.h"
+#include "shared/PLCoreDataSta.h"
+#include "shared/PLPrefModel.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // cross of radius r around a point.
 #pragma once
 
-#include "BezierPath.h"
-#include "Geometry.h"
+#include "platform/BezierPath.h"
+#include "platform/Geometry.h"
 
 namespace markshapes {
 

@@ -2,7 +2,7 @@
 // language: parsed with alerts suppressed, marked valid and identified.
 #pragma once
 
-#include "PLDataSource.h"
+#include "language/datasource/PLDataSource.h"
 
 #include <gtest/gtest.h>
 

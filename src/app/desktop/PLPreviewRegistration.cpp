@@ -1,6 +1,6 @@
 // The registration: a look in the system's data folders, the user's copies of the two
 // files, and the update of the user's MIME database.
-#include "PLPreviewRegistration.h"
+#include "app/desktop/PLPreviewRegistration.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Build-time tool: writes the shipped sample data and example documents into the given
 // share folder, computing and plotting them with the program's own libraries.
-#include "PLCoreDataSta.h"
-#include "PLExampleMaker.h"
-#include "PLScopedPrefs.h"
+#include "shared/PLCoreDataSta.h"
+#include "app/shell/PLExampleMaker.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

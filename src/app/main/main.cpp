@@ -1,12 +1,12 @@
 // The program: a second start hands its documents to the running one; otherwise the
 // delegate starts the application in order, the event loop runs, and the quit order ends
 // it, also when the session asks the program to end with a termination signal.
-#include "PLDelegate.h"
-#include "PLFirstPaintProbe.h"
-#include "PLSingleInstance.h"
+#include "app/widgets/PLDelegate.h"
+#include "app/widgets/PLFirstPaintProbe.h"
+#include "app/shell/PLSingleInstance.h"
 
-#include "ResourceFolder.h"
-#include "WidgetPresenters.h"
+#include "platform/ResourceFolder.h"
+#include "platform/widgets/WidgetPresenters.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

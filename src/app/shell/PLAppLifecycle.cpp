@@ -1,5 +1,5 @@
 // Start-up and quit order.
-#include "PLAppLifecycle.h"
+#include "app/shell/PLAppLifecycle.h"
 
 namespace PLAppLifecycle {
 

@@ -1,17 +1,17 @@
 // The shipped sample data and example documents, computed and built here.
-#include "PLExampleMaker.h"
+#include "app/shell/PLExampleMaker.h"
 
-#include "PLDataSource.h"
-#include "PLExpSource.h"
-#include "PLGraphObject.h"
-#include "PLNumberFormat.h"
-#include "PLNumberedKeys.h"
-#include "PLScalePart.h"
-#include "PLSupportFolder.h"
-#include "PloriaDoc.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/expsource/PLExpSource.h"
+#include "graph/graph/PLGraphObject.h"
+#include "shared/PLNumberFormat.h"
+#include "app/shell/PLNumberedKeys.h"
+#include "graph/axes/PLScalePart.h"
+#include "app/shell/PLSupportFolder.h"
+#include "document/PloriaDoc.h"
 
-#include "Color.h"
-#include "Font.h"
+#include "platform/Color.h"
+#include "platform/Font.h"
 
 #include <QDir>
 #include <QSaveFile>

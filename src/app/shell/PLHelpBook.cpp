@@ -1,7 +1,7 @@
 // Indexing of the manuals' anchors.
-#include "PLHelpBook.h"
+#include "app/shell/PLHelpBook.h"
 
-#include "PLSupportFolder.h"
+#include "app/shell/PLSupportFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Reading of numbered-key lists from a strings table.
-#include "PLNumberedKeys.h"
+#include "app/shell/PLNumberedKeys.h"
 
-#include "Strings.h"
+#include "platform/Strings.h"
 
 namespace PLNumberedKeys {
 

@@ -1,5 +1,5 @@
 // The enabling and showing rules of the show-window commands.
-#include "PLPanelRules.h"
+#include "app/shell/PLPanelRules.h"
 
 namespace PLPanelRules {
 

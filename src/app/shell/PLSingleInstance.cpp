@@ -1,5 +1,5 @@
 // The local-socket hand-over between a second start and the running program.
-#include "PLSingleInstance.h"
+#include "app/shell/PLSingleInstance.h"
 
 #include <QDataStream>
 #include <QDir>

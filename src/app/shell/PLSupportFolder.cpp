@@ -1,5 +1,5 @@
 // Copying of examples and sample data into the per-user support folder.
-#include "PLSupportFolder.h"
+#include "app/shell/PLSupportFolder.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,5 +1,5 @@
 // The https-only test of addresses handed to the browser.
-#include "PLWebAddress.h"
+#include "app/shell/PLWebAddress.h"
 
 namespace PLWebAddress {
 

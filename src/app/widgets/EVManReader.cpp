@@ -1,10 +1,10 @@
 // The manual reader window over a text browser.
-#include "EVManReader.h"
+#include "app/widgets/EVManReader.h"
 
-#include "PLHelpBook.h"
+#include "app/shell/PLHelpBook.h"
 
-#include "MainWindowTracker.h"
-#include "UserDefaults.h"
+#include "platform/widgets/MainWindowTracker.h"
+#include "platform/UserDefaults.h"
 
 #include <QCloseEvent>
 #include <QFile>

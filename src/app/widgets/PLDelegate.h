@@ -5,11 +5,11 @@
 // manuals, the web page and the support folder).
 #pragma once
 
-#include "PLAppLifecycle.h"
-#include "PLHelpBook.h"
-#include "PLPanelRules.h"
+#include "app/shell/PLAppLifecycle.h"
+#include "app/shell/PLHelpBook.h"
+#include "app/shell/PLPanelRules.h"
 
-#include "ActionTarget.h"
+#include "platform/widgets/ActionTarget.h"
 
 #include <QList>
 #include <QObject>

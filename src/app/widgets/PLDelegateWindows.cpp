@@ -1,16 +1,16 @@
 // The shared windows the application's commands show, with the rule of each command.
 // A part of the program that adds such a window adds its row here and its menu row in
 // PLMainMenu.cpp.
-#include "PLDelegate.h"
+#include "app/widgets/PLDelegate.h"
 
-#include "EVReserveConstController2.h"
-#include "EVReserveExpController2.h"
-#include "MainWindowTracker.h"
-#include "PLAppActions.h"
-#include "PLAttributesController.h"
-#include "PLPrefController.h"
-#include "PLToolPaletteController.h"
-#include "PLWorkSheetWindow.h"
+#include "app/widgets/windows/EVReserveConstController2.h"
+#include "app/widgets/windows/EVReserveExpController2.h"
+#include "platform/widgets/MainWindowTracker.h"
+#include "app/widgets/PLAppActions.h"
+#include "document/widgets/panels/PLAttributesController.h"
+#include "app/widgets/windows/PLPrefController.h"
+#include "document/widgets/panels/PLToolPaletteController.h"
+#include "app/widgets/worksheet/PLWorkSheetWindow.h"
 
 const std::vector<PLSharedWindow>& PLDelegate::sharedWindows()
 {

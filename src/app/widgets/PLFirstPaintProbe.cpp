@@ -1,7 +1,7 @@
 // The first-paint probe: timing and a picture of the first document window.
-#include "PLFirstPaintProbe.h"
+#include "app/widgets/PLFirstPaintProbe.h"
 
-#include "PLDocumentWindow.h"
+#include "document/widgets/PLDocumentWindow.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,14 +1,14 @@
 // The table of menu commands and the filling of menu bars from it.
-#include "PLMainMenu.h"
+#include "app/widgets/PLMainMenu.h"
 
-#include "PLAppActions.h"
-#include "PLCanvasActions.h"
-#include "PLDocumentActions.h"
-#include "PLNumberedKeys.h"
-#include "PLWorkSheetWindow.h"
+#include "app/widgets/PLAppActions.h"
+#include "document/widgets/PLCanvasActions.h"
+#include "document/widgets/PLDocumentActions.h"
+#include "app/shell/PLNumberedKeys.h"
+#include "app/widgets/worksheet/PLWorkSheetWindow.h"
 
-#include "ActionRegistry.h"
-#include "Strings.h"
+#include "platform/widgets/ActionRegistry.h"
+#include "platform/Strings.h"
 
 #include <QAction>
 #include <QKeySequence>

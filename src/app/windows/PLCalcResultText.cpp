@@ -1,10 +1,10 @@
 // Building the result text. Number formats are chosen as kinds with a width and a
 // precision and applied with "*" arguments, so no text of the source ever becomes a format.
-#include "PLCalcResultText.h"
+#include "app/windows/PLCalcResultText.h"
 
-#include "PLExpSource.h"
-#include "PLNumberFormat.h"
-#include "PLPrefModel.h"
+#include "language/expsource/PLExpSource.h"
+#include "shared/PLNumberFormat.h"
+#include "shared/PLPrefModel.h"
 
 #include <QtMath>
 

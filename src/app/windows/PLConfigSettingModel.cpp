@@ -1,8 +1,8 @@
 // The outline's rows, their reading from and writing to the sources' header containers,
 // and the propagation of a user's check-box change through the levels.
-#include "PLConfigSettingModel.h"
+#include "app/windows/PLConfigSettingModel.h"
 
-#include "PLDataSource.h"
+#include "language/datasource/PLDataSource.h"
 
 #include <QFileInfo>
 

@@ -4,7 +4,7 @@
 // on a curve row sets the source's box to the conjunction and reaches its segments.
 #pragma once
 
-#include "PloriaDoc.h"
+#include "document/PloriaDoc.h"
 
 #include <QAbstractItemModel>
 

@@ -1,7 +1,7 @@
 // The constant list follows the store's announcements.
-#include "PLConstantListModel.h"
+#include "app/windows/PLConstantListModel.h"
 
-#include "PLCoreDataSta.h"
+#include "shared/PLCoreDataSta.h"
 
 namespace {
 const QString kEntity = QStringLiteral("constant");

@@ -1,8 +1,8 @@
 // Index and item mapping of the date pull-down, and the texts it shows and inserts.
-#include "PLDateFormatMenu.h"
+#include "app/windows/PLDateFormatMenu.h"
 
-#include "PLDataSource.h"
-#include "PLDateSample.h"
+#include "language/datasource/PLDataSource.h"
+#include "app/windows/PLDateSample.h"
 
 #include <unicode/unistr.h>
 

@@ -1,8 +1,8 @@
 // Date samples through the same ICU formatters that read dates in data rows, so a sample
 // shows exactly what a source of that format reads and writes.
-#include "PLDateSample.h"
+#include "app/windows/PLDateSample.h"
 
-#include "PLDateFieldReader.h"
+#include "language/datasource/PLDateFieldReader.h"
 
 #include <unicode/unistr.h>
 

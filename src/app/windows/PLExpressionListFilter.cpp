@@ -1,8 +1,8 @@
 // Filtering by the reserve flag and ordering by date; the proxy follows changes of the
 // flag, so registering an expression moves it from one list to the other.
-#include "PLExpressionListFilter.h"
+#include "app/windows/PLExpressionListFilter.h"
 
-#include "PLExpressionListModel.h"
+#include "app/windows/PLExpressionListModel.h"
 
 #include <QDateTime>
 

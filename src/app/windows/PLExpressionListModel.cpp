@@ -1,8 +1,8 @@
 // The expression list follows the store's announcements, so views never hold a pointer to
 // a removed entry.
-#include "PLExpressionListModel.h"
+#include "app/windows/PLExpressionListModel.h"
 
-#include "PLCoreDataSta.h"
+#include "shared/PLCoreDataSta.h"
 
 namespace {
 const QString kEntity = QStringLiteral("expression");

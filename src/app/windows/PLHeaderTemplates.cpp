@@ -1,8 +1,8 @@
 // The template table. Two titles lead to the label template: the plain keyword and the
 // variant naming the label line, which insert the same text.
-#include "PLHeaderTemplates.h"
+#include "app/windows/PLHeaderTemplates.h"
 
-#include "Strings.h"
+#include "platform/Strings.h"
 
 const std::vector<PLHeaderTemplates::Template>& PLHeaderTemplates::templates()
 {

@@ -1,6 +1,6 @@
 // The two anchor tables, tested in order; the first match decides. Tests are
 // case-sensitive.
-#include "PLHelpAnchors.h"
+#include "app/windows/PLHelpAnchors.h"
 
 namespace {
 

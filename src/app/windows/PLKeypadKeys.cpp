@@ -1,6 +1,6 @@
 // Tag 1 keys are one-argument functions, tag 2 keys take several arguments, tags 3 and 4
 // are keywords whose caret stops that far back.
-#include "PLKeypadKeys.h"
+#include "app/windows/PLKeypadKeys.h"
 
 PLKeypadInsertion PLKeypadKeys::insertionForKey(const QString& title, int tag)
 {

@@ -1,5 +1,5 @@
 // Recall entries with their store positions.
-#include "PLRecallMenu.h"
+#include "app/windows/PLRecallMenu.h"
 
 std::vector<PLRecallEntry> PLRecallMenu::entries(const QStringList& registered, const QStringList& history)
 {

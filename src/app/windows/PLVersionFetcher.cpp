@@ -1,8 +1,8 @@
 // The fetch over QNetworkAccessManager. The transfer time-out covers a server that
 // accepts the connection and then says nothing.
-#include "PLVersionFetcher.h"
+#include "app/windows/PLVersionFetcher.h"
 
-#include "PLVersionInfo.h"
+#include "app/windows/PLVersionInfo.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

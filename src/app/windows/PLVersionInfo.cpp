@@ -1,6 +1,6 @@
 // Reading the version document with a streaming reader: elements are matched by name at
 // the levels the document defines, everything else is skipped, and the last match wins.
-#include "PLVersionInfo.h"
+#include "app/windows/PLVersionInfo.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -1,15 +1,15 @@
 // The auxiliary controls' operations. Each works on the bound document and its current
 // slot; without a bound document they do nothing.
-#include "PLWorkSheetPopUps.h"
+#include "app/windows/PLWorkSheetPopUps.h"
 
-#include "PLCoreDataSta.h"
-#include "PLDataSource.h"
-#include "PLDateFormatMenu.h"
-#include "PLExpSource.h"
-#include "PLHelpAnchors.h"
-#include "PLWorkSheetController.h"
-#include "PLWorkSheetView.h"
-#include "PloriaDoc.h"
+#include "shared/PLCoreDataSta.h"
+#include "language/datasource/PLDataSource.h"
+#include "app/windows/PLDateFormatMenu.h"
+#include "language/expsource/PLExpSource.h"
+#include "app/windows/PLHelpAnchors.h"
+#include "app/worksheet/PLWorkSheetController.h"
+#include "app/worksheet/PLWorkSheetView.h"
+#include "document/PloriaDoc.h"
 
 PLWorkSheetPopUps::PLWorkSheetPopUps(
     PLWorkSheetController& controller, PLWorkSheetView& view, PLWorkSheetPopUpView& popUps)

@@ -4,8 +4,8 @@
 // bound document through the worksheet's controller and shows through PLWorkSheetPopUpView.
 #pragma once
 
-#include "PLHeaderTemplates.h"
-#include "PLRecallMenu.h"
+#include "app/windows/PLHeaderTemplates.h"
+#include "app/windows/PLRecallMenu.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,5 @@
 // The renew-or-new table of the plot request.
-#include "PLPlotDecision.h"
+#include "app/worksheet/PLPlotDecision.h"
 
 PLPlotAction decidePlot(const PLPlotSituation& s)
 {

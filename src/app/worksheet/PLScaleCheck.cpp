@@ -1,9 +1,9 @@
 // Scale checks before plotting: exactly one number per bound, a division count within
 // bounds, and the axis range test of the scaling operations.
-#include "PLScaleCheck.h"
+#include "app/worksheet/PLScaleCheck.h"
 
-#include "PLDataSource.h"
-#include "PLScalePart.h"
+#include "language/datasource/PLDataSource.h"
+#include "graph/axes/PLScalePart.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // with are collected. Widget-free: the caller shows the alert and selects the field.
 #pragma once
 
-#include "PLScaleDictionary.h"
-#include "PLWorkSheetFields.h"
+#include "graph/axes/PLScaleDictionary.h"
+#include "app/worksheet/PLWorkSheetFields.h"
 
 #include <QString>
 #include <QtGlobal>

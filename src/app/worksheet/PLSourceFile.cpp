@@ -1,9 +1,9 @@
 // File kinds of linked data files, on the text readers and writers of the language.
-#include "PLSourceFile.h"
+#include "app/worksheet/PLSourceFile.h"
 
-#include "EVTextFileReader.h"
-#include "EVTextFileWriter.h"
-#include "Strings.h"
+#include "language/fread/EVTextFileReader.h"
+#include "language/fread/EVTextFileWriter.h"
+#include "platform/Strings.h"
 
 #include <QDir>
 #include <QFileInfo>

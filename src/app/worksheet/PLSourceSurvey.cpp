@@ -1,10 +1,10 @@
 // Source surveys of the worksheet: every rule visits the slots in order 0 to 3 and counts
 // only valid sources with enabled curves, so the enabling rules, the plot request and
 // auto-scale agree on what takes part.
-#include "PLSourceSurvey.h"
+#include "app/worksheet/PLSourceSurvey.h"
 
-#include "PLDataSource.h"
-#include "PLSourceKeys.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/datasource/PLSourceKeys.h"
 
 #include <QVariantList>
 

@@ -3,7 +3,7 @@
 // data type and its facts, the matching-graph identification and the data extremes.
 #pragma once
 
-#include "PloriaDoc.h"
+#include "document/PloriaDoc.h"
 
 #include <QString>
 #include <QVariantMap>

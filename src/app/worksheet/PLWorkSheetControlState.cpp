@@ -1,5 +1,5 @@
 // The worksheet's enabling rules over a snapshot of the bound document.
-#include "PLWorkSheetControlState.h"
+#include "app/worksheet/PLWorkSheetControlState.h"
 
 #include <algorithm>
 

@@ -1,17 +1,17 @@
 // The worksheet spine: binding to the main document, the record load and store, the
 // editor and field delegates, marks, names and the enabling rules.
-#include "PLWorkSheetController.h"
+#include "app/worksheet/PLWorkSheetController.h"
 
-#include "PLDateSample.h"
+#include "app/windows/PLDateSample.h"
 
-#include "NotificationCenter.h"
-#include "PLAlerts.h"
-#include "PLDataSource.h"
-#include "PLExpSource.h"
-#include "PLGraphObject.h"
-#include "PLPlotCanvas.h"
-#include "PLSourceKeys.h"
-#include "PLWorkSheetView.h"
+#include "platform/NotificationCenter.h"
+#include "shared/PLAlerts.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/expsource/PLExpSource.h"
+#include "graph/graph/PLGraphObject.h"
+#include "app/worksheet/PLPlotCanvas.h"
+#include "language/datasource/PLSourceKeys.h"
+#include "app/worksheet/PLWorkSheetView.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -4,10 +4,10 @@
 // PLWorkSheetView and to the bound document's canvas through PLPlotCanvas.
 #pragma once
 
-#include "PLSourceSurvey.h"
-#include "PLWorkSheetControlState.h"
-#include "PLWorkSheetFields.h"
-#include "PloriaDoc.h"
+#include "app/worksheet/PLSourceSurvey.h"
+#include "app/worksheet/PLWorkSheetControlState.h"
+#include "app/worksheet/PLWorkSheetFields.h"
+#include "document/PloriaDoc.h"
 
 #include <QString>
 #include <QVariantMap>

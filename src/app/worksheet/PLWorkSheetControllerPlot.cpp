@@ -1,20 +1,20 @@
 // The plot request: scale checks, the logarithmic-range test, renew or new, the
 // multiple-graph refusals, the scale dictionary and its hand-over to the canvas.
-#include "PLWorkSheetController.h"
+#include "app/worksheet/PLWorkSheetController.h"
 
-#include "NotificationCenter.h"
-#include "PLAlerts.h"
-#include "PLCoreDataSta.h"
-#include "PLDataSource.h"
-#include "PLGraphBuilder.h"
-#include "PLGraphObject.h"
-#include "PLPlotCanvas.h"
-#include "PLPlotDecision.h"
-#include "PLPrefKeys.h"
-#include "PLPrefModel.h"
-#include "PLScaleCheck.h"
-#include "PLWorkSheetView.h"
-#include "Progress.h"
+#include "platform/NotificationCenter.h"
+#include "shared/PLAlerts.h"
+#include "shared/PLCoreDataSta.h"
+#include "language/datasource/PLDataSource.h"
+#include "document/building/PLGraphBuilder.h"
+#include "graph/graph/PLGraphObject.h"
+#include "app/worksheet/PLPlotCanvas.h"
+#include "app/worksheet/PLPlotDecision.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLPrefModel.h"
+#include "app/worksheet/PLScaleCheck.h"
+#include "app/worksheet/PLWorkSheetView.h"
+#include "platform/Progress.h"
 
 namespace {
 

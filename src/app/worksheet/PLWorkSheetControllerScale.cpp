@@ -1,16 +1,16 @@
 // Auto-scale, the scale-type switches, the range and axis-label headers of the sources
 // and the stacked-bar feedback: everything that fills the worksheet's scale fields.
-#include "PLWorkSheetController.h"
+#include "app/worksheet/PLWorkSheetController.h"
 
-#include "NumberText.h"
-#include "PLAlerts.h"
-#include "PLDataSource.h"
-#include "PLNumberFormat.h"
-#include "PLPrefKeys.h"
-#include "PLPrefModel.h"
-#include "PLScalePart.h"
-#include "PLWorkSheetView.h"
-#include "Progress.h"
+#include "platform/NumberText.h"
+#include "shared/PLAlerts.h"
+#include "language/datasource/PLDataSource.h"
+#include "shared/PLNumberFormat.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLPrefModel.h"
+#include "graph/axes/PLScalePart.h"
+#include "app/worksheet/PLWorkSheetView.h"
+#include "platform/Progress.h"
 
 #include <cmath>
 

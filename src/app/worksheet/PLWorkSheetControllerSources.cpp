@@ -1,18 +1,18 @@
 // The worksheet's source actions: linking data files, removing, checking and switching
 // slots, saving a slot's text to a file and reading a linked file again.
-#include "PLWorkSheetController.h"
+#include "app/worksheet/PLWorkSheetController.h"
 
-#include "Alerts.h"
-#include "EVTextFileWriter.h"
-#include "PLAlerts.h"
-#include "PLDataSource.h"
-#include "PLExpSource.h"
-#include "PLPrefKeys.h"
-#include "PLPrefModel.h"
-#include "PLSourceFile.h"
-#include "PLWorkSheetView.h"
-#include "Progress.h"
-#include "Strings.h"
+#include "platform/Alerts.h"
+#include "language/fread/EVTextFileWriter.h"
+#include "shared/PLAlerts.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/expsource/PLExpSource.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLPrefModel.h"
+#include "app/worksheet/PLSourceFile.h"
+#include "app/worksheet/PLWorkSheetView.h"
+#include "platform/Progress.h"
+#include "platform/Strings.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,9 +3,9 @@
 // with widgets; tests implement it with plain values.
 #pragma once
 
-#include "PLWorkSheetControlState.h"
-#include "PLWorkSheetFields.h"
-#include "Range.h"
+#include "app/worksheet/PLWorkSheetControlState.h"
+#include "app/worksheet/PLWorkSheetFields.h"
+#include "platform/Range.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,8 +4,8 @@
 // tests use a recorder, so the building code runs without windows.
 #pragma once
 
-#include "Geometry.h"
-#include "PLCanvasSettings.h"
+#include "platform/Geometry.h"
+#include "document/PLCanvasSettings.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 // The indexed editing pass over a document's object array.
-#include "PLChildArrayEditor.h"
+#include "document/building/PLChildArrayEditor.h"
 
-#include "PloriaDoc.h"
+#include "document/PloriaDoc.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 // that removing and appending object by object would give, in linear time.
 #pragma once
 
-#include "PLObject.h"
-#include "PLObjectIdPool.h"
+#include "graph/objects/PLObject.h"
+#include "document/building/PLObjectIdPool.h"
 
 #include <QtGlobal>
 

@@ -1,21 +1,21 @@
 // Building a new graph and its frame, fitting or enlarging, and purging hidden objects.
 // Renewal and the legend mode are in PLGraphRenewal.cpp.
-#include "PLGraphBuilder.h"
+#include "document/building/PLGraphBuilder.h"
 
-#include "PLBuildingCanvas.h"
-#include "PLChildArrayEditor.h"
-#include "PLGraphChildren.h"
-#include "PLPointLabels.h"
+#include "document/building/PLBuildingCanvas.h"
+#include "document/building/PLChildArrayEditor.h"
+#include "document/building/PLGraphChildren.h"
+#include "document/building/PLPointLabels.h"
 
-#include "PLGraphObject.h"
-#include "PLScaleDictionary.h"
-#include "PloriaDoc.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/axes/PLScaleDictionary.h"
+#include "document/PloriaDoc.h"
 
-#include "PLAlerts.h"
-#include "PLPrefKeys.h"
-#include "PLPrefModel.h"
+#include "shared/PLAlerts.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLPrefModel.h"
 
-#include "Progress.h"
+#include "platform/Progress.h"
 
 #include <algorithm>
 

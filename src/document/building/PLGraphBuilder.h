@@ -5,9 +5,9 @@
 // (undoable); and what opening the graph-attributes panel does first.
 #pragma once
 
-#include "Geometry.h"
-#include "NotificationCenter.h"
-#include "PLObject.h"
+#include "platform/Geometry.h"
+#include "platform/NotificationCenter.h"
+#include "graph/objects/PLObject.h"
 
 #include <QString>
 #include <QtGlobal>

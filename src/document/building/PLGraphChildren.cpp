@@ -1,16 +1,16 @@
 // Reconciliation of legends, data labels, coefficients, exponent parts and titles.
-#include "PLGraphChildren.h"
+#include "document/building/PLGraphChildren.h"
 
-#include "PLBuildingCanvas.h"
-#include "PLChildArrayEditor.h"
+#include "document/building/PLBuildingCanvas.h"
+#include "document/building/PLChildArrayEditor.h"
 
-#include "PLExpPartObject.h"
-#include "PLGraphObject.h"
-#include "PLPrefKeys.h"
-#include "PLPrefModel.h"
-#include "PLRegendObject.h"
-#include "PLRegressionAnalysis.h"
-#include "PLTextObject.h"
+#include "graph/objects/PLExpPartObject.h"
+#include "graph/graph/PLGraphObject.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLPrefModel.h"
+#include "graph/objects/PLRegendObject.h"
+#include "graph/regression/PLRegressionAnalysis.h"
+#include "graph/objects/PLTextObject.h"
 
 #include <cstdlib>
 

@@ -6,9 +6,9 @@
 // Scatter and bar labels follow the same frame (PLPointLabels).
 #pragma once
 
-#include "Color.h"
-#include "Font.h"
-#include "Geometry.h"
+#include "platform/Color.h"
+#include "platform/Font.h"
+#include "platform/Geometry.h"
 
 #include <QString>
 #include <QtGlobal>

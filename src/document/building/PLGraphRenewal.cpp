@@ -1,17 +1,17 @@
 // PLGraphBuilder's renewal of the graph on the canvas, its scale-change decision, the
 // legend and data-label mode and what precedes the graph-attributes panel.
-#include "PLGraphBuilder.h"
+#include "document/building/PLGraphBuilder.h"
 
-#include "PLBuildingCanvas.h"
-#include "PLChildArrayEditor.h"
-#include "PLGraphChildren.h"
-#include "PLPointLabels.h"
+#include "document/building/PLBuildingCanvas.h"
+#include "document/building/PLChildArrayEditor.h"
+#include "document/building/PLGraphChildren.h"
+#include "document/building/PLPointLabels.h"
 
-#include "PLGraphObject.h"
-#include "PLScaleDictionary.h"
-#include "PloriaDoc.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/axes/PLScaleDictionary.h"
+#include "document/PloriaDoc.h"
 
-#include "PLNumberFormat.h"
+#include "shared/PLNumberFormat.h"
 
 #include <cmath>
 #include <optional>

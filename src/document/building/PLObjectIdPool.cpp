@@ -1,6 +1,6 @@
 // The smallest free object identifier, kept with a use count per identifier, a cursor
 // below which every identifier is known to be in use, and the identifiers freed below it.
-#include "PLObjectIdPool.h"
+#include "document/building/PLObjectIdPool.h"
 
 PLObjectIdPool::PLObjectIdPool(const PLObjectArray& objects)
 {

@@ -2,7 +2,7 @@
 // date while objects leave and enter, so that labelling thousands of points stays linear.
 #pragma once
 
-#include "PLObject.h"
+#include "graph/objects/PLObject.h"
 
 #include <QtGlobal>
 

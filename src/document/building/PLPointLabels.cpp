@@ -1,17 +1,17 @@
 // Scatter and bar labels re-made, pruned and moved point by point. The point mapping is
 // the one the series is drawn with (in multiple-graph mode that of its own sub-graph), so
 // a label stands at the point the user sees.
-#include "PLPointLabels.h"
+#include "document/building/PLPointLabels.h"
 
-#include "PLBuildingCanvas.h"
-#include "PLChildArrayEditor.h"
-#include "PLGraphChildren.h"
+#include "document/building/PLBuildingCanvas.h"
+#include "document/building/PLChildArrayEditor.h"
+#include "document/building/PLGraphChildren.h"
 
-#include "PLGraphObject.h"
-#include "PLMultiGraph.h"
-#include "PLPlotLayout.h"
-#include "PLPlotMapping.h"
-#include "PLTextObject.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/graph/PLMultiGraph.h"
+#include "graph/series/PLPlotLayout.h"
+#include "graph/series/PLPlotMapping.h"
+#include "graph/objects/PLTextObject.h"
 
 #include <QtDebug>
 

@@ -1,8 +1,8 @@
 // Export and copy alerts through the alert presenter.
-#include "PLExportAlerts.h"
+#include "document/clipboard/PLExportAlerts.h"
 
-#include "Alerts.h"
-#include "Strings.h"
+#include "platform/Alerts.h"
+#include "platform/Strings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Identifier remapping of a pasted group.
-#include "PLGroupPaste.h"
+#include "document/clipboard/PLGroupPaste.h"
 
-#include "PLTextObject.h"
+#include "graph/objects/PLTextObject.h"
 
 #include <QSet>
 

@@ -3,9 +3,9 @@
 // turned into free objects the user can edit.
 #pragma once
 
-#include "Geometry.h"
-#include "PLObject.h"
-#include "PLObjectIdAllocator.h"
+#include "platform/Geometry.h"
+#include "graph/objects/PLObject.h"
+#include "document/clipboard/PLObjectIdAllocator.h"
 
 class PLGroupPaste {
 public:

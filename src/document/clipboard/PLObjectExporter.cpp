@@ -1,9 +1,9 @@
 // PDF, EPS, TIFF and PNG output of canvas objects, and the atomic file write of an export.
-#include "PLObjectExporter.h"
+#include "document/clipboard/PLObjectExporter.h"
 
-#include "DrawingContext.h"
-#include "PLRenderingView.h"
-#include "PdfPageWriter.h"
+#include "platform/DrawingContext.h"
+#include "graph/render/PLRenderingView.h"
+#include "platform/pdf/PdfPageWriter.h"
 
 #include <QBuffer>
 #include <QImageWriter>

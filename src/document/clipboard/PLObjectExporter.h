@@ -3,8 +3,8 @@
 // the objects' own drawing at 72 units per inch without selection handles.
 #pragma once
 
-#include "Geometry.h"
-#include "PLObject.h"
+#include "platform/Geometry.h"
+#include "graph/objects/PLObject.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,5 +1,5 @@
 // The smallest-free-identifier allocator.
-#include "PLObjectIdAllocator.h"
+#include "document/clipboard/PLObjectIdAllocator.h"
 
 PLObjectIdAllocator::PLObjectIdAllocator(const PLObjectArray& objectsInUse)
 {

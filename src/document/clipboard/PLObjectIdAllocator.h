@@ -3,7 +3,7 @@
 // identifier handed out before carries.
 #pragma once
 
-#include "PLObject.h"
+#include "graph/objects/PLObject.h"
 
 #include <set>
 

@@ -1,8 +1,8 @@
 // Rectangle rules of groups of objects.
-#include "PLObjectRects.h"
+#include "document/clipboard/PLObjectRects.h"
 
-#include "PLPrefKeys.h"
-#include "PLPrefModel.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLPrefModel.h"
 
 #include <algorithm>
 

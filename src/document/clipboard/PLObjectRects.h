@@ -2,8 +2,8 @@
 // plot fitting and the exported-size display share, and the anchor of a pasted group.
 #pragma once
 
-#include "Geometry.h"
-#include "PLObject.h"
+#include "platform/Geometry.h"
+#include "graph/objects/PLObject.h"
 
 class PLObjectRects {
 public:

@@ -1,18 +1,18 @@
 // Writing and checked reading of the own clipboard type.
-#include "PLObjectsPasteboardCodec.h"
+#include "document/clipboard/PLObjectsPasteboardCodec.h"
 
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "PLCanvasDecoders.h"
-#include "PLExpPartObject.h"
-#include "PLFigureObject.h"
-#include "PLGraphDefaults.h"
-#include "PLGraphObject.h"
-#include "PLImageObject.h"
-#include "PLLineObject.h"
-#include "PLPBlock.h"
-#include "PLRegendObject.h"
-#include "PLTextObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "graph/objects/PLCanvasDecoders.h"
+#include "graph/objects/PLExpPartObject.h"
+#include "graph/objects/PLFigureObject.h"
+#include "graph/graph/PLGraphDefaults.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLImageObject.h"
+#include "graph/objects/PLLineObject.h"
+#include "graph/series/PLPBlock.h"
+#include "graph/objects/PLRegendObject.h"
+#include "graph/objects/PLTextObject.h"
 
 #include <cmath>
 #include <mutex>

@@ -2,7 +2,7 @@
 // and read back as outside input, since any process can put bytes under the type.
 #pragma once
 
-#include "PLObject.h"
+#include "graph/objects/PLObject.h"
 
 #include <QByteArray>
 #include <QStringList>

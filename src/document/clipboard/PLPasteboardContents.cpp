@@ -1,11 +1,11 @@
 // Composition and reading order of the clipboard item.
-#include "PLPasteboardContents.h"
+#include "document/clipboard/PLPasteboardContents.h"
 
-#include "PLObjectExporter.h"
-#include "PLObjectRects.h"
-#include "PLObjectsPasteboardCodec.h"
-#include "PLPasteboardTypes.h"
-#include "PLTextObject.h"
+#include "document/clipboard/PLObjectExporter.h"
+#include "document/clipboard/PLObjectRects.h"
+#include "document/clipboard/PLObjectsPasteboardCodec.h"
+#include "document/clipboard/PLPasteboardTypes.h"
+#include "graph/objects/PLTextObject.h"
 
 #include <QHash>
 

@@ -3,7 +3,7 @@
 // drop reads, in the order of preference.
 #pragma once
 
-#include "PLObject.h"
+#include "graph/objects/PLObject.h"
 
 #include <QMimeData>
 

@@ -1,5 +1,5 @@
 // Gesture arithmetic.
-#include "PLGestureGeometry.h"
+#include "document/editing/PLGestureGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // the rotation angle about a pivot, the start of a move, and the box of a new text.
 #pragma once
 
-#include "Geometry.h"
+#include "platform/Geometry.h"
 
 #include <QtGlobal>
 

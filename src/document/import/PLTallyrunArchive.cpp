@@ -1,16 +1,16 @@
 // Decoding of the two sibling archive kinds, each in the form its data-text object
 // expects (the kind being read is set for the decoders while they run).
-#include "PLTallyrunArchive.h"
+#include "document/import/PLTallyrunArchive.h"
 
-#include "DrawingArchive.h"
-#include "KeyedArchiveImport.h"
-#include "KeyedUnarchiver.h"
-#include "PLCanvasDecoders.h"
-#include "PLGraphDefaults.h"
-#include "PLGraphObject.h"
-#include "PLKindOfDocBeingRead.h"
-#include "PositionalUnarchiver.h"
-#include "TypedStreamImport.h"
+#include "platform/DrawingArchive.h"
+#include "platform/foreign/KeyedArchiveImport.h"
+#include "platform/KeyedUnarchiver.h"
+#include "graph/objects/PLCanvasDecoders.h"
+#include "graph/graph/PLGraphDefaults.h"
+#include "graph/graph/PLGraphObject.h"
+#include "language/datasource/PLKindOfDocBeingRead.h"
+#include "platform/PositionalUnarchiver.h"
+#include "platform/foreign/TypedStreamImport.h"
 
 #include <QCborArray>
 

@@ -4,9 +4,9 @@
 // then our own unarchivers, so the objects decode with the decoders of our documents.
 #pragma once
 
-#include "EVFreadSource.h"
-#include "Geometry.h"
-#include "PLObject.h"
+#include "language/fread/EVFreadSource.h"
+#include "platform/Geometry.h"
+#include "graph/objects/PLObject.h"
 
 #include <QByteArray>
 #include <QHash>

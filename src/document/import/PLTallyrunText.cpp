@@ -1,5 +1,5 @@
 // The word scan and the data-text rewrite, one pass each.
-#include "PLTallyrunText.h"
+#include "document/import/PLTallyrunText.h"
 
 namespace {
 

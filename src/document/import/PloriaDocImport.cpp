@@ -2,20 +2,20 @@
 // archive, then, once the window exists, a fresh record whose expression source (slot 3)
 // and data source (slot 0) take the sibling's texts, the range and axis-label headers
 // copied into the worksheet's fields, and the outcome left for the worksheet.
-#include "PloriaDoc.h"
+#include "document/PloriaDoc.h"
 
-#include "ErrorCodes.h"
-#include "NotificationCenter.h"
-#include "PLDataSource.h"
-#include "PLExpSource.h"
-#include "PLKindOfDocBeingRead.h"
-#include "PLNumberFormat.h"
-#include "PLObjectConversion.h"
-#include "PLPrefKeys.h"
-#include "PLPrefModel.h"
-#include "PLTallyrunArchive.h"
-#include "PLTallyrunText.h"
-#include "UndoManager.h"
+#include "platform/ErrorCodes.h"
+#include "platform/NotificationCenter.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/expsource/PLExpSource.h"
+#include "language/datasource/PLKindOfDocBeingRead.h"
+#include "shared/PLNumberFormat.h"
+#include "graph/objects/PLObjectConversion.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLPrefModel.h"
+#include "document/import/PLTallyrunArchive.h"
+#include "document/import/PLTallyrunText.h"
+#include "platform/UndoManager.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
 // The axis pane's tables and exponent rules.
-#include "PLAxisPaneMapping.h"
+#include "document/panels/PLAxisPaneMapping.h"
 
-#include "PLGraphObject.h"
-#include "PLNumberFormat.h"
+#include "graph/graph/PLGraphObject.h"
+#include "shared/PLNumberFormat.h"
 
 #include <algorithm>
 #include <cmath>

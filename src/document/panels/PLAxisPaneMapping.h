@@ -3,7 +3,7 @@
 // widgets so the tables can be checked on their own.
 #pragma once
 
-#include "PLScaleParameters.h"
+#include "graph/axes/PLScaleParameters.h"
 
 #include <QtGlobal>
 

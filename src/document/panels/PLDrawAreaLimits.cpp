@@ -1,5 +1,5 @@
 // Bounds of a drawing area.
-#include "PLDrawAreaLimits.h"
+#include "document/panels/PLDrawAreaLimits.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // what a widget, a printer or an export can hold.
 #pragma once
 
-#include "Geometry.h"
+#include "platform/Geometry.h"
 
 #include <QString>
 

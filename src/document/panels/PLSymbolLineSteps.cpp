@@ -1,5 +1,5 @@
 // Wrapping of stepped codes and the bar-width reading.
-#include "PLSymbolLineSteps.h"
+#include "document/panels/PLSymbolLineSteps.h"
 
 #include <cmath>
 

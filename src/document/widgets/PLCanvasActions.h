@@ -2,7 +2,7 @@
 // shortcuts and validation all use them), named after the menu commands.
 #pragma once
 
-#include "PLPasteboardTypes.h"
+#include "document/clipboard/PLPasteboardTypes.h"
 
 #include <QString>
 

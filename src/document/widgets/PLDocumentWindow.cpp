@@ -1,13 +1,13 @@
 // The document window's layout, closing, title, frame and document actions.
-#include "PLDocumentWindow.h"
+#include "document/widgets/PLDocumentWindow.h"
 
-#include "PLDocSizeController.h"
+#include "document/widgets/panels/PLDocSizeController.h"
 
-#include "DocumentController.h"
-#include "MainWindowTracker.h"
-#include "PLDocumentActions.h"
-#include "PLGraphView.h"
-#include "PloriaDoc.h"
+#include "platform/DocumentController.h"
+#include "platform/widgets/MainWindowTracker.h"
+#include "document/widgets/PLDocumentActions.h"
+#include "document/widgets/PLGraphView.h"
+#include "document/PloriaDoc.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -4,8 +4,8 @@
 // print, close) and prints the document.
 #pragma once
 
-#include "ActionTarget.h"
-#include "Document.h"
+#include "platform/widgets/ActionTarget.h"
+#include "platform/Document.h"
 
 #include <QMainWindow>
 

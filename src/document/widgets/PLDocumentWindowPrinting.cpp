@@ -1,12 +1,12 @@
 // Printing a document: the system print dialog through the modal seam, then one page
 // drawn on the GUI thread through the same object drawing as the screen.
-#include "PLDocumentWindow.h"
+#include "document/widgets/PLDocumentWindow.h"
 
-#include "DocumentController.h"
-#include "Modal.h"
-#include "PLPrintLayout.h"
-#include "PLRenderingView.h"
-#include "PloriaDoc.h"
+#include "platform/DocumentController.h"
+#include "platform/Modal.h"
+#include "document/PLPrintLayout.h"
+#include "graph/render/PLRenderingView.h"
+#include "document/PloriaDoc.h"
 
 #include <QPageLayout>
 #include <QPrintDialog>

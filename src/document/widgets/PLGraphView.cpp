@@ -1,21 +1,21 @@
 // The canvas's life cycle, its drawing, its drawing settings and its part of the
 // application-wide actions.
-#include "PLGraphView.h"
+#include "document/widgets/PLGraphView.h"
 
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
-#include "DrawingContext.h"
-#include "NotificationCenter.h"
-#include "PLCanvasActions.h"
-#include "PLCanvasSettings.h"
-#include "PLFigureObject.h"
-#include "PLGraphObject.h"
-#include "PLLineObject.h"
-#include "PLPasteboardContents.h"
-#include "PLPathFlip.h"
-#include "PLTextView.h"
-#include "PloriaDoc.h"
-#include "UndoManager.h"
+#include "platform/DrawingContext.h"
+#include "platform/NotificationCenter.h"
+#include "document/widgets/PLCanvasActions.h"
+#include "document/PLCanvasSettings.h"
+#include "graph/objects/PLFigureObject.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLLineObject.h"
+#include "document/clipboard/PLPasteboardContents.h"
+#include "graph/render/PLPathFlip.h"
+#include "document/widgets/PLTextView.h"
+#include "document/PloriaDoc.h"
+#include "platform/UndoManager.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,13 +5,13 @@
 // Further concerns of the canvas live in PLGraphView<Concern>.cpp files beside this one.
 #pragma once
 
-#include "ActionTarget.h"
-#include "BezierPath.h"
-#include "Color.h"
-#include "Font.h"
-#include "Geometry.h"
-#include "PLDocumentView.h"
-#include "PLObject.h"
+#include "platform/widgets/ActionTarget.h"
+#include "platform/BezierPath.h"
+#include "platform/Color.h"
+#include "platform/Font.h"
+#include "platform/Geometry.h"
+#include "document/PLDocumentView.h"
+#include "graph/objects/PLObject.h"
 
 #include <QMap>
 #include <QPair>

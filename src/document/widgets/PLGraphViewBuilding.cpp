@@ -2,22 +2,22 @@
 // data-label mode, the graph-attributes panel and the children's display and move
 // operations. Each hands the work to the window-free building code with an adapter of
 // this canvas as its host, so the canvas only says how it redraws and keeps undo.
-#include "PLGraphView.h"
+#include "document/widgets/PLGraphView.h"
 
-#include "PLBuildingCanvas.h"
-#include "PLChildArrayEditor.h"
-#include "PLGraphAttributesCanvas.h"
-#include "PLGraphAttributesController.h"
-#include "PLGraphBuilder.h"
-#include "PLGraphChildren.h"
-#include "PLPointLabels.h"
+#include "document/building/PLBuildingCanvas.h"
+#include "document/building/PLChildArrayEditor.h"
+#include "document/panels/PLGraphAttributesCanvas.h"
+#include "document/widgets/panels/PLGraphAttributesController.h"
+#include "document/building/PLGraphBuilder.h"
+#include "document/building/PLGraphChildren.h"
+#include "document/building/PLPointLabels.h"
 
-#include "NotificationCenter.h"
-#include "PLCanvasSettings.h"
-#include "PLGraphObject.h"
-#include "PLScaleDictionary.h"
-#include "PloriaDoc.h"
-#include "UndoManager.h"
+#include "platform/NotificationCenter.h"
+#include "document/PLCanvasSettings.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/axes/PLScaleDictionary.h"
+#include "document/PloriaDoc.h"
+#include "platform/UndoManager.h"
 
 #include <algorithm>
 

@@ -1,21 +1,21 @@
 // The canvas's exchange of objects: the Edit commands, reading and writing the clipboard,
 // dragging the selection out, taking drops, and exporting all visible objects as PDF or
 // EPS, with the rectangles these share.
-#include "PLGraphView.h"
+#include "document/widgets/PLGraphView.h"
 
-#include "FileDialogs.h"
-#include "PLExportAlerts.h"
-#include "PLGroupPaste.h"
-#include "PLImageObject.h"
-#include "PLObjectExporter.h"
-#include "PLObjectRects.h"
-#include "PLObjectsPasteboardCodec.h"
-#include "PLPasteboardContents.h"
-#include "PLPasteboardTypes.h"
-#include "PLTextObject.h"
-#include "PLToolKind.h"
-#include "PloriaDoc.h"
-#include "Strings.h"
+#include "platform/FileDialogs.h"
+#include "document/clipboard/PLExportAlerts.h"
+#include "document/clipboard/PLGroupPaste.h"
+#include "graph/objects/PLImageObject.h"
+#include "document/clipboard/PLObjectExporter.h"
+#include "document/clipboard/PLObjectRects.h"
+#include "document/clipboard/PLObjectsPasteboardCodec.h"
+#include "document/clipboard/PLPasteboardContents.h"
+#include "document/clipboard/PLPasteboardTypes.h"
+#include "graph/objects/PLTextObject.h"
+#include "document/editing/PLToolKind.h"
+#include "document/PloriaDoc.h"
+#include "platform/Strings.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,20 +2,20 @@
 // panel's change into the current settings and, as undoable edits, into the selected
 // objects; the seven attribute primitives; the reports to the panels; the font panel's
 // conversion; and the default font preference.
-#include "PLGraphView.h"
+#include "document/widgets/PLGraphView.h"
 
-#include "PLAttributesController.h"
-#include "PLFontPanel.h"
-#include "PLPanelNotifications.h"
-#include "PLToolPaletteController.h"
+#include "document/widgets/panels/PLAttributesController.h"
+#include "document/widgets/panels/PLFontPanel.h"
+#include "document/widgets/panels/PLPanelNotifications.h"
+#include "document/widgets/panels/PLToolPaletteController.h"
 
-#include "MainWindowTracker.h"
-#include "NotificationCenter.h"
-#include "PLCanvasSettings.h"
-#include "PLPrefModel.h"
-#include "PLRotatableObject.h"
-#include "PloriaDoc.h"
-#include "UndoManager.h"
+#include "platform/widgets/MainWindowTracker.h"
+#include "platform/NotificationCenter.h"
+#include "document/PLCanvasSettings.h"
+#include "shared/PLPrefModel.h"
+#include "graph/objects/PLRotatableObject.h"
+#include "document/PloriaDoc.h"
+#include "platform/UndoManager.h"
 
 #include <QPointer>
 #include <QVariant>

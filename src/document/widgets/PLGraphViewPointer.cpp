@@ -2,21 +2,21 @@
 // starts a gesture, which the moves and the release then drive. Each gesture's changes
 // are one undo step (a group from the press to the release); while it runs, keys and
 // canvas commands wait and are handled after the release.
-#include "PLGraphView.h"
+#include "document/widgets/PLGraphView.h"
 
-#include "ActionRegistry.h"
-#include "DrawingContext.h"
-#include "PLCanvasActions.h"
-#include "PLFigureObject.h"
-#include "PLGestureGeometry.h"
-#include "PLGraphObject.h"
-#include "PLLineObject.h"
-#include "PLNumberFormat.h"
-#include "PLRotatableObject.h"
-#include "PLTextObject.h"
-#include "PLToolKind.h"
-#include "PloriaDoc.h"
-#include "UndoManager.h"
+#include "platform/widgets/ActionRegistry.h"
+#include "platform/DrawingContext.h"
+#include "document/widgets/PLCanvasActions.h"
+#include "graph/objects/PLFigureObject.h"
+#include "document/editing/PLGestureGeometry.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLLineObject.h"
+#include "shared/PLNumberFormat.h"
+#include "graph/objects/PLRotatableObject.h"
+#include "graph/objects/PLTextObject.h"
+#include "document/editing/PLToolKind.h"
+#include "document/PloriaDoc.h"
+#include "platform/UndoManager.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // The canvas's undoable primitives and the Arrange actions built on them. Each primitive
 // registers its inverse on the document's undo manager before it changes anything, so
 // undoing runs the inverse, which registers the redo in turn.
-#include "PLGraphView.h"
+#include "document/widgets/PLGraphView.h"
 
-#include "PLGraphObject.h"
-#include "PLLineObject.h"
-#include "PLRotatableObject.h"
-#include "PloriaDoc.h"
-#include "UndoManager.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLLineObject.h"
+#include "graph/objects/PLRotatableObject.h"
+#include "document/PloriaDoc.h"
+#include "platform/UndoManager.h"
 
 #include <QPointer>
 

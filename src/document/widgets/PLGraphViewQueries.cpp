@@ -1,10 +1,10 @@
 // The canvas's questions about its objects: hits, selections, the graph a request or a
 // new object belongs to, capabilities of the selection and free identifiers. None of them
 // changes anything.
-#include "PLGraphView.h"
+#include "document/widgets/PLGraphView.h"
 
-#include "PLGraphObject.h"
-#include "PloriaDoc.h"
+#include "graph/graph/PLGraphObject.h"
+#include "document/PloriaDoc.h"
 
 #include <QSet>
 

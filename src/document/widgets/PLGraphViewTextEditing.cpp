@@ -1,14 +1,14 @@
 // In-place text editing on the canvas: the text tool's click, the sizing of a new box,
 // and the start and end of editing, each undoable by its opposite. The editing always
 // acts on the text being edited, whatever else is selected.
-#include "PLGraphView.h"
+#include "document/widgets/PLGraphView.h"
 
-#include "PLGestureGeometry.h"
-#include "PLTextObject.h"
-#include "PLTextView.h"
-#include "PLToolKind.h"
-#include "PloriaDoc.h"
-#include "UndoManager.h"
+#include "document/editing/PLGestureGeometry.h"
+#include "graph/objects/PLTextObject.h"
+#include "document/widgets/PLTextView.h"
+#include "document/editing/PLToolKind.h"
+#include "document/PloriaDoc.h"
+#include "platform/UndoManager.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 // The in-place editor: its set-up, the conversion between the editor's document and a
 // text object's attributed text, the growing box and the edit commands it takes.
-#include "PLTextView.h"
+#include "document/widgets/PLTextView.h"
 
-#include "PLCanvasActions.h"
-#include "PLTextObject.h"
+#include "document/widgets/PLCanvasActions.h"
+#include "graph/objects/PLTextObject.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

@@ -5,9 +5,9 @@
 // Redo commands reach while the editor has the focus.
 #pragma once
 
-#include "ActionTarget.h"
-#include "AttributedString.h"
-#include "Geometry.h"
+#include "platform/widgets/ActionTarget.h"
+#include "platform/AttributedString.h"
+#include "platform/Geometry.h"
 
 #include <QTextEdit>
 

@@ -1,6 +1,6 @@
 // Axis origins, the linear and logarithmic X, Y and Y2 axes, tick and frame geometry, and
 // the grid. Date and text-label X axes are in PLAxisBuilderSpecialX.cpp.
-#include "PLAxisBuilder.h"
+#include "graph/axes/PLAxisBuilder.h"
 
 #include <algorithm>
 #include <cmath>

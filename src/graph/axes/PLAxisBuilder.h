@@ -3,10 +3,10 @@
 // the grid lines, the grid itself, and the tick labels through the label maker.
 #pragma once
 
-#include "PLAxisContext.h"
-#include "PLAxisLabelMaker.h"
+#include "graph/axes/PLAxisContext.h"
+#include "graph/axes/PLAxisLabelMaker.h"
 
-#include "BezierPath.h"
+#include "platform/BezierPath.h"
 
 #include <QString>
 #include <QVector>

@@ -1,8 +1,8 @@
 // The two X axes whose divisions come from the data rather than from the typed scale:
 // dates divided along the calendar, and one division per x-string position.
-#include "PLAxisBuilder.h"
+#include "graph/axes/PLAxisBuilder.h"
 
-#include "PLScalePart.h"
+#include "graph/axes/PLScalePart.h"
 
 #include <algorithm>
 #include <cmath>

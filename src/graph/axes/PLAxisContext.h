@@ -3,10 +3,10 @@
 // code runs and is tested without a whole graph.
 #pragma once
 
-#include "PLScaleParameters.h"
+#include "graph/axes/PLScaleParameters.h"
 
-#include "Color.h"
-#include "Font.h"
+#include "platform/Color.h"
+#include "platform/Font.h"
 
 #include <QStringList>
 #include <QtGlobal>

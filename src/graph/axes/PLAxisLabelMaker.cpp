@@ -1,11 +1,11 @@
 // Making, placing, measuring and drawing the tick labels of a graph's axes.
-#include "PLAxisLabelMaker.h"
+#include "graph/axes/PLAxisLabelMaker.h"
 
-#include "PLDrawingTextBuffer.h"
-#include "PLNumberFormat.h"
+#include "graph/render/PLDrawingTextBuffer.h"
+#include "shared/PLNumberFormat.h"
 
-#include "DrawingContext.h"
-#include "NumberText.h"
+#include "platform/DrawingContext.h"
+#include "platform/NumberText.h"
 
 #include <QLocale>
 

@@ -3,11 +3,11 @@
 // The dictionaries are the graph's archived form of its labels, so their keys are fixed.
 #pragma once
 
-#include "PLAxisContext.h"
+#include "graph/axes/PLAxisContext.h"
 
-#include "AffineTransform.h"
-#include "AttributedString.h"
-#include "Geometry.h"
+#include "platform/AffineTransform.h"
+#include "platform/AttributedString.h"
+#include "platform/Geometry.h"
 
 #include <QList>
 #include <QString>

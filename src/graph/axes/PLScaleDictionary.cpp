@@ -1,6 +1,6 @@
 // Conversion of the plot request's scale dictionary between its typed record and the
 // QVariantMap in which the worksheet and the notifications carry it.
-#include "PLScaleDictionary.h"
+#include "graph/axes/PLScaleDictionary.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // Rounded automatic scales (logarithmic, and linear with separate X and Y rules), typed
 // scale checks, and date-axis layout over year numbers (year + elapsed fraction of it).
-#include "PLScalePart.h"
+#include "graph/axes/PLScalePart.h"
 
-#include "PLNumberFormat.h"
+#include "shared/PLNumberFormat.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,9 +1,9 @@
 // The application's preference values for the graph model: the process-wide preferences
 // model, or the preview's values while there is none. Apart from the preview's values, so
 // that the preview links no preferences model.
-#include "PLGraphDefaults.h"
+#include "graph/graph/PLGraphDefaults.h"
 
-#include "PLPrefModel.h"
+#include "shared/PLPrefModel.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The preview's fixed preference values, which need no preferences model.
-#include "PLGraphDefaults.h"
+#include "graph/graph/PLGraphDefaults.h"
 
-#include "PLPrefKeys.h"
+#include "shared/PLPrefKeys.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The per-axis record selection and the operations on the graph's list of series (lookups,
 // matching against sources, sub-graph count).
-#include "PLGraphObject.h"
+#include "graph/graph/PLGraphObject.h"
 
-#include "PLDrawingTextBuffer.h"
+#include "graph/render/PLDrawingTextBuffer.h"
 
 PLGraphObject::~PLGraphObject() = default;
 

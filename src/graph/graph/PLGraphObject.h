@@ -13,19 +13,19 @@
 // date and x-string axes) add their own files and their declarations below.
 #pragma once
 
-#include "PLAxisContext.h"
-#include "PLGraphDefaults.h"
-#include "PLPBlock.h"
-#include "PLRotatableObject.h"
-#include "PLScaleDictionary.h"
-#include "PLScaleParameters.h"
+#include "graph/axes/PLAxisContext.h"
+#include "graph/graph/PLGraphDefaults.h"
+#include "graph/series/PLPBlock.h"
+#include "graph/objects/PLRotatableObject.h"
+#include "graph/axes/PLScaleDictionary.h"
+#include "graph/axes/PLScaleParameters.h"
 
-#include "BezierPath.h"
-#include "Codable.h"
-#include "Color.h"
-#include "Font.h"
-#include "Geometry.h"
-#include "KeyedUnarchiver.h"
+#include "platform/BezierPath.h"
+#include "platform/Codable.h"
+#include "platform/Color.h"
+#include "platform/Font.h"
+#include "platform/Geometry.h"
+#include "platform/KeyedUnarchiver.h"
 
 #include <QList>
 #include <QString>

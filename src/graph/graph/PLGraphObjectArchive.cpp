@@ -1,14 +1,14 @@
 // The graph's keyed archive, with the fallbacks for keys older documents lack (some of
 // them preference values, which the preview fixes), and its document-version conversions.
-#include "PLGraphObject.h"
+#include "graph/graph/PLGraphObject.h"
 
-#include "PLDrawAreaProvider.h"
-#include "PLDrawingTextBuffer.h"
-#include "PLPrefKeys.h"
+#include "graph/graph/PLDrawAreaProvider.h"
+#include "graph/render/PLDrawingTextBuffer.h"
+#include "shared/PLPrefKeys.h"
 
-#include "DrawingArchive.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
+#include "platform/DrawingArchive.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
 #include <QVariant>
 

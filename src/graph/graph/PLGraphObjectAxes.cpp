@@ -1,13 +1,13 @@
 // The graph's side of axis building: the snapshot of its fields the axis code works on,
 // the axis origins, measuring and drawing its tick labels, and the x-string positions of
 // its series.
-#include "PLGraphObject.h"
+#include "graph/graph/PLGraphObject.h"
 
-#include "PLAxisBuilder.h"
-#include "PLAxisLabelMaker.h"
-#include "PLDrawingTextBuffer.h"
+#include "graph/axes/PLAxisBuilder.h"
+#include "graph/axes/PLAxisLabelMaker.h"
+#include "graph/render/PLDrawingTextBuffer.h"
 
-#include "DrawingContext.h"
+#include "platform/DrawingContext.h"
 
 PLAxisContext PLGraphObject::axisContext() const
 {

@@ -1,10 +1,10 @@
 // Painting a graph from its caches, in its fixed order: background, grid, bars, area
 // series, axes with their labels, the other series, and on screen the handles.
-#include "PLGraphObject.h"
+#include "graph/graph/PLGraphObject.h"
 
-#include "PLDrawingTextBuffer.h"
+#include "graph/render/PLDrawingTextBuffer.h"
 
-#include "DrawingContext.h"
+#include "platform/DrawingContext.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 // capability answers and attributes, moving and resizing with everything it has built,
 // its plot rectangle as its children see it, and the anchors at which the canvas places
 // its child texts, exponent parts and legend entries.
-#include "PLGraphObject.h"
+#include "graph/graph/PLGraphObject.h"
 
-#include "PLAxisLabelMaker.h"
-#include "PLMultiGraph.h"
-#include "PLPlotLayout.h"
-#include "PLPlotMapping.h"
-#include "PLRegressionCurve.h"
+#include "graph/axes/PLAxisLabelMaker.h"
+#include "graph/graph/PLMultiGraph.h"
+#include "graph/series/PLPlotLayout.h"
+#include "graph/series/PLPlotMapping.h"
+#include "graph/regression/PLRegressionCurve.h"
 
-#include "AffineTransform.h"
+#include "platform/AffineTransform.h"
 
 #include <cmath>
 

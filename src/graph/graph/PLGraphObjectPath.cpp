@@ -1,10 +1,10 @@
 // Building a graph's caches: for each sub-graph its origins, axes, ticks, grid positions,
 // labels and series geometry, then the grid and the frame that encloses everything.
-#include "PLGraphObject.h"
+#include "graph/graph/PLGraphObject.h"
 
-#include "PLAxisBuilder.h"
-#include "PLAxisLabelMaker.h"
-#include "PLMultiGraph.h"
+#include "graph/axes/PLAxisBuilder.h"
+#include "graph/axes/PLAxisLabelMaker.h"
+#include "graph/graph/PLMultiGraph.h"
 
 #include <algorithm>
 

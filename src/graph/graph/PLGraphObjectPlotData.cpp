@@ -1,9 +1,9 @@
 // Plot data of a graph: the mapping handed to each series for its axis, bar parameters,
 // piled totals, and the rebuild passes over every sub-graph of a multiple graph.
-#include "PLGraphObject.h"
+#include "graph/graph/PLGraphObject.h"
 
-#include "PLMultiGraph.h"
-#include "PLPlotLayout.h"
+#include "graph/graph/PLMultiGraph.h"
+#include "graph/series/PLPlotLayout.h"
 
 PLPlotGeometry PLGraphObject::plotGeometry() const
 {

@@ -1,9 +1,9 @@
 // The graph's axis scale records: turning a scale type, ends and division count into a
 // record with its label type, common power of ten and label option; the tests whether a
 // label type fits an axis; labelled divisions; the grid check; applying scale dictionaries.
-#include "PLGraphObject.h"
+#include "graph/graph/PLGraphObject.h"
 
-#include "PLNumberFormat.h"
+#include "shared/PLNumberFormat.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,14 +1,14 @@
 // A new graph made from the document's sources, and the construction of the series of a
 // new or renewed graph from them. Apart from the rest of the graph, so that the preview,
 // which only decodes and draws graphs, links no source.
-#include "PLGraphObject.h"
+#include "graph/graph/PLGraphObject.h"
 
-#include "PLDataSource.h"
-#include "PLDrawingTextBuffer.h"
-#include "PLPrefKeys.h"
-#include "PLRegressionCurve.h"
-#include "PLSeriesBuilder.h"
-#include "PLSourceView.h"
+#include "language/datasource/PLDataSource.h"
+#include "graph/render/PLDrawingTextBuffer.h"
+#include "shared/PLPrefKeys.h"
+#include "graph/regression/PLRegressionCurve.h"
+#include "graph/series/PLSeriesBuilder.h"
+#include "graph/series/PLSourceView.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Sub-graph geometry of a multiple graph, applied to the graph for one pass and restored.
-#include "PLMultiGraph.h"
+#include "graph/graph/PLMultiGraph.h"
 
-#include "PLPlotLayout.h"
+#include "graph/series/PLPlotLayout.h"
 
 PLMultiGraph::PLMultiGraph(PLGraphObject* graph)
     : fTargetGraphObject_(graph)

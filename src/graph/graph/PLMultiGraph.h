@@ -3,8 +3,8 @@
 // puts the graph's own values back when it goes out of scope, whatever path leaves it.
 #pragma once
 
-#include "PLGraphObject.h"
-#include "PLScaleParameters.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/axes/PLScaleParameters.h"
 
 #include <QtGlobal>
 

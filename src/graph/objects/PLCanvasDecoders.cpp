@@ -1,14 +1,14 @@
 // The decoders of the canvas object classes by archived class name.
-#include "PLCanvasDecoders.h"
+#include "graph/objects/PLCanvasDecoders.h"
 
-#include "DrawingArchive.h"
-#include "KeyedUnarchiver.h"
-#include "PLExpPartObject.h"
-#include "PLFigureObject.h"
-#include "PLImageObject.h"
-#include "PLLineObject.h"
-#include "PLRegendObject.h"
-#include "PLTextObject.h"
+#include "platform/DrawingArchive.h"
+#include "platform/KeyedUnarchiver.h"
+#include "graph/objects/PLExpPartObject.h"
+#include "graph/objects/PLFigureObject.h"
+#include "graph/objects/PLImageObject.h"
+#include "graph/objects/PLLineObject.h"
+#include "graph/objects/PLRegendObject.h"
+#include "graph/objects/PLTextObject.h"
 
 void registerCanvasObjectDecoders()
 {

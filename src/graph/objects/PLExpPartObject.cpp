@@ -1,12 +1,12 @@
 // Exponent parts: measuring and drawing "x10" with the raised exponent, font and colour
 // changes, placing beside an axis and the keyed archive.
-#include "PLExpPartObject.h"
+#include "graph/objects/PLExpPartObject.h"
 
-#include "DrawingContext.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "PLObjectBounds.h"
-#include "PLTextObject.h"
+#include "platform/DrawingContext.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "graph/objects/PLObjectBounds.h"
+#include "graph/objects/PLTextObject.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // raised and at three quarters of the size, measured and drawn with its own text buffer.
 #pragma once
 
-#include "AttributedString.h"
-#include "PLDrawingTextBuffer.h"
-#include "PLRotatableObject.h"
+#include "platform/AttributedString.h"
+#include "graph/render/PLDrawingTextBuffer.h"
+#include "graph/objects/PLRotatableObject.h"
 
 #include <QVariantMap>
 

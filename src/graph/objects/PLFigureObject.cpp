@@ -1,11 +1,11 @@
 // Figures: their outline paths, drawing, capabilities and keyed archive.
-#include "PLFigureObject.h"
+#include "graph/objects/PLFigureObject.h"
 
-#include "DrawingArchive.h"
-#include "DrawingContext.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "PLObjectBounds.h"
+#include "platform/DrawingArchive.h"
+#include "platform/DrawingContext.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "graph/objects/PLObjectBounds.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // with the background colour, and turnable in whole degrees.
 #pragma once
 
-#include "PLRotatableObject.h"
+#include "graph/objects/PLRotatableObject.h"
 
 // Figure types (`fTypeOfFigure`); any other value draws a diamond.
 namespace PLFigureType {

@@ -1,12 +1,12 @@
 // Picture objects: reading a picture from a pasteboard, drawing it into its frame, and
 // the keyed archive of its bytes.
-#include "PLImageObject.h"
+#include "graph/objects/PLImageObject.h"
 
-#include "DrawingArchive.h"
-#include "DrawingContext.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "PLObjectBounds.h"
+#include "platform/DrawingArchive.h"
+#include "platform/DrawingContext.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "graph/objects/PLObjectBounds.h"
 
 #include <QImage>
 #include <QMimeData>

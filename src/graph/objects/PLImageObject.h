@@ -2,8 +2,8 @@
 // it came with (PDF, TIFF, PNG...), movable but neither resized nor recoloured.
 #pragma once
 
-#include "Image.h"
-#include "PLObject.h"
+#include "platform/Image.h"
+#include "graph/objects/PLObject.h"
 
 class QMimeData;
 

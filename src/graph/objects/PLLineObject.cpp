@@ -1,13 +1,13 @@
 // Lines: corners, end marks and their angles, drawing, handles, hit test, straightening
 // and keyed archive.
-#include "PLLineObject.h"
+#include "graph/objects/PLLineObject.h"
 
-#include "DrawingArchive.h"
-#include "DrawingContext.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "PLFigureObject.h"
-#include "PLObjectBounds.h"
+#include "platform/DrawingArchive.h"
+#include "platform/DrawingContext.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "graph/objects/PLFigureObject.h"
+#include "graph/objects/PLObjectBounds.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // heads or dots); it can be straightened but not turned.
 #pragma once
 
-#include "PLObject.h"
+#include "graph/objects/PLObject.h"
 
 // Where a line carries end marks (`fArrowOnLine`) and which (`fArrowType`).
 namespace PLArrowOnLine {

@@ -1,13 +1,13 @@
 // The canvas object base: handle geometry, hit tests, moving, resizing with handle flips,
 // following a mother graph, version conversions and the base archive keys.
-#include "PLObject.h"
+#include "graph/objects/PLObject.h"
 
-#include "DrawingArchive.h"
-#include "DrawingContext.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "PLDrawAreaProvider.h"
-#include "PLRotatableObject.h"
+#include "platform/DrawingArchive.h"
+#include "platform/DrawingContext.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "graph/graph/PLDrawAreaProvider.h"
+#include "graph/objects/PLRotatableObject.h"
 
 using platform::Point;
 using platform::Rect;

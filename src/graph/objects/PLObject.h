@@ -2,12 +2,12 @@
 // graph, background colour, selection handles, hit tests, moving, resizing and archiving.
 #pragma once
 
-#include "AffineTransform.h"
-#include "BezierPath.h"
-#include "Codable.h"
-#include "Color.h"
-#include "Font.h"
-#include "Geometry.h"
+#include "platform/AffineTransform.h"
+#include "platform/BezierPath.h"
+#include "platform/Codable.h"
+#include "platform/Color.h"
+#include "platform/Font.h"
+#include "platform/Geometry.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -3,7 +3,7 @@
 // rasterizing with meaningless magnitudes, so it is brought within these bounds when read.
 #pragma once
 
-#include "Geometry.h"
+#include "platform/Geometry.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Version conversion of an object array, step by step.
-#include "PLObjectConversion.h"
+#include "graph/objects/PLObjectConversion.h"
 
 #include <unordered_set>
 

@@ -3,7 +3,7 @@
 // area is set; the graph library knows no document.
 #pragma once
 
-#include "PLObject.h"
+#include "graph/objects/PLObject.h"
 
 #include <functional>
 

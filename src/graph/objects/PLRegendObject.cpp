@@ -1,16 +1,16 @@
 // Legend entries: their sample paths, the painting of bar, line and symbol in that order,
 // moving with the paths, and the keyed archive.
-#include "PLRegendObject.h"
+#include "graph/objects/PLRegendObject.h"
 
-#include "AffineTransform.h"
-#include "DrawingArchive.h"
-#include "DrawingContext.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "PLColorTable.h"
-#include "PLObjectBounds.h"
-#include "PLPBlock.h"
-#include "PLPBlockCodes.h"
+#include "platform/AffineTransform.h"
+#include "platform/DrawingArchive.h"
+#include "platform/DrawingContext.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "graph/render/PLColorTable.h"
+#include "graph/objects/PLObjectBounds.h"
+#include "graph/series/PLPBlock.h"
+#include "graph/series/PLPBlockCodes.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // and its line, in the series' colours) in a fixed 48 x 14-point box beside its name.
 #pragma once
 
-#include "PLObject.h"
+#include "graph/objects/PLObject.h"
 
 class PLRegendObject : public PLObject {
 public:

@@ -1,10 +1,10 @@
 // Whole-degree turning of canvas objects: the transform about the pivot, the next
 // multiple of 90 degrees, and the turned handles, hit test and resize.
-#include "PLRotatableObject.h"
+#include "graph/objects/PLRotatableObject.h"
 
-#include "DrawingArchive.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
+#include "platform/DrawingArchive.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
 using platform::AffineTransform;
 using platform::Point;

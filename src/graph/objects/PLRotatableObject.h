@@ -3,7 +3,7 @@
 // handles, hit tests, moving and resizing.
 #pragma once
 
-#include "PLObject.h"
+#include "graph/objects/PLObject.h"
 
 class PLRotatableObject : public PLObject {
 public:

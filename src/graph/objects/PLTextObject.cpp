@@ -1,13 +1,13 @@
 // Text objects: fitting, drawing, font and colour changes, placing at anchors and the
 // keyed archive with its older form.
-#include "PLTextObject.h"
+#include "graph/objects/PLTextObject.h"
 
-#include "DrawingArchive.h"
-#include "DrawingContext.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "PLDrawingTextBuffer.h"
-#include "PLObjectBounds.h"
+#include "platform/DrawingArchive.h"
+#include "platform/DrawingContext.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "graph/render/PLDrawingTextBuffer.h"
+#include "graph/objects/PLObjectBounds.h"
 
 #include <algorithm>
 

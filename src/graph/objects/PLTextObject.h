@@ -4,8 +4,8 @@
 // anchor its graph computes.
 #pragma once
 
-#include "AttributedString.h"
-#include "PLRotatableObject.h"
+#include "platform/AttributedString.h"
+#include "graph/objects/PLRotatableObject.h"
 
 #include <QVariantMap>
 

@@ -2,11 +2,11 @@
 // centred, scaled x (polynomials) and solved in extended precision, so that year-valued x
 // at degree 9 still yields the coefficients of ascending powers of x to double accuracy;
 // singular systems are judged against the size of the data, never against exact zero.
-#include "PLRegressionAnalysis.h"
+#include "graph/regression/PLRegressionAnalysis.h"
 
-#include "PLAlerts.h"
-#include "PLGraphObject.h"
-#include "PLNumberFormat.h"
+#include "shared/PLAlerts.h"
+#include "graph/graph/PLGraphObject.h"
+#include "shared/PLNumberFormat.h"
 
 #include <algorithm>
 #include <array>

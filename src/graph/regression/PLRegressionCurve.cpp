@@ -1,11 +1,11 @@
 // Regression curves: sampling the fitted function, mapping each sample to the view and
 // joining the samples with the series' line code, with the area flag's drops to the base
 // line at both ends.
-#include "PLRegressionCurve.h"
+#include "graph/regression/PLRegressionCurve.h"
 
-#include "PLNumberFormat.h"
-#include "PLPBlock.h"
-#include "PLRegressionAnalysis.h"
+#include "shared/PLNumberFormat.h"
+#include "graph/series/PLPBlock.h"
+#include "graph/regression/PLRegressionAnalysis.h"
 
 #include <cmath>
 #include <vector>

@@ -3,8 +3,8 @@
 // points per decade on a logarithmic one. Also the series-level fit and evaluation.
 #pragma once
 
-#include "BezierPath.h"
-#include "Geometry.h"
+#include "platform/BezierPath.h"
+#include "platform/Geometry.h"
 
 #include <QVariantList>
 #include <QtGlobal>

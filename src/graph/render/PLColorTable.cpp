@@ -1,5 +1,5 @@
 // The 27 colours of the palette and the look-up by index.
-#include "PLColorTable.h"
+#include "graph/render/PLColorTable.h"
 
 // Three rows by nine columns in the picker: each column holds three consecutive indices.
 const std::array<PLRgbComponents, kPLColorTableCount> gRgbColorTable { {

@@ -1,7 +1,7 @@
 // Laying out, measuring and drawing one buffer's text in its container.
-#include "PLDrawingTextBuffer.h"
+#include "graph/render/PLDrawingTextBuffer.h"
 
-#include "DrawingContext.h"
+#include "platform/DrawingContext.h"
 
 #include <QThread>
 #include <QtDebug>

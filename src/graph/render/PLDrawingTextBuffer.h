@@ -3,9 +3,9 @@
 // owns one, so no layout is shared between objects or threads.
 #pragma once
 
-#include "AttributedString.h"
-#include "Geometry.h"
-#include "Range.h"
+#include "platform/AttributedString.h"
+#include "platform/Geometry.h"
+#include "platform/Range.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The vertical mirror of a path inside a rectangle.
-#include "PLPathFlip.h"
+#include "graph/render/PLPathFlip.h"
 
-#include "AffineTransform.h"
+#include "platform/AffineTransform.h"
 
 platform::BezierPath flipCodinateOfPath(const platform::BezierPath& path, const platform::Rect& inRect)
 {

@@ -1,9 +1,9 @@
 // Off-screen drawing of an object list: the bounds-to-frame mapping, the object loop and
 // the image and PDF outputs built on it.
-#include "PLRenderingView.h"
+#include "graph/render/PLRenderingView.h"
 
-#include "DrawingContext.h"
-#include "PdfPageWriter.h"
+#include "platform/DrawingContext.h"
+#include "platform/pdf/PdfPageWriter.h"
 
 #include <QPaintDevice>
 #include <QPainter>

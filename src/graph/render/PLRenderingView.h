@@ -2,7 +2,7 @@
 // printing, PDF copies, exported images and previews, on any Qt paint device.
 #pragma once
 
-#include "PLObject.h"
+#include "graph/objects/PLObject.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -1,9 +1,9 @@
 // A plotted series: creation, the code queries, the point-array conversions and the
 // version-1.7 conversion. Shapes, drawing and the archive live in PLPBlock*.cpp beside it.
-#include "PLPBlock.h"
+#include "graph/series/PLPBlock.h"
 
-#include "NumberText.h"
-#include "PLDrawingTextBuffer.h"
+#include "platform/NumberText.h"
+#include "graph/render/PLDrawingTextBuffer.h"
 
 #include <QMetaType>
 

@@ -3,14 +3,14 @@
 // series draws without being rebuilt.
 #pragma once
 
-#include "PLPBlockCodes.h"
-#include "PLPointTextEntry.h"
+#include "graph/series/PLPBlockCodes.h"
+#include "graph/series/PLPointTextEntry.h"
 
-#include "BezierPath.h"
-#include "Codable.h"
-#include "Color.h"
-#include "Font.h"
-#include "Geometry.h"
+#include "platform/BezierPath.h"
+#include "platform/Codable.h"
+#include "platform/Color.h"
+#include "platform/Font.h"
+#include "platform/Geometry.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,12 +2,12 @@
 // outside input: counts are checked against the arrays they count, entries of the wrong
 // kind are dropped, and the "sNextPBlock" chain is walked without recursion and stops
 // where it would come back on itself.
-#include "PLPBlock.h"
+#include "graph/series/PLPBlock.h"
 
-#include "DrawingArchive.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "PLDrawingTextBuffer.h"
+#include "platform/DrawingArchive.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "graph/render/PLDrawingTextBuffer.h"
 
 #include <QSet>
 

@@ -1,11 +1,11 @@
 // The two drawing passes a graph runs over each series, painting only the geometry stored
 // in the series: the bar pass (under everything) and the series pass (lines, areas, error
 // bars, symbols and per-point texts).
-#include "PLPBlock.h"
+#include "graph/series/PLPBlock.h"
 
-#include "DrawingContext.h"
-#include "PLColorTable.h"
-#include "PLDrawingTextBuffer.h"
+#include "platform/DrawingContext.h"
+#include "graph/render/PLColorTable.h"
+#include "graph/render/PLDrawingTextBuffer.h"
 
 namespace {
 

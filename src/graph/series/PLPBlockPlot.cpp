@@ -1,16 +1,16 @@
 // A series' plot geometry: its points mapped through the axes into symbols, bars, texts,
 // error bars and the joined line or area, built once per change and kept (and archived)
 // until the next change; plus the per-point text entries and labels the canvas asks for.
-#include "PLPBlock.h"
+#include "graph/series/PLPBlock.h"
 
-#include "AffineTransform.h"
-#include "AttributedString.h"
-#include "NumberText.h"
-#include "PLColorTable.h"
-#include "PLDrawingTextBuffer.h"
-#include "PLNumberFormat.h"
-#include "PLPlotMapping.h"
-#include "PLRegressionCurve.h"
+#include "platform/AffineTransform.h"
+#include "platform/AttributedString.h"
+#include "platform/NumberText.h"
+#include "graph/render/PLColorTable.h"
+#include "graph/render/PLDrawingTextBuffer.h"
+#include "shared/PLNumberFormat.h"
+#include "graph/series/PLPlotMapping.h"
+#include "graph/regression/PLRegressionCurve.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // The exact shapes a series draws: point symbols, bars with their hatching, error bars,
 // line segments, and the sample paths that legends and panels show.
-#include "PLPBlock.h"
+#include "graph/series/PLPBlock.h"
 
-#include "AffineTransform.h"
-#include "AttributedString.h"
-#include "PLPathFlip.h"
+#include "platform/AffineTransform.h"
+#include "platform/AttributedString.h"
+#include "graph/render/PLPathFlip.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Plot data layout: mapping parameters per axis, text groups, bar slots and widths, piled
 // bases and totals, and the sub-graphs of a multiple graph.
-#include "PLPlotLayout.h"
+#include "graph/series/PLPlotLayout.h"
 
-#include "PLPBlock.h"
+#include "graph/series/PLPBlock.h"
 
 #include <algorithm>
 #include <cmath>

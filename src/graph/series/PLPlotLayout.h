@@ -4,11 +4,11 @@
 // stacked sub-graphs. Pure functions of the series list and a snapshot of the graph.
 #pragma once
 
-#include "PLPlotMapping.h"
-#include "PLScaleParameters.h"
+#include "graph/series/PLPlotMapping.h"
+#include "graph/axes/PLScaleParameters.h"
 
-#include "Font.h"
-#include "Geometry.h"
+#include "platform/Font.h"
+#include "platform/Geometry.h"
 
 #include <QVector>
 

@@ -3,8 +3,8 @@
 // stacked bases. It also maps data values to canvas points.
 #pragma once
 
-#include "Font.h"
-#include "Geometry.h"
+#include "platform/Font.h"
+#include "platform/Geometry.h"
 
 #include <QVector>
 

@@ -3,7 +3,7 @@
 // "sSCT..." keys, so older and newer documents read each other's entries.
 #pragma once
 
-#include "AttributedString.h"
+#include "platform/AttributedString.h"
 
 #include <QString>
 #include <QVariantMap>

@@ -1,11 +1,11 @@
 // Series construction from sources: the building and renewal passes, and the preset and
 // least-used selection rules for symbols, lines and colours.
-#include "PLSeriesBuilder.h"
+#include "graph/series/PLSeriesBuilder.h"
 
-#include "PLDataSource.h"
-#include "PLPBlock.h"
-#include "PLSourceKeys.h"
-#include "PLSourceView.h"
+#include "language/datasource/PLDataSource.h"
+#include "graph/series/PLPBlock.h"
+#include "language/datasource/PLSourceKeys.h"
+#include "graph/series/PLSourceView.h"
 
 #include <algorithm>
 

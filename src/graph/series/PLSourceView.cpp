@@ -1,7 +1,7 @@
 // The PLDataSource adapter of the series construction's source interface.
-#include "PLSourceView.h"
+#include "graph/series/PLSourceView.h"
 
-#include "PLDataSource.h"
+#include "language/datasource/PLDataSource.h"
 
 QList<platform::Range> PLSourceView::segmentsOrWhole() const
 {

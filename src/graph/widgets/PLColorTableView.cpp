@@ -1,7 +1,7 @@
 // The colour picker's geometry, drawing and mouse handling.
-#include "PLColorTableView.h"
+#include "graph/widgets/PLColorTableView.h"
 
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

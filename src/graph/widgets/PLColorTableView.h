@@ -2,9 +2,9 @@
 // marking one of them and announcing a colour picked with the mouse by a notification.
 #pragma once
 
-#include "Color.h"
-#include "Geometry.h"
-#include "PLColorTable.h"
+#include "platform/Color.h"
+#include "platform/Geometry.h"
+#include "graph/render/PLColorTable.h"
 
 #include <QImage>
 #include <QString>

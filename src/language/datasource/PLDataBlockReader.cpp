@@ -1,12 +1,12 @@
 // Data rows and histogram numbers read in one pass over UTF-16 code units. Numbers are
 // recognised here by the data-row grammar and converted from a small ASCII copy with the
 // locale-free platform conversion, so no per-character locale call is made.
-#include "PLDataBlockReader.h"
-#include "PLSourceCodes.h"
+#include "language/datasource/PLDataBlockReader.h"
+#include "language/datasource/PLSourceCodes.h"
 
-#include "NumberText.h"
-#include "PLDateFieldReader.h"
-#include "Parallel.h"
+#include "platform/NumberText.h"
+#include "language/datasource/PLDateFieldReader.h"
+#include "platform/Parallel.h"
 
 #include <algorithm>
 #include <cfloat>

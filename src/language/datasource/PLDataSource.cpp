@@ -1,9 +1,9 @@
 // The source model: lifecycle, header container, identification and the readers through
 // which graphs, the worksheet and the expression source take the parsed table.
-#include "PLDataSource.h"
+#include "language/datasource/PLDataSource.h"
 
-#include "NotificationCenter.h"
-#include "Parallel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Parallel.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,10 +1,10 @@
 // The keyed archive of a source: every key in a fixed order, the fallbacks that let older
 // documents decode, and the checks that keep a damaged archive from being read past its
 // table.
-#include "PLDataSource.h"
+#include "language/datasource/PLDataSource.h"
 
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
 #include <QCborArray>
 

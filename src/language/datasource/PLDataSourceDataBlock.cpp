@@ -1,16 +1,16 @@
 // The parse of a data source: the driver that runs the header parser, one row checker
 // over the data block and the post-processing the header asked for (error bars,
 // indexation), and reports a fault through the error selection and the alert catalogue.
-#include "PLDataSource.h"
-#include "PLSourceCodes.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/datasource/PLSourceCodes.h"
 
-#include "NotificationCenter.h"
-#include "PLAlerts.h"
-#include "PLDataBlockReader.h"
-#include "PLDateFieldReader.h"
-#include "PLNumberFormat.h"
-#include "PLPrefKeys.h"
-#include "PLPrefModel.h"
+#include "platform/NotificationCenter.h"
+#include "shared/PLAlerts.h"
+#include "language/datasource/PLDataBlockReader.h"
+#include "language/datasource/PLDateFieldReader.h"
+#include "shared/PLNumberFormat.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLPrefModel.h"
 
 #include <utility>
 

@@ -2,11 +2,11 @@
 // the curves' labels, visibility, axes, symbols and lines, error bars, ranges and axis
 // titles, with the exact code and text range of the first faulty line; and the completion
 // of the per-curve container with the defaults the header leaves open.
-#include "PLDataSource.h"
-#include "PLSourceCodes.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/datasource/PLSourceCodes.h"
 
-#include "PLPrefKeys.h"
-#include "PLPrefModel.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLPrefModel.h"
 
 #include <typeinfo>
 

@@ -1,10 +1,10 @@
 // How a source follows the preferences: the date-format item of new and emptied sources,
 // and the renewal of the per-curve defaults when the default label or symbol-line
 // combination changes.
-#include "PLDataSource.h"
+#include "language/datasource/PLDataSource.h"
 
-#include "NotificationCenter.h"
-#include "PLPrefModel.h"
+#include "platform/NotificationCenter.h"
+#include "shared/PLPrefModel.h"
 
 #include <typeinfo>
 

@@ -1,12 +1,12 @@
 // The lexical layer under the source parsers: numbers, integers, integer lists, strings
 // and string lists read from a source's text, the single-number field check, and the
 // normalisation of text before it becomes a source's text.
-#include "PLDataSource.h"
-#include "PLSourceCodes.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/datasource/PLSourceCodes.h"
 
-#include "NumberText.h"
-#include "PLPrefModel.h"
-#include "Parallel.h"
+#include "platform/NumberText.h"
+#include "shared/PLPrefModel.h"
+#include "platform/Parallel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Date formatters by format item and the conversion of a leading date into the numbers
 // that data types 5 and 6 store. The base date lives in the reader, so every parse has its
 // own and two sources parsed in turn never share one.
-#include "PLDateFieldReader.h"
+#include "language/datasource/PLDateFieldReader.h"
 
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>

@@ -1,4 +1,4 @@
 // The process-wide kind of the sibling document being imported.
-#include "PLKindOfDocBeingRead.h"
+#include "language/datasource/PLKindOfDocBeingRead.h"
 
 int gKindOfDocBeingRead = 0;

@@ -1,10 +1,10 @@
 // The expression engine's creation and fixed tables, its scanners for numbers, names and
 // memories, and the tokenizer that splits a program into token codes with text ranges.
-#include "EVCalcEngine.h"
-#include "EVCalcCodes.h"
+#include "language/engine/EVCalcEngine.h"
+#include "language/engine/EVCalcCodes.h"
 
-#include "EVDataLineSplitter.h"
-#include "NumberText.h"
+#include "language/fread/EVDataLineSplitter.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

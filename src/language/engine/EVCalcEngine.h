@@ -3,10 +3,10 @@
 // data lines and constant names that other parts of the program run through it.
 #pragma once
 
-#include "EVCalcEvaluator.h"
-#include "EVCalcStack.h"
-#include "EVExpHeader.h"
-#include "Range.h"
+#include "language/engine/EVCalcEvaluator.h"
+#include "language/engine/EVCalcStack.h"
+#include "language/engine/EVExpHeader.h"
+#include "platform/Range.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 // The engine's checks for callers outside a program: splitting a data line into fields,
 // reading exactly one number, and checking a new constant's name.
-#include "EVCalcCodes.h"
-#include "EVCalcEngine.h"
+#include "language/engine/EVCalcCodes.h"
+#include "language/engine/EVCalcEngine.h"
 
-#include "EVDataLineSplitter.h"
+#include "language/fread/EVDataLineSplitter.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Conversion of the engine's token sequence into reverse Polish code: a recursive descent
 // with one token of look-ahead, recording for every code entry the token it came from.
-#include "EVCalcCodes.h"
-#include "EVCalcEngine.h"
+#include "language/engine/EVCalcCodes.h"
+#include "language/engine/EVCalcEngine.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The evaluation of an engine's converted program: the engine hands its program, header
 // lines and fread table to an EVCalcEvaluator for one job and keeps the failing code
 // position, so that the failing token can be named.
-#include "EVCalcEngine.h"
+#include "language/engine/EVCalcEngine.h"
 
 int EVCalcEngine::doCalculateBuffer(EVCalcResults& buffer, qint64& nData, qint64& nParam,
     QList<platform::Range>& nSParamArray, bool& consistencyOfXDate, QList<qint64>* rowArrayForSourceOfData)

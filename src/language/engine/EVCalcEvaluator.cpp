@@ -1,15 +1,15 @@
 // The evaluation loops over serial passes, x points and parameters, and the interpreter
 // of one run: constant statements folded away, the started x range turned into a push of
 // the current x, sums, memories, ginit, the fread and %data reads and the clipping alert.
-#include "EVCalcEvaluator.h"
-#include "EVCalcCodes.h"
+#include "language/engine/EVCalcEvaluator.h"
+#include "language/engine/EVCalcCodes.h"
 
-#include "Progress.h"
+#include "platform/Progress.h"
 
-#include "Alerts.h"
-#include "EVExpHeader.h"
-#include "ErrorCodes.h"
-#include "Strings.h"
+#include "platform/Alerts.h"
+#include "language/engine/EVExpHeader.h"
+#include "platform/ErrorCodes.h"
+#include "platform/Strings.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

@@ -2,10 +2,10 @@
 // parameter lists and its serial passes, with the interpreter of one run on the value stack.
 #pragma once
 
-#include "EVCalcNumStack.h"
-#include "EVCalcResults.h"
-#include "EVCalcStack.h"
-#include "Range.h"
+#include "language/engine/EVCalcNumStack.h"
+#include "language/engine/EVCalcResults.h"
+#include "language/engine/EVCalcStack.h"
+#include "platform/Range.h"
 
 #include <QList>
 #include <QString>

@@ -3,9 +3,9 @@
 // so blocks of x points run on copies of the evaluator and write their cells in place. The
 // merge keeps the one-thread outcome: cells, rows and the consistency flag in order, and the
 // first failure in x and parameter order with its code position.
-#include "EVCalcEvaluator.h"
+#include "language/engine/EVCalcEvaluator.h"
 
-#include "Progress.h"
+#include "platform/Progress.h"
 
 #include <QThread>
 

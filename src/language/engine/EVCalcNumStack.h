@@ -3,8 +3,8 @@
 // every run.
 #pragma once
 
-#include "EVCalcMath.h"
-#include "Range.h"
+#include "language/engine/EVCalcMath.h"
+#include "platform/Range.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 // The expression engine's value stack: arithmetic with its domain (33) and range (34)
 // checks, comparisons, logic, functions, switch, list selection and table reads.
-#include "EVCalcStack.h"
+#include "language/engine/EVCalcStack.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // that meets no texts runs on EVCalcNumStack instead, which does the same on plain numbers.
 #pragma once
 
-#include "EVCalcMath.h"
-#include "Range.h"
+#include "language/engine/EVCalcMath.h"
+#include "platform/Range.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 // inline data block and the external data file, with the containers that keep them.
 #pragma once
 
-#include "Range.h"
+#include "platform/Range.h"
 
 #include <QList>
 #include <QString>

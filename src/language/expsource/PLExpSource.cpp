@@ -1,10 +1,10 @@
 // The expression source's own fields, its keyed archive, and the filling of the plot data
 // model from the evaluation's results; the run from program text is PLExpSourceRun.cpp.
-#include "PLExpSource.h"
+#include "language/expsource/PLExpSource.h"
 
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "NotificationCenter.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/NotificationCenter.h"
 
 #include <QMetaType>
 

@@ -2,8 +2,8 @@
 // of formulas, whose table the expression engine computes over the program's x range.
 #pragma once
 
-#include "EVCalcResults.h"
-#include "PLDataSource.h"
+#include "language/engine/EVCalcResults.h"
+#include "language/datasource/PLDataSource.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,15 +1,15 @@
 // The run from an expression program's text to the source's plot data model: its header
 // lines, the engine's tokens, conversion and evaluation, the fread data, and the report
 // of a failure in the worksheet and in an alert.
-#include "EVCalcCodes.h"
-#include "PLExpSource.h"
+#include "language/engine/EVCalcCodes.h"
+#include "language/expsource/PLExpSource.h"
 
-#include "Progress.h"
+#include "platform/Progress.h"
 
-#include "EVCalcEngine.h"
-#include "EVFreadSource.h"
-#include "PLAlerts.h"
-#include "PLCoreDataSta.h"
+#include "language/engine/EVCalcEngine.h"
+#include "language/fread/EVFreadSource.h"
+#include "shared/PLAlerts.h"
+#include "shared/PLCoreDataSta.h"
 
 #include <QDateTime>
 

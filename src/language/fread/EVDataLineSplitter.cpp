@@ -1,9 +1,9 @@
 // The data-line splitter of the external data file and the engine's decimal number scan
 // on plain UTF-16 views; ASCII character classes only, locale-free conversion.
-#include "EVDataLineSplitter.h"
-#include "EVCalcCodes.h"
+#include "language/fread/EVDataLineSplitter.h"
+#include "language/engine/EVCalcCodes.h"
 
-#include "NumberText.h"
+#include "platform/NumberText.h"
 
 #include <cmath>
 #include <limits>

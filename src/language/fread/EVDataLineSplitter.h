@@ -2,7 +2,7 @@
 // number-scanning mode does, without building an engine for every line of a file.
 #pragma once
 
-#include "Range.h"
+#include "platform/Range.h"
 
 #include <QStringView>
 #include <QVariantList>

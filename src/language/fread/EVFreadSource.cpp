@@ -1,17 +1,17 @@
 // The external data file: loading (plain text in the chosen or detected encoding, or
 // RTF), line normalisation, the offered lines, the fread table and the archive forms.
-#include "EVFreadSource.h"
+#include "language/fread/EVFreadSource.h"
 
-#include "Alerts.h"
-#include "EVDataLineSplitter.h"
-#include "EVTextFileReader.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "PLDataSource.h"
-#include "PLPrefKeys.h"
-#include "PLPrefModel.h"
-#include "PositionalUnarchiver.h"
-#include "Strings.h"
+#include "platform/Alerts.h"
+#include "language/fread/EVDataLineSplitter.h"
+#include "language/fread/EVTextFileReader.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "language/datasource/PLDataSource.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLPrefModel.h"
+#include "platform/PositionalUnarchiver.h"
+#include "platform/Strings.h"
 
 #include <QCoreApplication>
 #include <QDir>

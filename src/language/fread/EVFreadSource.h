@@ -2,8 +2,8 @@
 // skipped leading lines, and the table with its "#break" segments that the engine reads.
 #pragma once
 
-#include "Codable.h"
-#include "Range.h"
+#include "platform/Codable.h"
+#include "platform/Range.h"
 
 #include <QList>
 #include <QString>

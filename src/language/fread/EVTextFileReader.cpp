@@ -1,8 +1,8 @@
 // Text of external data files through ICU converters and charset detection, and a small
 // RTF reader that keeps only the body characters.
-#include "EVTextFileReader.h"
+#include "language/fread/EVTextFileReader.h"
 
-#include "Parallel.h"
+#include "platform/Parallel.h"
 
 #include <QFile>
 #include <QFileInfo>

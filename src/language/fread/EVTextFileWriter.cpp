@@ -1,7 +1,7 @@
 // Strict encoding through ICU converters, a small RTF writer, and atomic file writes.
-#include "EVTextFileWriter.h"
+#include "language/fread/EVTextFileWriter.h"
 
-#include "EVTextFileReader.h"
+#include "language/fread/EVTextFileReader.h"
 
 #include <QSaveFile>
 

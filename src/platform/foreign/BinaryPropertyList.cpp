@@ -1,6 +1,6 @@
 // The binary property list's trailer, offset table and object markers, each bounded
 // against the bytes before anything is read.
-#include "BinaryPropertyList.h"
+#include "platform/foreign/BinaryPropertyList.h"
 
 #include <QtEndian>
 

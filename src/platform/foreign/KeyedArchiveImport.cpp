@@ -1,9 +1,9 @@
 // The rewrite of an object graph: each instance is written once into our object table,
 // in the order it is first met; values are written in place.
-#include "KeyedArchiveImport.h"
+#include "platform/foreign/KeyedArchiveImport.h"
 
-#include "ArchiveFormat.h"
-#include "BinaryPropertyList.h"
+#include "platform/ArchiveFormat.h"
+#include "platform/foreign/BinaryPropertyList.h"
 
 #include <QRegularExpression>
 

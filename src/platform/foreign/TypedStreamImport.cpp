@@ -1,8 +1,8 @@
 // The typed stream's reader: its integer forms, shared strings, classes and objects, each
 // read against the bytes left, with the values written out as they are met.
-#include "TypedStreamImport.h"
+#include "platform/foreign/TypedStreamImport.h"
 
-#include "ArchiveFormat.h"
+#include "platform/ArchiveFormat.h"
 
 #include <cstring>
 #include <vector>

@@ -1,5 +1,5 @@
 // PdfContent: number and operator text for PDF content.
-#include "PdfContent.h"
+#include "platform/pdf/PdfContent.h"
 
 #include <algorithm>
 #include <charconv>

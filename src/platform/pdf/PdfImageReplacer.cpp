@@ -1,8 +1,8 @@
 // PdfImageReplacer: reading Qt's classic cross-reference table, swapping objects, writing
 // the new table.
-#include "PdfImageReplacer.h"
+#include "platform/pdf/PdfImageReplacer.h"
 
-#include "PdfContent.h"
+#include "platform/pdf/PdfContent.h"
 
 #include <algorithm>
 #include <charconv>

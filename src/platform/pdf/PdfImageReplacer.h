@@ -3,7 +3,7 @@
 // while the image is drawn, so the bytes written during one drawImage call name the object.
 #pragma once
 
-#include "PdfForm.h"
+#include "platform/pdf/PdfForm.h"
 
 #include <QByteArray>
 

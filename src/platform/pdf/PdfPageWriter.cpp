@@ -1,7 +1,7 @@
 // PdfPageWriter: the page, the placeholders our content takes the place of, and the swap.
-#include "PdfPageWriter.h"
+#include "platform/pdf/PdfPageWriter.h"
 
-#include "DrawingContext.h"
+#include "platform/DrawingContext.h"
 
 #include <QImage>
 #include <QPainter>

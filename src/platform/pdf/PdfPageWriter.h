@@ -4,8 +4,8 @@
 // which makes files of many megabytes and spends most of the time compressing them.
 #pragma once
 
-#include "Geometry.h"
-#include "PdfImageReplacer.h"
+#include "platform/Geometry.h"
+#include "platform/pdf/PdfImageReplacer.h"
 
 #include <QBuffer>
 #include <QByteArray>

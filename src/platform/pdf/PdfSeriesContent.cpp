@@ -1,8 +1,8 @@
 // PdfSeriesContent: grid coordinates, stroke and fill state, definitions and placements.
-#include "PdfSeriesContent.h"
+#include "platform/pdf/PdfSeriesContent.h"
 
-#include "PdfContent.h"
-#include "PlaceSet.h"
+#include "platform/pdf/PdfContent.h"
+#include "platform/PlaceSet.h"
 
 #include <QColor>
 

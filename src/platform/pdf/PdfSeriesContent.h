@@ -4,9 +4,9 @@
 // moves, and marks that land on a grid point already painted the same way are drawn once.
 #pragma once
 
-#include "BezierPath.h"
-#include "MarkPaint.h"
-#include "PdfForm.h"
+#include "platform/BezierPath.h"
+#include "platform/MarkPaint.h"
+#include "platform/pdf/PdfForm.h"
 
 #include <QTransform>
 

@@ -1,7 +1,7 @@
 // RasterMarks: shapes recognised by their device outline, sprites per quarter pixel, blits.
-#include "RasterMarks.h"
+#include "platform/raster/RasterMarks.h"
 
-#include "PlaceSet.h"
+#include "platform/PlaceSet.h"
 
 #include <QImage>
 #include <QPainter>

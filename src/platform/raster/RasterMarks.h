@@ -5,8 +5,8 @@
 // on a quarter-pixel place already painted the same way are drawn once.
 #pragma once
 
-#include "BezierPath.h"
-#include "MarkPaint.h"
+#include "platform/BezierPath.h"
+#include "platform/MarkPaint.h"
 
 #include <functional>
 #include <span>

@@ -1,7 +1,7 @@
 // Registration, target resolution, validation and menus of the application-wide actions.
-#include "ActionRegistry.h"
+#include "platform/widgets/ActionRegistry.h"
 
-#include "MainWindowTracker.h"
+#include "platform/widgets/MainWindowTracker.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 // runs as well as when its menu opens, since a shortcut fires without a menu.
 #pragma once
 
-#include "ActionTarget.h"
+#include "platform/widgets/ActionTarget.h"
 
 #include <QHash>
 #include <QKeySequence>

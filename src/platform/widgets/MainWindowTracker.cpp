@@ -1,7 +1,7 @@
 // The main-window bookkeeping over window activation, closing and destruction.
-#include "MainWindowTracker.h"
+#include "platform/widgets/MainWindowTracker.h"
 
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 #include <QEvent>
 

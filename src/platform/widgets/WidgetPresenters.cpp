@@ -1,5 +1,5 @@
 // Message boxes, modal dialog runs and file dialogs for the running program.
-#include "WidgetPresenters.h"
+#include "platform/widgets/WidgetPresenters.h"
 
 #include <QApplication>
 #include <QDialog>

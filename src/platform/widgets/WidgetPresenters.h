@@ -2,9 +2,9 @@
 // QDialog::exec and file dialogs. The program installs them at start-up; tests do not.
 #pragma once
 
-#include "Alerts.h"
-#include "FileDialogs.h"
-#include "Modal.h"
+#include "platform/Alerts.h"
+#include "platform/FileDialogs.h"
+#include "platform/Modal.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // Loading the plug-in and calling its generator through the interface table.
-#include "PLPeekHost.h"
+#include "preview/host/PLPeekHost.h"
 
-#include "PLPeekTarget.h"
+#include "preview/host/PLPeekTarget.h"
 
 #include <QDir>
 #include <QFileInfo>

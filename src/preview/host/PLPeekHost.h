@@ -3,7 +3,7 @@
 // asks its factory for a generator, queries the callbacks interface, and runs requests.
 #pragma once
 
-#include "PloriaPeekInterface.h"
+#include "preview/PloriaPeekInterface.h"
 
 #include <QLibrary>
 #include <QString>

@@ -1,6 +1,6 @@
 // The thumbnail and page targets: sizes fitted at the target scale, a white page, and the
 // PNG or PDF bytes once the plug-in has drawn.
-#include "PLPeekTarget.h"
+#include "preview/host/PLPeekTarget.h"
 
 #include <QImageWriter>
 #include <QPageLayout>

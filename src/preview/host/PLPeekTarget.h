@@ -4,7 +4,7 @@
 // shrunk.
 #pragma once
 
-#include "PloriaPeekInterface.h"
+#include "preview/PloriaPeekInterface.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,5 +1,5 @@
 // The watchdog thread: waits for the claim or the limit, whichever comes first.
-#include "PLPeekWatchdog.h"
+#include "preview/host/PLPeekWatchdog.h"
 
 #include <unistd.h>
 

@@ -2,9 +2,9 @@
 // freedesktop form `ploria-thumbnailer -s SIZE INPUT OUTPUT`, and the whole page as PDF or
 // PNG with `--preview INPUT OUTPUT`. It draws through the PloriaPeek plug-in. Any failure
 // exits non-zero and leaves OUTPUT untouched, so the browser records it.
-#include "PLPeekHost.h"
-#include "PLPeekTarget.h"
-#include "PLPeekWatchdog.h"
+#include "preview/host/PLPeekHost.h"
+#include "preview/host/PLPeekTarget.h"
+#include "preview/host/PLPeekWatchdog.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
 // Reading of a document file for the preview (the version test, the object array, the
 // drawing area and the conversions of older objects) and the drawing of its objects.
-#include "PLDocument_QL.h"
+#include "preview/plugin/PLDocument_QL.h"
 
-#include "DrawingArchive.h"
-#include "Image.h"
-#include "PLCanvasDecoders.h"
-#include "PLGraphDefaults.h"
-#include "PLGraphObject.h"
-#include "PLObjectConversion.h"
-#include "PLRenderingView.h"
+#include "platform/DrawingArchive.h"
+#include "platform/Image.h"
+#include "graph/objects/PLCanvasDecoders.h"
+#include "graph/graph/PLGraphDefaults.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLObjectConversion.h"
+#include "graph/render/PLRenderingView.h"
 
 #include <QFile>
 #include <QImageReader>

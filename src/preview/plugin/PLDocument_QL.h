@@ -3,12 +3,12 @@
 // file as hostile, since the file browser hands it whatever it meets.
 #pragma once
 
-#include "Document.h"
-#include "ErrorCodes.h"
-#include "Geometry.h"
-#include "KeyedUnarchiver.h"
-#include "PLDrawAreaProvider.h"
-#include "PLObject.h"
+#include "platform/Document.h"
+#include "platform/ErrorCodes.h"
+#include "platform/Geometry.h"
+#include "platform/KeyedUnarchiver.h"
+#include "graph/graph/PLDrawAreaProvider.h"
+#include "graph/objects/PLObject.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 // One request: read the document, ask the request for a context of the drawing area's
 // size, draw, and hand the context back. A failure answers its code and draws nothing,
 // so the host can report it instead of keeping an empty picture.
-#include "PloriaPeekGenerator.h"
+#include "preview/plugin/PloriaPeekGenerator.h"
 
-#include "PLDocument_QL.h"
+#include "preview/plugin/PLDocument_QL.h"
 
 #include <QString>
 #include <QUrl>

@@ -2,7 +2,7 @@
 // context its request gives. Each request reads and draws a document of its own.
 #pragma once
 
-#include "PloriaPeekInterface.h"
+#include "preview/PloriaPeekInterface.h"
 
 PLPeekStatus GenerateThumbnailForURL(void* thisInstance, PLPeekRequest* thumbnail, const char* url,
     const char* contentTypeUTI, const void* options, PLPeekSize maxSize);

@@ -1,6 +1,6 @@
 // The plug-in's factory, its instances with their reference counts and interface query,
 // and the per-factory registry of live instances that tells the host when it may unload.
-#include "PloriaPeekGenerator.h"
+#include "preview/plugin/PloriaPeekGenerator.h"
 
 #include <map>
 #include <new>

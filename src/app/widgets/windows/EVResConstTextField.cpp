@@ -1,6 +1,6 @@
 // The click deselects the list and then goes on as an ordinary click, so the field still
 // takes the focus and places the caret.
-#include "EVResConstTextField.h"
+#include "app/widgets/windows/EVResConstTextField.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>

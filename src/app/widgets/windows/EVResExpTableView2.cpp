@@ -1,8 +1,8 @@
 // The click is handled as a table handles it first, so the selection it makes is the one
 // shown.
-#include "EVResExpTableView2.h"
+#include "app/widgets/windows/EVResExpTableView2.h"
 
-#include "EVReserveExpController2.h"
+#include "app/widgets/windows/EVReserveExpController2.h"
 
 #include <QHeaderView>
 

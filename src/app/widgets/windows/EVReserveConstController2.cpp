@@ -1,15 +1,15 @@
 // The constants panel's window, its entry checks and the restoring of the presets.
-#include "EVReserveConstController2.h"
+#include "app/widgets/windows/EVReserveConstController2.h"
 
-#include "Alerts.h"
-#include "EVCalcEngine.h"
-#include "EVResConstTextField.h"
-#include "PLAlerts.h"
-#include "PLConstantListModel.h"
-#include "PLCoreDataSta.h"
-#include "PLPrefModel.h"
-#include "PLWindowFrame.h"
-#include "Strings.h"
+#include "platform/Alerts.h"
+#include "language/engine/EVCalcEngine.h"
+#include "app/widgets/windows/EVResConstTextField.h"
+#include "shared/PLAlerts.h"
+#include "app/windows/PLConstantListModel.h"
+#include "shared/PLCoreDataSta.h"
+#include "shared/PLPrefModel.h"
+#include "app/widgets/windows/PLWindowFrame.h"
+#include "platform/Strings.h"
 
 #include <QEvent>
 #include <QFormLayout>

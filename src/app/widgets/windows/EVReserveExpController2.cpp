@@ -1,14 +1,14 @@
 // The expressions panel's window and its actions over the store.
-#include "EVReserveExpController2.h"
+#include "app/widgets/windows/EVReserveExpController2.h"
 
-#include "EVResExpTableView2.h"
-#include "NotificationCenter.h"
-#include "PLCoreDataSta.h"
-#include "PLExpressionListFilter.h"
-#include "PLExpressionListModel.h"
-#include "PLFontSpec.h"
-#include "PLPrefModel.h"
-#include "PLWindowFrame.h"
+#include "app/widgets/windows/EVResExpTableView2.h"
+#include "platform/NotificationCenter.h"
+#include "shared/PLCoreDataSta.h"
+#include "app/windows/PLExpressionListFilter.h"
+#include "app/windows/PLExpressionListModel.h"
+#include "shared/PLFontSpec.h"
+#include "shared/PLPrefModel.h"
+#include "app/widgets/windows/PLWindowFrame.h"
 
 #include <QEvent>
 #include <QGridLayout>

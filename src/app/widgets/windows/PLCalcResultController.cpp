@@ -1,17 +1,17 @@
 // The result window's text view and its saving. A file is replaced only once the whole
 // new content is written, and a text the chosen encoding cannot hold is reported, never
 // written with characters replaced.
-#include "PLCalcResultController.h"
+#include "app/widgets/windows/PLCalcResultController.h"
 
-#include "EVTextFileWriter.h"
-#include "PLAlerts.h"
-#include "PLCalcResultText.h"
-#include "PLExpSource.h"
-#include "PLFontSpec.h"
-#include "PLPrefModel.h"
-#include "PLWindowFrame.h"
-#include "PLWindowSeams.h"
-#include "PloriaDoc.h"
+#include "language/fread/EVTextFileWriter.h"
+#include "shared/PLAlerts.h"
+#include "app/windows/PLCalcResultText.h"
+#include "language/expsource/PLExpSource.h"
+#include "shared/PLFontSpec.h"
+#include "shared/PLPrefModel.h"
+#include "app/widgets/windows/PLWindowFrame.h"
+#include "app/widgets/windows/PLWindowSeams.h"
+#include "document/PloriaDoc.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

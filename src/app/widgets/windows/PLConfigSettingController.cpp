@@ -1,8 +1,8 @@
 // The plot-settings panel's window: a tree view over the outline model and its buttons.
-#include "PLConfigSettingController.h"
+#include "app/widgets/windows/PLConfigSettingController.h"
 
-#include "PLWindowFrame.h"
-#include "PloriaDoc.h"
+#include "app/widgets/windows/PLWindowFrame.h"
+#include "document/PloriaDoc.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

@@ -3,7 +3,7 @@
 // the document edited, Cancel leaves everything as it was.
 #pragma once
 
-#include "PLConfigSettingModel.h"
+#include "app/windows/PLConfigSettingModel.h"
 
 #include <QDialog>
 

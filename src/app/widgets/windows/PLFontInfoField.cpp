@@ -1,8 +1,8 @@
 // The field is never edited or selected by the click itself.
-#include "PLFontInfoField.h"
+#include "app/widgets/windows/PLFontInfoField.h"
 
-#include "PLMainTextView.h"
-#include "PLWindowSeams.h"
+#include "app/widgets/windows/PLMainTextView.h"
+#include "app/widgets/windows/PLWindowSeams.h"
 
 PLFontInfoField::PLFontInfoField(QWidget* parent)
     : QLineEdit(parent)

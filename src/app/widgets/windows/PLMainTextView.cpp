@@ -1,11 +1,11 @@
 // The text view's font, paste and drop filter and keypad handling.
-#include "PLMainTextView.h"
+#include "app/widgets/windows/PLMainTextView.h"
 
-#include "NotificationCenter.h"
-#include "PLDataSource.h"
-#include "PLFontInfoField.h"
-#include "PLPrefModel.h"
-#include "PLToolPalleteView.h"
+#include "platform/NotificationCenter.h"
+#include "language/datasource/PLDataSource.h"
+#include "app/widgets/windows/PLFontInfoField.h"
+#include "shared/PLPrefModel.h"
+#include "app/widgets/windows/PLToolPalleteView.h"
 
 #include <QMimeData>
 #include <QTextCursor>

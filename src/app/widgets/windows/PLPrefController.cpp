@@ -1,12 +1,12 @@
 // The preferences window: building its controls and the mapping of each control to its
 // preference key in both directions.
-#include "PLPrefController.h"
+#include "app/widgets/windows/PLPrefController.h"
 
-#include "NotificationCenter.h"
-#include "PLDateSample.h"
-#include "PLPrefModel.h"
-#include "PLWindowFrame.h"
-#include "PLWindowSeams.h"
+#include "platform/NotificationCenter.h"
+#include "app/windows/PLDateSample.h"
+#include "shared/PLPrefModel.h"
+#include "app/widgets/windows/PLWindowFrame.h"
+#include "app/widgets/windows/PLWindowSeams.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

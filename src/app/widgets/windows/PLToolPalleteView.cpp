@@ -1,9 +1,9 @@
 // The keypad's layout: functions of one argument (tag 1), of several (tag 2), and keys
 // inserted as they are (tag 0), then delete and return.
-#include "PLToolPalleteView.h"
+#include "app/widgets/windows/PLToolPalleteView.h"
 
-#include "NotificationCenter.h"
-#include "PLKeypadKeys.h"
+#include "platform/NotificationCenter.h"
+#include "app/windows/PLKeypadKeys.h"
 
 #include <QGridLayout>
 #include <QPushButton>

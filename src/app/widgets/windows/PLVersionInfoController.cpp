@@ -1,13 +1,13 @@
 // The panel's window. Remote text is shown as plain text only, and the stored web
 // location is checked again before it is handed to the browser.
-#include "PLVersionInfoController.h"
+#include "app/widgets/windows/PLVersionInfoController.h"
 
-#include "PLFontSpec.h"
-#include "PLPrefModel.h"
-#include "PLVersionFetcher.h"
-#include "PLWindowFrame.h"
-#include "PLWindowSeams.h"
-#include "Strings.h"
+#include "shared/PLFontSpec.h"
+#include "shared/PLPrefModel.h"
+#include "app/windows/PLVersionFetcher.h"
+#include "app/widgets/windows/PLWindowFrame.h"
+#include "app/widgets/windows/PLWindowSeams.h"
+#include "platform/Strings.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // information text and the web button, and stores a changed (https) web location.
 #pragma once
 
-#include "PLVersionInfo.h"
+#include "app/windows/PLVersionInfo.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // The frame keeper is an event filter owned by its window.
-#include "PLWindowFrame.h"
+#include "app/widgets/windows/PLWindowFrame.h"
 
-#include "PLPrefModel.h"
+#include "shared/PLPrefModel.h"
 
 #include <QEvent>
 #include <QWidget>

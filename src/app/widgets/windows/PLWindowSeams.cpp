@@ -1,8 +1,8 @@
 // The real dialogs behind the seams, used unless a test installed its own answers.
-#include "PLWindowSeams.h"
+#include "app/widgets/windows/PLWindowSeams.h"
 
-#include "FileDialogs.h"
-#include "Modal.h"
+#include "platform/FileDialogs.h"
+#include "platform/Modal.h"
 
 #include <QDesktopServices>
 #include <QDialog>

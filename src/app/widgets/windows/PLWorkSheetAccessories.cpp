@@ -1,17 +1,17 @@
 // The pull-downs' menus and the buttons' actions. Pull-down items carry what they stand
 // for (a store position, a constant's index, a template, a format index), so equal titles
 // stay separate items and no localized title decides anything.
-#include "PLWorkSheetAccessories.h"
+#include "app/widgets/windows/PLWorkSheetAccessories.h"
 
-#include "EVManReader.h"
-#include "PLCalcResultController.h"
-#include "PLConfigSettingController.h"
-#include "PLHelpBook.h"
-#include "PLMainTextView.h"
-#include "PLToolPalleteView.h"
-#include "PLWindowSeams.h"
-#include "PLWorkSheetController.h"
-#include "ResourceFolder.h"
+#include "app/widgets/EVManReader.h"
+#include "app/widgets/windows/PLCalcResultController.h"
+#include "app/widgets/windows/PLConfigSettingController.h"
+#include "app/shell/PLHelpBook.h"
+#include "app/widgets/windows/PLMainTextView.h"
+#include "app/widgets/windows/PLToolPalleteView.h"
+#include "app/widgets/windows/PLWindowSeams.h"
+#include "app/worksheet/PLWorkSheetController.h"
+#include "platform/ResourceFolder.h"
 
 #include <QMenu>
 #include <QPushButton>

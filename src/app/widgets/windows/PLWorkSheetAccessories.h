@@ -4,7 +4,7 @@
 // buttons and places the drawer; this object gives the buttons their menus and actions.
 #pragma once
 
-#include "PLWorkSheetPopUps.h"
+#include "app/windows/PLWorkSheetPopUps.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 // The plot request's canvas adapter over PLGraphView.
-#include "PLGraphViewPlotCanvas.h"
+#include "app/widgets/worksheet/PLGraphViewPlotCanvas.h"
 
-#include "PLGraphObject.h"
-#include "PLGraphView.h"
+#include "graph/graph/PLGraphObject.h"
+#include "document/widgets/PLGraphView.h"
 
 #include <QMap>
 #include <QPair>

@@ -2,8 +2,8 @@
 // matching graph, renewal and the window in front.
 #pragma once
 
-#include "PLGraphView.h"
-#include "PLPlotCanvas.h"
+#include "document/widgets/PLGraphView.h"
+#include "app/worksheet/PLPlotCanvas.h"
 
 #include <QPointer>
 

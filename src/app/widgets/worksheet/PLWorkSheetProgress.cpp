@@ -1,7 +1,7 @@
 // The worksheet's progress dialog over QProgressDialog.
-#include "PLWorkSheetProgress.h"
+#include "app/widgets/worksheet/PLWorkSheetProgress.h"
 
-#include "Strings.h"
+#include "platform/Strings.h"
 
 #include <QApplication>
 #include <QProgressDialog>

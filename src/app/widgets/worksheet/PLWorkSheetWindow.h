@@ -4,12 +4,12 @@
 // controller and its state object.
 #pragma once
 
-#include "PLGraphViewPlotCanvas.h"
-#include "PLWorkSheetController.h"
-#include "PLWorkSheetProgress.h"
-#include "PLWorkSheetView.h"
+#include "app/widgets/worksheet/PLGraphViewPlotCanvas.h"
+#include "app/worksheet/PLWorkSheetController.h"
+#include "app/widgets/worksheet/PLWorkSheetProgress.h"
+#include "app/worksheet/PLWorkSheetView.h"
 
-#include "ActionTarget.h"
+#include "platform/widgets/ActionTarget.h"
 
 #include <QWidget>
 

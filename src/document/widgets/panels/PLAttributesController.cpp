@@ -1,15 +1,15 @@
 // The attributes panel: its layout, its actions and how it takes the canvases' reports.
-#include "PLAttributesController.h"
+#include "document/widgets/panels/PLAttributesController.h"
 
-#include "PLColorWell.h"
-#include "PLDocumentWindow.h"
-#include "PLGraphView.h"
-#include "PLPanelNotifications.h"
-#include "PLRadioMatrix.h"
-#include "PLToolPaletteController.h"
+#include "document/widgets/panels/PLColorWell.h"
+#include "document/widgets/PLDocumentWindow.h"
+#include "document/widgets/PLGraphView.h"
+#include "document/widgets/panels/PLPanelNotifications.h"
+#include "document/widgets/panels/PLRadioMatrix.h"
+#include "document/widgets/panels/PLToolPaletteController.h"
 
-#include "MainWindowTracker.h"
-#include "NotificationCenter.h"
+#include "platform/widgets/MainWindowTracker.h"
+#include "platform/NotificationCenter.h"
 
 #include <QComboBox>
 #include <QFormLayout>

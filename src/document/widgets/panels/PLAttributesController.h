@@ -4,8 +4,8 @@
 // Each change is posted for the canvas of the main window; the canvases' reports fill it.
 #pragma once
 
-#include "Color.h"
-#include "Geometry.h"
+#include "platform/Color.h"
+#include "platform/Geometry.h"
 
 #include <QWidget>
 

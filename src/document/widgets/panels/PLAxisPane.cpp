@@ -1,20 +1,20 @@
 // The axis pane: its layout, filling it from the graph, and the action of every control.
-#include "PLAxisPane.h"
+#include "document/widgets/panels/PLAxisPane.h"
 
-#include "PLAxisPaneMapping.h"
-#include "PLFontSettingTextView.h"
-#include "PLGraphAttributesCanvas.h"
-#include "PLGraphAttributesController.h"
-#include "PLGraphAttributesEditCount.h"
-#include "PLRadioMatrix.h"
+#include "document/panels/PLAxisPaneMapping.h"
+#include "document/widgets/panels/PLFontSettingTextView.h"
+#include "document/panels/PLGraphAttributesCanvas.h"
+#include "document/widgets/panels/PLGraphAttributesController.h"
+#include "document/panels/PLGraphAttributesEditCount.h"
+#include "document/widgets/panels/PLRadioMatrix.h"
 
-#include "NotificationCenter.h"
-#include "PLAlerts.h"
-#include "PLExpPartObject.h"
-#include "PLGraphObject.h"
-#include "PLTextObject.h"
-#include "PloriaDoc.h"
-#include "Strings.h"
+#include "platform/NotificationCenter.h"
+#include "shared/PLAlerts.h"
+#include "graph/objects/PLExpPartObject.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLTextObject.h"
+#include "document/PloriaDoc.h"
+#include "platform/Strings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

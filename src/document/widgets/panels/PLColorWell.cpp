@@ -1,5 +1,5 @@
 // The colour well and the one colour panel the wells share.
-#include "PLColorWell.h"
+#include "document/widgets/panels/PLColorWell.h"
 
 #include <QColorDialog>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // action, so no modal run blocks the document.
 #pragma once
 
-#include "Color.h"
+#include "platform/Color.h"
 
 #include <QPushButton>
 

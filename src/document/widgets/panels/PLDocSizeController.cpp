@@ -1,13 +1,13 @@
 // The document-size sheet.
-#include "PLDocSizeController.h"
+#include "document/widgets/panels/PLDocSizeController.h"
 
-#include "PLDocumentWindow.h"
-#include "PLDrawAreaLimits.h"
+#include "document/widgets/PLDocumentWindow.h"
+#include "document/panels/PLDrawAreaLimits.h"
 
-#include "Alerts.h"
-#include "MainWindowTracker.h"
-#include "Modal.h"
-#include "PloriaDoc.h"
+#include "platform/Alerts.h"
+#include "platform/widgets/MainWindowTracker.h"
+#include "platform/Modal.h"
+#include "document/PloriaDoc.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

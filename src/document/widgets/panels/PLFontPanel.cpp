@@ -1,5 +1,5 @@
 // The font panel over a non-modal font dialog.
-#include "PLFontPanel.h"
+#include "document/widgets/panels/PLFontPanel.h"
 
 #include <QFontDialog>
 #include <QWidget>

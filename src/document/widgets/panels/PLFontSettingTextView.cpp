@@ -1,9 +1,9 @@
 // The font sample view.
-#include "PLFontSettingTextView.h"
+#include "document/widgets/panels/PLFontSettingTextView.h"
 
-#include "PLFontPanel.h"
+#include "document/widgets/panels/PLFontPanel.h"
 
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 #include <QVariant>
 

@@ -3,7 +3,7 @@
 // that owns it can apply the font where it belongs.
 #pragma once
 
-#include "Font.h"
+#include "platform/Font.h"
 
 #include <QString>
 #include <QTextEdit>

@@ -1,20 +1,20 @@
 // The graph-attributes panel: opening, the snapshot for Revert, Close, and the modal run.
-#include "PLGraphAttributesController.h"
+#include "document/widgets/panels/PLGraphAttributesController.h"
 
-#include "PLAxisPane.h"
-#include "PLGraphAttributesCanvas.h"
-#include "PLGraphAttributesEditCount.h"
-#include "PLSymbolLineListView.h"
-#include "PLSymbolLinePane.h"
+#include "document/widgets/panels/PLAxisPane.h"
+#include "document/panels/PLGraphAttributesCanvas.h"
+#include "document/panels/PLGraphAttributesEditCount.h"
+#include "document/widgets/panels/PLSymbolLineListView.h"
+#include "document/widgets/panels/PLSymbolLinePane.h"
 
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "Modal.h"
-#include "NotificationCenter.h"
-#include "PLCanvasDecoders.h"
-#include "PLGraphDefaults.h"
-#include "PLGraphObject.h"
-#include "PloriaDoc.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/Modal.h"
+#include "platform/NotificationCenter.h"
+#include "graph/objects/PLCanvasDecoders.h"
+#include "graph/graph/PLGraphDefaults.h"
+#include "graph/graph/PLGraphObject.h"
+#include "document/PloriaDoc.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 // the document edited on Close when anything was changed; none of it enters undo.
 #pragma once
 
-#include "PLObject.h"
+#include "graph/objects/PLObject.h"
 
 #include <QByteArray>
 #include <QDialog>

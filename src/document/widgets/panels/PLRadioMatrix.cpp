@@ -1,5 +1,5 @@
 // Radio cells standing for a code.
-#include "PLRadioMatrix.h"
+#include "document/widgets/panels/PLRadioMatrix.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>

@@ -1,20 +1,20 @@
 // The symbol-and-line list: its controls, rows, geometry, drawing, cell selection and the
 // presets that bring the controls in line with the selected cell.
-#include "PLSymbolLineListView.h"
+#include "document/widgets/panels/PLSymbolLineListView.h"
 
-#include "PLGraphAttributesController.h"
-#include "PLRadioMatrix.h"
-#include "PLSymbolLinePainting.h"
-#include "PLSymbolLinePane.h"
-#include "PLSymbolLineSelectionView.h"
+#include "document/widgets/panels/PLGraphAttributesController.h"
+#include "document/widgets/panels/PLRadioMatrix.h"
+#include "document/widgets/panels/PLSymbolLinePainting.h"
+#include "document/widgets/panels/PLSymbolLinePane.h"
+#include "document/widgets/panels/PLSymbolLineSelectionView.h"
 
-#include "DrawingContext.h"
-#include "NotificationCenter.h"
-#include "PLColorTable.h"
-#include "PLColorTableView.h"
-#include "PLGraphObject.h"
-#include "PLPBlock.h"
-#include "PLRegressionAnalysis.h"
+#include "platform/DrawingContext.h"
+#include "platform/NotificationCenter.h"
+#include "graph/render/PLColorTable.h"
+#include "graph/widgets/PLColorTableView.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/series/PLPBlock.h"
+#include "graph/regression/PLRegressionAnalysis.h"
 
 #include <QCheckBox>
 #include <QComboBox>

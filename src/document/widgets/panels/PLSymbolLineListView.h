@@ -6,8 +6,8 @@
 // PLSymbolLineListViewActions.cpp (the controls' actions and the stacked-bar rescale).
 #pragma once
 
-#include "BezierPath.h"
-#include "Geometry.h"
+#include "platform/BezierPath.h"
+#include "platform/Geometry.h"
 
 #include <QImage>
 #include <QWidget>

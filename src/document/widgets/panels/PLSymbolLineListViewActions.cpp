@@ -1,23 +1,23 @@
 // The actions of the symbol-and-line list's controls: what each writes on the series or
 // the graph, what is rebuilt, which children are reconciled, and the stacked-bar rescale
 // with its feedback to the worksheet.
-#include "PLSymbolLineListView.h"
+#include "document/widgets/panels/PLSymbolLineListView.h"
 
-#include "PLGraphAttributesCanvas.h"
-#include "PLGraphAttributesController.h"
-#include "PLGraphAttributesEditCount.h"
-#include "PLRadioMatrix.h"
-#include "PLSymbolLineSelectionView.h"
-#include "PLSymbolLineSteps.h"
+#include "document/panels/PLGraphAttributesCanvas.h"
+#include "document/widgets/panels/PLGraphAttributesController.h"
+#include "document/panels/PLGraphAttributesEditCount.h"
+#include "document/widgets/panels/PLRadioMatrix.h"
+#include "document/widgets/panels/PLSymbolLineSelectionView.h"
+#include "document/panels/PLSymbolLineSteps.h"
 
-#include "NotificationCenter.h"
-#include "PLAlerts.h"
-#include "PLColorTable.h"
-#include "PLColorTableView.h"
-#include "PLGraphObject.h"
-#include "PLPBlock.h"
-#include "PLRegressionAnalysis.h"
-#include "PLScalePart.h"
+#include "platform/NotificationCenter.h"
+#include "shared/PLAlerts.h"
+#include "graph/render/PLColorTable.h"
+#include "graph/widgets/PLColorTableView.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/series/PLPBlock.h"
+#include "graph/regression/PLRegressionAnalysis.h"
+#include "graph/axes/PLScalePart.h"
 
 #include <QApplication>
 #include <QCheckBox>

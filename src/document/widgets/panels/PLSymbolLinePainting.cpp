@@ -1,9 +1,9 @@
 // Sample drawing of the symbol-and-line list and palette.
-#include "PLSymbolLinePainting.h"
+#include "document/widgets/panels/PLSymbolLinePainting.h"
 
-#include "DrawingContext.h"
-#include "PLPBlock.h"
-#include "PLPathFlip.h"
+#include "platform/DrawingContext.h"
+#include "graph/series/PLPBlock.h"
+#include "graph/render/PLPathFlip.h"
 
 #include <array>
 

@@ -3,8 +3,8 @@
 // code the same way.
 #pragma once
 
-#include "BezierPath.h"
-#include "Color.h"
+#include "platform/BezierPath.h"
+#include "platform/Color.h"
 
 namespace platform {
 class DrawingContext;

@@ -1,10 +1,10 @@
 // The symbol-and-line pane's layout and the panel's calls to its list.
-#include "PLSymbolLinePane.h"
+#include "document/widgets/panels/PLSymbolLinePane.h"
 
-#include "PLRadioMatrix.h"
-#include "PLSymbolLineListView.h"
+#include "document/widgets/panels/PLRadioMatrix.h"
+#include "document/widgets/panels/PLSymbolLineListView.h"
 
-#include "PLColorTableView.h"
+#include "graph/widgets/PLColorTableView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // The pattern palette.
-#include "PLSymbolLineSelectionView.h"
+#include "document/widgets/panels/PLSymbolLineSelectionView.h"
 
-#include "PLSymbolLinePainting.h"
+#include "document/widgets/panels/PLSymbolLinePainting.h"
 
-#include "DrawingContext.h"
-#include "NotificationCenter.h"
-#include "PLPBlock.h"
+#include "platform/DrawingContext.h"
+#include "platform/NotificationCenter.h"
+#include "graph/series/PLPBlock.h"
 
 #include <QMouseEvent>
 #include <QPainter>

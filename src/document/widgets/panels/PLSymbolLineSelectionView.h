@@ -3,9 +3,9 @@
 // of the selected series, and the pick announced to the symbol-and-line list.
 #pragma once
 
-#include "BezierPath.h"
-#include "Color.h"
-#include "Geometry.h"
+#include "platform/BezierPath.h"
+#include "platform/Color.h"
+#include "platform/Geometry.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,12 +1,12 @@
 // The tool palette.
-#include "PLToolPaletteController.h"
+#include "document/widgets/panels/PLToolPaletteController.h"
 
-#include "PLDocumentWindow.h"
-#include "PLGraphView.h"
-#include "PLPanelNotifications.h"
+#include "document/widgets/PLDocumentWindow.h"
+#include "document/widgets/PLGraphView.h"
+#include "document/widgets/panels/PLPanelNotifications.h"
 
-#include "MainWindowTracker.h"
-#include "NotificationCenter.h"
+#include "platform/widgets/MainWindowTracker.h"
+#include "platform/NotificationCenter.h"
 
 #include <QApplication>
 #include <QButtonGroup>
