@@ -3,8 +3,8 @@
 // plot notification with its children, and one paint of the canvas into an image. Peak
 // resident memory is reported as a counter; the sizes run smallest first, so each
 // figure is the peak up to that size.
-#include "platform/Alerts.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "PLBenchCanvas.h"
 #include "PLBenchView.h"
 #include "document/building/PLBuildingCanvas.h"

@@ -1,7 +1,7 @@
 // Speed of the keyed archive on document-sized content: a path of 100,000 points stored
 // packed and as a nested array, and 100,000 small objects sharing one object.
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 
 #include <QCborArray>
 

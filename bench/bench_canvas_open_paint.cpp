@@ -6,7 +6,7 @@
 #include "graph/graph/PLGraphObject.h"
 #include "document/widgets/PLGraphView.h"
 #include "document/PloriaDoc.h"
-#include "platform/UndoManager.h"
+#include "platform/document/UndoManager.h"
 
 #include <QApplication>
 #include <QImage>

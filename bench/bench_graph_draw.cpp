@@ -3,7 +3,7 @@
 // each into a PDF and into an image, with the process's peak memory.
 #include "graph/graph/PLGraphObject.h"
 
-#include "platform/DrawingContext.h"
+#include "platform/drawing/DrawingContext.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

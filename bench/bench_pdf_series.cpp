@@ -3,8 +3,8 @@
 // content) and on a plain one (everything written by Qt), with the file size.
 #include "PLBenchGraph.h"
 
-#include "platform/DrawingContext.h"
-#include "platform/pdf/PdfPageWriter.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/drawing/pdf/PdfPageWriter.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,10 +1,10 @@
 // Cost of a large plotted series: building the geometry of 10,000 points with the shape
 // builders, running the series drawing pass over it, and archiving a graph's list of
 // series through the chain and reading it back.
-#include "platform/DrawingArchive.h"
-#include "platform/DrawingContext.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "graph/series/PLPBlock.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // Stroking one long noisy line into a 1200 x 800 image, whole and in pieces: Qt's raster
 // stroker takes time far beyond linear on one long self-crossing path.
-#include "platform/DrawingContext.h"
+#include "platform/drawing/DrawingContext.h"
 
 #include <QGuiApplication>
 #include <QImage>

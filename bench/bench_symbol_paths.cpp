@@ -1,7 +1,7 @@
 // Cost of the series' per-point geometry: building, painting and archiving 10,000 small
 // symbol paths (a circle with its own stroke state each), as a large series does.
-#include "platform/DrawingArchive.h"
-#include "platform/DrawingContext.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/drawing/DrawingContext.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 // The worksheet and canvas stand-ins of the row programs and the steps they take.
 #include "PLRowSession.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "PLBenchCanvas.h"
 #include "PLBenchView.h"
 #include "document/building/PLBuildingCanvas.h"

@@ -3,7 +3,7 @@
 // export, save or open. The row programs time whole processes built on it.
 #pragma once
 
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 #include "shared/PLScopedPrefs.h"
 #include "document/PloriaDoc.h"
 

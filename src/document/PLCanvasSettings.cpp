@@ -1,9 +1,9 @@
 // Archiving of the canvas drawing settings, with the clamping of values read from files.
 #include "document/PLCanvasSettings.h"
 
-#include "platform/DrawingArchive.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "shared/PLPrefKeys.h"
 #include "shared/PLPrefModel.h"
 

@@ -2,8 +2,8 @@
 // rounding), which a document archives after its objects so a reopened canvas resumes them.
 #pragma once
 
-#include "platform/Color.h"
-#include "platform/Font.h"
+#include "platform/drawing/Color.h"
+#include "platform/drawing/Font.h"
 
 #include <QtGlobal>
 

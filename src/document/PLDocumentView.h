@@ -3,7 +3,7 @@
 // the canvas itself to callers as graphView().
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/drawing/Geometry.h"
 
 class PLDocumentView {
 public:

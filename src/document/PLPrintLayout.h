@@ -3,7 +3,7 @@
 // only as far as it must be to fit both ways.
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/drawing/Geometry.h"
 #include "graph/objects/PLObject.h"
 
 struct PLPrintLayout {

@@ -4,12 +4,12 @@
 
 #include "document/panels/PLDrawAreaLimits.h"
 
-#include "platform/ArchiveFormat.h"
-#include "platform/DrawingArchive.h"
-#include "platform/ErrorCodes.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/NotificationCenter.h"
+#include "platform/archive/ArchiveFormat.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/runtime/ErrorCodes.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "shared/PLAlerts.h"
 #include "graph/objects/PLCanvasDecoders.h"
 #include "language/datasource/PLDataSource.h"

@@ -2,8 +2,8 @@
 // four source slots, the format version, and the keyed archive it is written to and read from.
 #pragma once
 
-#include "platform/Document.h"
-#include "platform/Geometry.h"
+#include "platform/document/Document.h"
+#include "platform/drawing/Geometry.h"
 #include "document/PLCanvasSettings.h"
 #include "graph/graph/PLDrawAreaProvider.h"
 #include "graph/objects/PLObject.h"

@@ -1,8 +1,8 @@
 // The code-to-key tables of the alert catalogue and the one path that shows each alert.
 #include "shared/PLAlerts.h"
 
-#include "platform/Alerts.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/Strings.h"
 
 #include <QStringList>
 

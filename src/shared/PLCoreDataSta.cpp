@@ -2,13 +2,13 @@
 // of plotted expressions, the constants, saving and the answer at quit.
 #include "shared/PLCoreDataSta.h"
 
-#include "platform/Installations.h"
+#include "platform/runtime/Installations.h"
 
-#include "platform/Alerts.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "shared/PLPrefModel.h"
-#include "platform/Strings.h"
-#include "platform/SupportFolder.h"
+#include "platform/runtime/Strings.h"
+#include "platform/runtime/SupportFolder.h"
 
 #include <QFileInfo>
 

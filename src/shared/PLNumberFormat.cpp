@@ -2,7 +2,7 @@
 // decimals, and the SI prefix table. Formatting goes through the locale-free layer.
 #include "shared/PLNumberFormat.h"
 
-#include "platform/NumberText.h"
+#include "platform/runtime/NumberText.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -3,7 +3,7 @@
 // two points.
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/drawing/Geometry.h"
 
 #include <QString>
 #include <QtGlobal>

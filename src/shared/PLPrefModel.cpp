@@ -2,11 +2,11 @@
 // preferences model.
 #include "shared/PLPrefModel.h"
 
-#include "platform/Installations.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Strings.h"
-#include "platform/SupportFolder.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/Installations.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Strings.h"
+#include "platform/runtime/SupportFolder.h"
+#include "platform/runtime/UserDefaults.h"
 
 #include <QVariantList>
 

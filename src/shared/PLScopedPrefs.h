@@ -3,7 +3,7 @@
 #pragma once
 
 #include "shared/PLPrefModel.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/UserDefaults.h"
 
 #include <QTemporaryDir>
 

@@ -4,7 +4,7 @@
 #include "shared/PLCoreDataSta.h"
 #include "shared/PLScopedPrefs.h"
 
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "WorkSheetTestSupport.h"
 
 #include "shared/PLPrefKeys.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Strings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "graph/graph/PLGraphObject.h"
 #include "shared/PLPrefKeys.h"
 #include "graph/objects/PLTextObject.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Strings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "app/shell/PLNumberedKeys.h"
 #include "TestSupport.h"
 
-#include "platform/Strings.h"
+#include "platform/runtime/Strings.h"
 
 #include <QDir>
 

@@ -13,9 +13,9 @@
 #include "shared/PLScopedPrefs.h"
 #include "document/PloriaDoc.h"
 
-#include "platform/Alerts.h"
-#include "platform/DrawingContext.h"
-#include "platform/SupportFolder.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/runtime/SupportFolder.h"
 #include "TestSupport.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 // it, and a fixture with a fresh document bound to a controller.
 #pragma once
 
-#include "platform/Alerts.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "language/datasource/PLDataSource.h"
 #include "language/expsource/PLExpSource.h"
 #include "document/building/PLGraphBuilder.h"
@@ -13,7 +13,7 @@
 #include "app/worksheet/PLWorkSheetController.h"
 #include "app/worksheet/PLWorkSheetView.h"
 #include "document/PloriaDoc.h"
-#include "platform/Progress.h"
+#include "platform/runtime/Progress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The calculation-result window on a document: the text it shows, saving as plain text
 // in the preferred encoding or as RTF, and the reports of failed saves.
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 #include "language/fread/EVTextFileReader.h"
-#include "platform/FileDialogs.h"
+#include "platform/runtime/FileDialogs.h"
 #include "app/widgets/windows/PLCalcResultController.h"
 #include "app/windows/PLCalcResultText.h"
 #include "language/expsource/PLExpSource.h"

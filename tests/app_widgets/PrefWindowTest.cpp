@@ -1,6 +1,6 @@
 // The preferences window: each control stores its key and shows it again, the graph-size
 // pair switch, the date controls, the announced changes and the revert.
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "app/widgets/windows/PLPrefController.h"
 #include "shared/PLPrefModel.h"
 #include "shared/PLScopedPrefs.h"

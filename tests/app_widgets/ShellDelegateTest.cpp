@@ -17,9 +17,9 @@
 #include "shared/PLPrefModel.h"
 
 #include "platform/widgets/ActionRegistry.h"
-#include "platform/Alerts.h"
-#include "platform/DocumentController.h"
-#include "platform/FileDialogs.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/document/DocumentController.h"
+#include "platform/runtime/FileDialogs.h"
 #include "platform/widgets/MainWindowTracker.h"
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 // The constants and expressions panels over a store in a temporary folder: adding,
 // replacing after the question, refusing bad names and values, the cap, the reverts and
 // the selection rules of the two expression lists.
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 #include "app/widgets/windows/EVResConstTextField.h"
 #include "app/widgets/windows/EVResExpTableView2.h"
 #include "app/widgets/windows/EVReserveConstController2.h"

@@ -3,7 +3,7 @@
 #include "shared/PLPrefModel.h"
 #include "shared/PLScopedPrefs.h"
 #include "app/widgets/windows/PLVersionInfoController.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Strings.h"
 #include "WindowTestSupport.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "../app/WorkSheetTestSupport.h"
 
 #include "app/widgets/EVManReader.h"
-#include "platform/Modal.h"
+#include "platform/runtime/Modal.h"
 #include "shared/PLCoreDataSta.h"
 #include "app/widgets/windows/PLMainTextView.h"
 #include "app/widgets/windows/PLToolPalleteView.h"

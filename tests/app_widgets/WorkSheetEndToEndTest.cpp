@@ -2,9 +2,9 @@
 // checked, auto-scaled and plotted; a changed value plots again into the same graph; the
 // document is saved, closed and reopened, and the worksheet shows its record again. The
 // graph's tick labels are read back from a PDF export of the canvas with Poppler.
-#include "platform/Alerts.h"
-#include "platform/DocumentController.h"
-#include "platform/FileDialogs.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/document/DocumentController.h"
+#include "platform/runtime/FileDialogs.h"
 #include "platform/widgets/MainWindowTracker.h"
 #include "app/shell/PLAppLifecycle.h"
 #include "app/widgets/PLDelegate.h"
@@ -15,9 +15,9 @@
 #include "shared/PLPrefModel.h"
 #include "app/widgets/worksheet/PLWorkSheetWindow.h"
 #include "document/PloriaDoc.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Strings.h"
 #include "TestSupport.h"
-#include "platform/UndoManager.h"
+#include "platform/document/UndoManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The worksheet window's auxiliary controls on a real document: a checked expression's
 // results and the plot settings shown as sheets, the keypad drawer typing into the
 // worksheet text, and the header pull-down at the caret.
-#include "platform/Alerts.h"
-#include "platform/FileDialogs.h"
-#include "platform/Modal.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/FileDialogs.h"
+#include "platform/runtime/Modal.h"
 #include "app/widgets/windows/PLCalcResultController.h"
 #include "app/widgets/windows/PLConfigSettingController.h"
 #include "language/expsource/PLExpSource.h"

@@ -1,9 +1,9 @@
 // The worksheet window driven by synthetic keys and clicks on the offscreen platform:
 // typing and checking a slot, the marks and buttons that follow, a fault selected in
 // UTF-16 units, and a long check that shows progress and is cancelled.
-#include "platform/Alerts.h"
-#include "platform/DocumentController.h"
-#include "platform/FileDialogs.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/document/DocumentController.h"
+#include "platform/runtime/FileDialogs.h"
 #include "language/expsource/PLExpSource.h"
 #include "shared/PLScopedPrefs.h"
 #include "app/widgets/worksheet/PLWorkSheetWindow.h"

@@ -10,8 +10,8 @@
 #include "document/building/PLPointLabels.h"
 #include "SourceFixtures.h"
 
-#include "platform/Alerts.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "language/datasource/PLDataSource.h"
 #include "graph/graph/PLGraphObject.h"
 #include "shared/PLPrefKeys.h"

@@ -1,7 +1,7 @@
 // The clipboard item a copy writes, the checked reading of the own type, and the group
 // paste that gives pasted objects new identifiers and keeps children with their graph.
 #include "CanvasObjectsFixture.h"
-#include "platform/KeyedArchiver.h"
+#include "platform/archive/KeyedArchiver.h"
 #include "language/datasource/PLDataSource.h"
 #include "document/clipboard/PLGroupPaste.h"
 #include "document/clipboard/PLObjectsPasteboardCodec.h"

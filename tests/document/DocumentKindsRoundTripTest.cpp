@@ -3,7 +3,7 @@
 // serve as the seeds of the document fuzz target (tests/fuzz/corpus/document).
 #include "document/PloriaDoc.h"
 
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 #include "language/datasource/PLDataSource.h"
 #include "graph/objects/PLExpPartObject.h"
 #include "language/expsource/PLExpSource.h"

@@ -2,7 +2,7 @@
 // own read path, installed as a window would install it, drawn and saved again.
 #include "document/PloriaDoc.h"
 
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 #include "graph/render/PLRenderingView.h"
 #include "shared/PLScopedPrefs.h"
 #include "TestSupport.h"

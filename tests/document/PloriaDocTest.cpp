@@ -2,11 +2,11 @@
 // the version test and conversion steps, damaged files and reverts.
 #include "document/PloriaDoc.h"
 
-#include "platform/Alerts.h"
-#include "platform/DrawingArchive.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "language/datasource/PLDataSource.h"
 #include "graph/graph/PLDrawAreaProvider.h"
 #include "language/expsource/PLExpSource.h"
@@ -15,7 +15,7 @@
 #include "shared/PLPrefKeys.h"
 #include "shared/PLScopedPrefs.h"
 #include "graph/objects/PLTextObject.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Strings.h"
 
 #include <gtest/gtest.h>
 

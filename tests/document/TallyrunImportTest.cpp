@@ -4,8 +4,8 @@
 // damaged ones are refused with the read alert.
 #include "document/PloriaDoc.h"
 
-#include "platform/Alerts.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "language/datasource/PLDataSource.h"
 #include "language/expsource/PLExpSource.h"
 #include "graph/objects/PLFigureObject.h"

@@ -4,9 +4,9 @@
 // the asked pane, and the built graph is drawn (a screenshot for a person to look at).
 #include "CanvasTestSupport.h"
 
-#include "platform/Alerts.h"
-#include "platform/Modal.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/Modal.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "document/widgets/PLCanvasActions.h"
 #include "document/widgets/panels/PLGraphAttributesController.h"
 #include "document/building/PLGraphBuilder.h"
@@ -14,7 +14,7 @@
 #include "shared/PLScopedPrefs.h"
 #include "graph/objects/PLTextObject.h"
 #include "TestSupport.h"
-#include "platform/UndoManager.h"
+#include "platform/document/UndoManager.h"
 
 #include <gtest/gtest.h>
 

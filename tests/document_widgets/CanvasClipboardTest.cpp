@@ -4,8 +4,8 @@
 #include "CanvasEventSupport.h"
 #include "CanvasTestSupport.h"
 
-#include "platform/Alerts.h"
-#include "platform/FileDialogs.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/FileDialogs.h"
 #include "document/clipboard/PLExportAlerts.h"
 #include "document/clipboard/PLObjectExporter.h"
 #include "document/clipboard/PLObjectRects.h"
@@ -13,8 +13,8 @@
 #include "shared/PLScopedPrefs.h"
 #include "graph/objects/PLTextObject.h"
 #include "document/editing/PLToolKind.h"
-#include "platform/Strings.h"
-#include "platform/UndoManager.h"
+#include "platform/runtime/Strings.h"
+#include "platform/document/UndoManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // objects while handles are shown, and only the objects that meet the dirty rectangle.
 #include "CanvasTestSupport.h"
 
-#include "platform/Alerts.h"
-#include "platform/DrawingContext.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/drawing/DrawingContext.h"
 #include "shared/PLScopedPrefs.h"
 #include "TestSupport.h"
 

@@ -2,7 +2,7 @@
 // modifiers spelled out, sent straight to the widget as the window system would.
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/drawing/Geometry.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -4,14 +4,14 @@
 #include "CanvasEventSupport.h"
 #include "CanvasTestSupport.h"
 
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 #include "graph/objects/PLLineObject.h"
 #include "document/clipboard/PLPasteboardTypes.h"
 #include "graph/objects/PLRotatableObject.h"
 #include "shared/PLScopedPrefs.h"
 #include "document/editing/PLToolKind.h"
 #include "TestSupport.h"
-#include "platform/UndoManager.h"
+#include "platform/document/UndoManager.h"
 
 #include <gtest/gtest.h>
 

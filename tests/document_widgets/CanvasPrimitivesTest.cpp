@@ -3,11 +3,11 @@
 // hidden objects frees the children of a purged graph.
 #include "CanvasTestSupport.h"
 
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 #include "graph/objects/PLLineObject.h"
 #include "shared/PLScopedPrefs.h"
 #include "graph/objects/PLTextObject.h"
-#include "platform/UndoManager.h"
+#include "platform/document/UndoManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // free identifiers, stacking order with its undo, and the menu validation table.
 #include "CanvasTestSupport.h"
 
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 #include "document/widgets/PLCanvasActions.h"
 #include "graph/objects/PLLineObject.h"
 #include "shared/PLScopedPrefs.h"
 #include "graph/objects/PLTextObject.h"
-#include "platform/UndoManager.h"
+#include "platform/document/UndoManager.h"
 
 #include <gtest/gtest.h>
 

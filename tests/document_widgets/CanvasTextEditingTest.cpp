@@ -4,14 +4,14 @@
 #include "CanvasTestSupport.h"
 
 #include "platform/widgets/ActionRegistry.h"
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 #include "document/widgets/PLCanvasActions.h"
 #include "shared/PLScopedPrefs.h"
 #include "graph/objects/PLTextObject.h"
 #include "document/widgets/PLTextView.h"
 #include "document/editing/PLToolKind.h"
 #include "TestSupport.h"
-#include "platform/UndoManager.h"
+#include "platform/document/UndoManager.h"
 
 #include <gtest/gtest.h>
 

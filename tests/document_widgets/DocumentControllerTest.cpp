@@ -3,14 +3,14 @@
 // answers, damaged files that leave the open document untouched.
 #include "CanvasTestSupport.h"
 
-#include "platform/Alerts.h"
-#include "platform/DocumentController.h"
-#include "platform/FileDialogs.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/document/DocumentController.h"
+#include "platform/runtime/FileDialogs.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "document/widgets/PLDocumentWindow.h"
 #include "shared/PLScopedPrefs.h"
-#include "platform/Progress.h"
+#include "platform/runtime/Progress.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // drawn on the GUI thread, with the graph's texts on it.
 #include "CanvasTestSupport.h"
 
-#include "platform/Alerts.h"
-#include "platform/DrawingContext.h"
-#include "platform/Modal.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/runtime/Modal.h"
 #include "document/widgets/PLDocumentWindow.h"
 #include "shared/PLScopedPrefs.h"
 #include "TestSupport.h"

@@ -3,8 +3,8 @@
 #include "CanvasTestSupport.h"
 
 #include "platform/widgets/ActionRegistry.h"
-#include "platform/Alerts.h"
-#include "platform/DocumentController.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/document/DocumentController.h"
 #include "platform/widgets/MainWindowTracker.h"
 #include "document/widgets/PLCanvasActions.h"
 #include "document/widgets/PLDocumentActions.h"

@@ -2,10 +2,10 @@
 // fitting into the window, Cancel, the edited mark, and texts that are no size.
 #include "CanvasTestSupport.h"
 
-#include "platform/Alerts.h"
-#include "platform/DocumentController.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/document/DocumentController.h"
 #include "platform/widgets/MainWindowTracker.h"
-#include "platform/Modal.h"
+#include "platform/runtime/Modal.h"
 #include "document/widgets/panels/PLDocSizeController.h"
 #include "document/widgets/PLDocumentActions.h"
 #include "document/widgets/PLDocumentWindow.h"

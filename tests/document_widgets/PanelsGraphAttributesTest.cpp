@@ -11,8 +11,8 @@
 #include "document/panels/PLGraphAttributesEditCount.h"
 #include "document/widgets/panels/PLRadioMatrix.h"
 
-#include "platform/Modal.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/Modal.h"
+#include "platform/runtime/NotificationCenter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

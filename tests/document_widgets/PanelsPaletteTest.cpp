@@ -13,16 +13,16 @@
 #include "document/widgets/panels/PLRadioMatrix.h"
 #include "document/widgets/panels/PLToolPaletteController.h"
 
-#include "platform/DocumentController.h"
-#include "platform/KeyedArchiver.h"
+#include "platform/document/DocumentController.h"
+#include "platform/archive/KeyedArchiver.h"
 #include "platform/widgets/MainWindowTracker.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "document/widgets/PLDocumentWindow.h"
 #include "graph/objects/PLImageObject.h"
 #include "graph/objects/PLLineObject.h"
 #include "shared/PLPrefModel.h"
 #include "graph/objects/PLRegendObject.h"
-#include "platform/UndoManager.h"
+#include "platform/document/UndoManager.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

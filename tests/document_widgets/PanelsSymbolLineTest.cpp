@@ -10,7 +10,7 @@
 #include "document/widgets/panels/PLSymbolLinePane.h"
 #include "document/widgets/panels/PLSymbolLineSelectionView.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "graph/render/PLColorTable.h"
 #include "graph/widgets/PLColorTableView.h"
 

@@ -5,8 +5,8 @@
 
 #include "document/panels/PLGraphAttributesCanvas.h"
 
-#include "platform/Alerts.h"
-#include "platform/DrawingContext.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/drawing/DrawingContext.h"
 #include "graph/objects/PLCanvasDecoders.h"
 #include "language/datasource/PLDataSource.h"
 #include "graph/graph/PLGraphObject.h"

@@ -3,7 +3,7 @@
 // and an alert recorder, so refusals are recorded rather than shown.
 #pragma once
 
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 #include "shared/PLScopedPrefs.h"
 
 #include <QGuiApplication>

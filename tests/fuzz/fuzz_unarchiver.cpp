@@ -1,9 +1,9 @@
 // Fuzz entry point for the keyed and positional unarchivers: any bytes must be refused
 // or read as defaults without a crash, a hang or unbounded memory. Built as a libFuzzer
 // target with clang, and run over the seed corpus by a CTest with every build.
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/PositionalUnarchiver.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
+#include "platform/archive/PositionalUnarchiver.h"
 
 #include <QByteArray>
 

@@ -5,7 +5,7 @@
 #include "graph/axes/PLAxisBuilder.h"
 #include "graph/axes/PLAxisLabelMaker.h"
 
-#include "platform/BezierPath.h"
+#include "platform/drawing/BezierPath.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // Every canvas object kind together: what each allows the canvas and the panels to do,
 // an object array of every kind archived and read back as independent copies, and one
 // object of each kind rendered into a PNG and a PDF and probed pixel by pixel.
-#include "platform/DrawingArchive.h"
+#include "platform/archive/DrawingArchive.h"
 #include "PLCanvasObjectTestSupport.h"
 #include "graph/render/PLColorTable.h"
 #include "graph/objects/PLExpPartObject.h"

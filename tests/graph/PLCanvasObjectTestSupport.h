@@ -2,9 +2,9 @@
 // round trips and hand-made archives of chosen keys.
 #pragma once
 
-#include "platform/DrawingContext.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "graph/objects/PLCanvasDecoders.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 // unflipped coordinates, what a click does (driven by simulated mouse events), what is
 // redrawn, and the pixels of the palette and its mark.
 #include "graph/render/PLColorTable.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "graph/widgets/PLColorTableView.h"
 
 #include <QTest>

@@ -2,7 +2,7 @@
 // container width, lines cut by the container height, drawing, and buffers that share no
 // layout, so threads that each own their buffers measure and draw side by side.
 #include "graph/render/PLDrawingTextBuffer.h"
-#include "platform/DrawingContext.h"
+#include "platform/drawing/DrawingContext.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

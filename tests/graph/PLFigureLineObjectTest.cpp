@@ -1,7 +1,7 @@
 // Figures and lines as numbers: frames, outline paths, arrow heads and dots, handles, hit
 // tests, resizing with corner flips, straightening, what their drawing paints, and their
 // archives with missing and damaged keys.
-#include "platform/DrawingArchive.h"
+#include "platform/archive/DrawingArchive.h"
 #include "PLCanvasObjectTestSupport.h"
 #include "graph/objects/PLFigureObject.h"
 #include "graph/objects/PLLineObject.h"

@@ -5,7 +5,7 @@
 
 #include "graph/axes/PLAxisLabelMaker.h"
 
-#include "platform/AffineTransform.h"
+#include "platform/drawing/AffineTransform.h"
 
 #include <gtest/gtest.h>
 

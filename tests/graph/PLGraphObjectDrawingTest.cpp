@@ -6,7 +6,7 @@
 #include "graph/axes/PLAxisBuilder.h"
 #include "graph/axes/PLAxisLabelMaker.h"
 
-#include "platform/DrawingContext.h"
+#include "platform/drawing/DrawingContext.h"
 
 #include <QPainter>
 

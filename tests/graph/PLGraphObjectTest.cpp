@@ -7,8 +7,8 @@
 #include "shared/PLPrefKeys.h"
 #include "shared/PLScopedPrefs.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 
 #include <gtest/gtest.h>
 

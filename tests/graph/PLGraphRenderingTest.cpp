@@ -10,8 +10,8 @@
 #include "graph/axes/PLScalePart.h"
 #include "shared/PLScopedPrefs.h"
 
-#include "platform/Alerts.h"
-#include "platform/DrawingContext.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/drawing/DrawingContext.h"
 #include "TestSupport.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 // Archiving of the canvas object bases: round trips of every field, the order of the keys
 // as written, decoding of archives that lack keys or hold values of the wrong type, and
 // arrays of objects that come back as independent copies of the right classes.
-#include "platform/DrawingArchive.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "graph/objects/PLCanvasDecoders.h"
 #include "graph/objects/PLRotatableObject.h"
 

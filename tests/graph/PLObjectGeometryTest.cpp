@@ -1,7 +1,7 @@
 // Canvas object geometry as numbers: handles, hit tests, resizing with handle flips and the
 // minimum size, rotation and the next-90-degree rules, following a mother graph, and the
 // conversions of objects from older document formats.
-#include "platform/DrawingContext.h"
+#include "platform/drawing/DrawingContext.h"
 #include "graph/graph/PLDrawAreaProvider.h"
 #include "graph/objects/PLObjectConversion.h"
 #include "graph/render/PLPathFlip.h"

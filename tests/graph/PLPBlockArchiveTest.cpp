@@ -3,11 +3,11 @@
 // that disagree, entries of the wrong kind, chains that loop or run very long).
 #include "graph/series/PLPBlock.h"
 
-#include "platform/ArchiveFormat.h"
-#include "platform/DrawingArchive.h"
-#include "platform/DrawingContext.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/ArchiveFormat.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 
 #include <QPainter>
 #include <QRandomGenerator>

@@ -2,7 +2,7 @@
 // which colour, width and dash, under which clip, and what is left alone.
 #include "graph/series/PLPBlock.h"
 
-#include "platform/DrawingContext.h"
+#include "platform/drawing/DrawingContext.h"
 #include "graph/render/PLColorTable.h"
 
 #include <QPainter>

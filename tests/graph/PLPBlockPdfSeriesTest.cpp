@@ -4,9 +4,9 @@
 // they look painted one by one.
 #include "graph/series/PLPBlock.h"
 
-#include "platform/DrawingContext.h"
+#include "platform/drawing/DrawingContext.h"
 #include "graph/render/PLColorTable.h"
-#include "platform/pdf/PdfPageWriter.h"
+#include "platform/drawing/pdf/PdfPageWriter.h"
 #include "TestSupport.h"
 
 #include <QPainter>

@@ -5,7 +5,7 @@
 #include "graph/series/PLPBlock.h"
 #include "graph/series/PLPlotMapping.h"
 
-#include "platform/AffineTransform.h"
+#include "platform/drawing/AffineTransform.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // the shapes must be and must not be.
 #include "graph/series/PLPBlock.h"
 
-#include "platform/DrawingContext.h"
+#include "platform/drawing/DrawingContext.h"
 #include "graph/render/PLColorTable.h"
 #include "graph/render/PLDrawingTextBuffer.h"
 #include "TestSupport.h"

@@ -2,7 +2,7 @@
 // hatching, error bars, line and bar-top segments, sample paths, and the code queries.
 #include "graph/series/PLPBlock.h"
 
-#include "platform/AttributedString.h"
+#include "platform/drawing/AttributedString.h"
 
 #include <gtest/gtest.h>
 

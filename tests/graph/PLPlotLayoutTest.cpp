@@ -5,7 +5,7 @@
 #include "shared/PLScopedPrefs.h"
 #include "PlotTestSources.h"
 
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 
 #include <gtest/gtest.h>
 

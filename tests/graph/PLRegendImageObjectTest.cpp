@@ -1,7 +1,7 @@
 // Legend entries and picture objects: the legend's fixed box and sample paths, the order
 // and colours in which it paints bar, line and symbol, paths that move with the frame,
 // pictures read from a pasteboard, centring, and both archives with damaged values.
-#include "platform/DrawingArchive.h"
+#include "platform/archive/DrawingArchive.h"
 #include "PLCanvasObjectTestSupport.h"
 #include "graph/render/PLColorTable.h"
 #include "graph/graph/PLDrawAreaProvider.h"

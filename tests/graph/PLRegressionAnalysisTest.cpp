@@ -3,8 +3,8 @@
 // extended precision, evaluation limits and the coefficient text.
 #include "graph/regression/PLRegressionAnalysis.h"
 
-#include "platform/Alerts.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/Strings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // scale and offset, the PNG and PDF outputs probed pixel by pixel, and the refusal to draw
 // on a thread that does not own the objects.
 #include "graph/render/PLRenderingView.h"
-#include "platform/DrawingContext.h"
+#include "platform/drawing/DrawingContext.h"
 #include "TestSupport.h"
 
 #include <QBuffer>

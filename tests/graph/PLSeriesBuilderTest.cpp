@@ -2,7 +2,7 @@
 // segment borrowing, text negation, renewal by revision, and rows that reach the right
 // series when two sources share an identification.
 #include "graph/series/PLSeriesBuilder.h"
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 #include "language/datasource/PLDataSource.h"
 #include "graph/series/PLPBlock.h"
 #include "shared/PLScopedPrefs.h"

@@ -2,7 +2,7 @@
 // that keep the right corner, placing at anchors and beside axes, what their drawing
 // paints (nothing while edited), older-document conversion and their archives.
 #include "graph/objects/PLTextObject.h"
-#include "platform/DrawingArchive.h"
+#include "platform/archive/DrawingArchive.h"
 #include "PLCanvasObjectTestSupport.h"
 #include "graph/graph/PLDrawAreaProvider.h"
 #include "graph/objects/PLExpPartObject.h"

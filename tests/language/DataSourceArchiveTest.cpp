@@ -1,8 +1,8 @@
 // The keyed archive of a source: the round trip, the key order, the fallbacks of older
 // archives, and damaged archives whose model would be read past its table.
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/NotificationCenter.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "language/datasource/PLDataSource.h"
 #include "shared/PLPrefModel.h"
 #include "shared/PLScopedPrefs.h"

@@ -1,6 +1,6 @@
 // The source model: defaults and emptying, the header container, identifications, the
 // table readers (guarded against short or empty tables) and the preference reactions.
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "language/datasource/PLDataSource.h"
 #include "shared/PLPrefModel.h"
 #include "shared/PLScopedPrefs.h"

@@ -1,6 +1,6 @@
 // Source texts are outside input: random texts made of the language's own pieces must
 // parse to a consistent model or to a fault whose range lies inside the text.
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 #include "language/datasource/PLDataSource.h"
 #include "shared/PLScopedPrefs.h"
 

@@ -1,14 +1,14 @@
 // Parsing whole data sources: every header keyword with its faults (code and exact
 // range), the header container defaults, each data kind with segments and error bars,
 // indexation, and the alert and error selection of a fault.
-#include "platform/Alerts.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "shared/PLAlerts.h"
 #include "language/datasource/PLDataSource.h"
 #include "shared/PLPrefKeys.h"
 #include "shared/PLPrefModel.h"
 #include "shared/PLScopedPrefs.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Strings.h"
 
 #include <unicode/locid.h>
 #include <unicode/timezone.h>

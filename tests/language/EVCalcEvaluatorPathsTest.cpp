@@ -4,8 +4,8 @@
 #include "language/engine/EVCalcEngine.h"
 #include "language/engine/EVCalcEvaluator.h"
 
-#include "platform/Alerts.h"
-#include "platform/Progress.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/Progress.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "language/engine/EVCalcEvaluator.h"
 #include "language/engine/EVExpHeader.h"
 
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -4,15 +4,15 @@
 #include "language/fread/EVFreadSource.h"
 #include "language/fread/EVDataLineSplitter.h"
 #include "language/fread/EVTextFileReader.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "shared/PLPrefKeys.h"
 #include "shared/PLScopedPrefs.h"
-#include "platform/PositionalArchiver.h"
-#include "platform/PositionalUnarchiver.h"
+#include "platform/archive/PositionalArchiver.h"
+#include "platform/archive/PositionalUnarchiver.h"
 #include "TestSupport.h"
 
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -1,8 +1,8 @@
 // The expression source's fields and keyed archive: the round trip inside a set of
 // sources, the conditional fread target, older archives' fallbacks and damaged values.
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/NotificationCenter.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "language/expsource/PLExpSource.h"
 
 #include <gtest/gtest.h>

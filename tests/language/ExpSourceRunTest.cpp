@@ -1,13 +1,13 @@
 // From expression program text to the source's plot data model: tables, curves, segments,
 // formats, constants from the store, fread from a data source and from an external file,
 // label rows, and failures with their codes, selected ranges and alerts.
-#include "platform/Alerts.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "shared/PLCoreDataSta.h"
 #include "language/expsource/PLExpSource.h"
 #include "shared/PLScopedPrefs.h"
-#include "platform/Progress.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Progress.h"
+#include "platform/runtime/Strings.h"
 #include "TestSupport.h"
 
 #include <QFile>

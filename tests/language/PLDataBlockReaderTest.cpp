@@ -1,7 +1,7 @@
 // The data-row grammar, histogram classes and date fields, read straight from text: codes,
 // exact error ranges, values, labels and segments.
 #include "language/datasource/PLDataBlockReader.h"
-#include "platform/NumberText.h"
+#include "platform/runtime/NumberText.h"
 #include "language/datasource/PLDataSource.h"
 #include "language/datasource/PLDateFieldReader.h"
 #include "language/datasource/PLSourceCodes.h"

@@ -1,10 +1,10 @@
 // Damaged, truncated, hostile and wrongly typed archives: each must be refused or read as
 // defaults, never crash, hang or allocate without bound; plus the positional archive.
-#include "platform/ArchiveFormat.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/PositionalArchiver.h"
-#include "platform/PositionalUnarchiver.h"
+#include "platform/archive/ArchiveFormat.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
+#include "platform/archive/PositionalArchiver.h"
+#include "platform/archive/PositionalUnarchiver.h"
 
 #include <QCborArray>
 #include <QCborMap>

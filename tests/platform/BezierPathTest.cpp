@@ -1,8 +1,8 @@
 // Path builders as element lists, bounds, containment under both winding rules, and the
 // pens and fills a path produces.
-#include "platform/BezierPath.h"
-#include "platform/AffineTransform.h"
-#include "platform/DrawingContext.h"
+#include "platform/drawing/BezierPath.h"
+#include "platform/drawing/AffineTransform.h"
+#include "platform/drawing/DrawingContext.h"
 
 #include <QPaintEngine>
 #include <QPainter>

@@ -1,9 +1,9 @@
 // Notifications, user defaults, strings tables, alerts and locale-proof number text.
-#include "platform/Alerts.h"
-#include "platform/NotificationCenter.h"
-#include "platform/NumberText.h"
-#include "platform/Strings.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/NumberText.h"
+#include "platform/runtime/Strings.h"
+#include "platform/runtime/UserDefaults.h"
 
 #include <QLocale>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // The document base: the edited mark, atomic saves that never damage the old file, and
 // failed opens and reverts that report with an alert and leave the document as it was.
-#include "platform/Document.h"
+#include "platform/document/Document.h"
 
-#include "platform/Alerts.h"
-#include "platform/ErrorCodes.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/ErrorCodes.h"
 
 #include <gtest/gtest.h>
 

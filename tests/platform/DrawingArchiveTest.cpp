@@ -1,8 +1,8 @@
 // Archive forms of the drawing values: round trips through a keyed archive (by key and
 // inside dictionaries) and damaged values that must read as defaults.
-#include "platform/DrawingArchive.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 
 #include <QBuffer>
 #include <QCborArray>

@@ -1,6 +1,6 @@
 // The graphics context: state save and restore, the recorder, and pixels drawn at 72 units
 // per inch into an image a person can look at.
-#include "platform/DrawingContext.h"
+#include "platform/drawing/DrawingContext.h"
 
 #include "TestSupport.h"
 

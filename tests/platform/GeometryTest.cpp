@@ -1,8 +1,8 @@
 // Rectangle rules where the canvas differs from QRectF, transforms and colours.
-#include "platform/Geometry.h"
-#include "platform/AffineTransform.h"
-#include "platform/BezierPath.h"
-#include "platform/Color.h"
+#include "platform/drawing/Geometry.h"
+#include "platform/drawing/AffineTransform.h"
+#include "platform/drawing/BezierPath.h"
+#include "platform/drawing/Color.h"
 
 #include <gtest/gtest.h>
 

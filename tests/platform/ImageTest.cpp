@@ -1,7 +1,7 @@
 // Images keep their bytes, report their size in points and draw upright; PNG and PDF
 // output drawn through the context is read back and probed.
-#include "platform/Image.h"
-#include "platform/DrawingContext.h"
+#include "platform/drawing/Image.h"
+#include "platform/drawing/DrawingContext.h"
 
 #include "TestSupport.h"
 

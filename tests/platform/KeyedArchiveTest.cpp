@@ -1,8 +1,8 @@
 // Round trips of the keyed archive: every value kind, shared and conditional references,
 // nested maps for value codecs, and the defaults of missing and mistyped keys.
-#include "platform/ArchiveFormat.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/ArchiveFormat.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 
 #include <QCborArray>
 #include <QCborMap>

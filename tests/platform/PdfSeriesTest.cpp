@@ -1,9 +1,9 @@
 // Long paths and repeated marks written to PDF as our own content: the page reads back in
 // Poppler and shows the same picture as Qt's own drawing of the same calls, text stays
 // text, odd coordinates never break the file, and the files stay small.
-#include "platform/DrawingContext.h"
-#include "platform/pdf/PdfImageReplacer.h"
-#include "platform/pdf/PdfPageWriter.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/drawing/pdf/PdfImageReplacer.h"
+#include "platform/drawing/pdf/PdfPageWriter.h"
 
 #include "MarkShapes.h"
 #include "TestSupport.h"

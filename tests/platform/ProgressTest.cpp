@@ -1,5 +1,5 @@
 // Progress monitors: nesting, cancellation sticking, and removal in any order.
-#include "platform/Progress.h"
+#include "platform/runtime/Progress.h"
 
 #include <gtest/gtest.h>
 #include <memory>

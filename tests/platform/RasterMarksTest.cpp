@@ -1,7 +1,7 @@
 // Marks drawn into images as copies of one painted mark: the picture is the one that
 // painting every mark by itself makes, under clips and any affine transform, for fills,
 // strokes, both in either order and translucent colours.
-#include "platform/DrawingContext.h"
+#include "platform/drawing/DrawingContext.h"
 
 #include "MarkShapes.h"
 #include "TestSupport.h"

@@ -1,10 +1,10 @@
 // Fonts keep their names and measure at 72 units per inch with the pinned font set;
 // attributed strings keep their runs; layouts measure lines as ascent plus descent;
 // glyph outlines come out in glyph orientation.
-#include "platform/AttributedString.h"
-#include "platform/BezierPath.h"
-#include "platform/DrawingContext.h"
-#include "platform/Font.h"
+#include "platform/drawing/AttributedString.h"
+#include "platform/drawing/BezierPath.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/drawing/Font.h"
 
 #include "TestSupport.h"
 

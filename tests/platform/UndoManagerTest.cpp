@@ -1,7 +1,7 @@
 // The undo history: one step per event or gesture, redo made of what undoing registered,
 // the edited mark following done, undone and redone steps, and a cleared history.
-#include "platform/UndoManager.h"
-#include "platform/Document.h"
+#include "platform/document/UndoManager.h"
+#include "platform/document/Document.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The main window: only windows that can become main do, palettes never change it, and a
 // closing main window hands over to the most recent other one, each change announced.
 #include "platform/widgets/MainWindowTracker.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // application writes them.
 #pragma once
 
-#include "platform/DrawingArchive.h"
-#include "platform/KeyedArchiver.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/archive/KeyedArchiver.h"
 #include "graph/objects/PLFigureObject.h"
 #include "graph/graph/PLGraphObject.h"
 #include "graph/series/PLPBlock.h"

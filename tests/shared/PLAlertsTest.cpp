@@ -1,8 +1,8 @@
 // The alert catalogue: every family's code-to-key mapping, buttons and answers, the
 // English texts behind every key, and placeholder safety of translated formats.
 #include "shared/PLAlerts.h"
-#include "platform/Alerts.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/Strings.h"
 
 #include <QDir>
 #include <QFile>

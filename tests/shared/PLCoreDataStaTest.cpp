@@ -2,11 +2,11 @@
 // constants, the answers at quit, lossless saving and the refusal of damaged files.
 #include "shared/PLCoreDataSta.h"
 
-#include "platform/Alerts.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "shared/PLPrefModel.h"
 #include "shared/PLScopedPrefs.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Strings.h"
 
 #include <QDir>
 #include <QFile>

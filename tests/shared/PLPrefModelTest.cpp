@@ -1,10 +1,10 @@
 // The preferences model: every registered default, typed access and persistence, the
 // reset rules, short titles of expressions and the split of stored constants.
 #include "shared/PLPrefModel.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "shared/PLScopedPrefs.h"
-#include "platform/Strings.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/Strings.h"
+#include "platform/runtime/UserDefaults.h"
 
 #include <QStandardPaths>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The process-wide objects stay valid whatever order their owners end in: the latest
 // one still alive is current, and none points at a destroyed object.
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 #include "shared/PLCoreDataSta.h"
 #include "shared/PLPrefModel.h"
 #include "shared/PLScopedPrefs.h"

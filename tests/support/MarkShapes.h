@@ -2,8 +2,8 @@
 // cross of radius r around a point.
 #pragma once
 
-#include "platform/BezierPath.h"
-#include "platform/Geometry.h"
+#include "platform/drawing/BezierPath.h"
+#include "platform/drawing/Geometry.h"
 
 namespace markshapes {
 

@@ -5,7 +5,7 @@
 #include "app/widgets/PLFirstPaintProbe.h"
 #include "app/shell/PLSingleInstance.h"
 
-#include "platform/ResourceFolder.h"
+#include "platform/runtime/ResourceFolder.h"
 #include "platform/widgets/WidgetPresenters.h"
 
 #include <QApplication>

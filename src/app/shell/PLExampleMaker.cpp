@@ -10,8 +10,8 @@
 #include "app/shell/PLSupportFolder.h"
 #include "document/PloriaDoc.h"
 
-#include "platform/Color.h"
-#include "platform/Font.h"
+#include "platform/drawing/Color.h"
+#include "platform/drawing/Font.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 // Reading of numbered-key lists from a strings table.
 #include "app/shell/PLNumberedKeys.h"
 
-#include "platform/Strings.h"
+#include "platform/runtime/Strings.h"
 
 namespace PLNumberedKeys {
 

@@ -4,7 +4,7 @@
 #include "app/shell/PLHelpBook.h"
 
 #include "platform/widgets/MainWindowTracker.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/UserDefaults.h"
 
 #include <QCloseEvent>
 #include <QFile>

@@ -18,10 +18,10 @@
 #include "shared/PLPrefModel.h"
 
 #include "platform/widgets/ActionRegistry.h"
-#include "platform/DocumentController.h"
+#include "platform/document/DocumentController.h"
 #include "platform/widgets/MainWindowTracker.h"
-#include "platform/Strings.h"
-#include "platform/SupportFolder.h"
+#include "platform/runtime/Strings.h"
+#include "platform/runtime/SupportFolder.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "app/widgets/worksheet/PLWorkSheetWindow.h"
 
 #include "platform/widgets/ActionRegistry.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Strings.h"
 
 #include <QAction>
 #include <QKeySequence>

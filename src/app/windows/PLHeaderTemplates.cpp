@@ -2,7 +2,7 @@
 // variant naming the label line, which insert the same text.
 #include "app/windows/PLHeaderTemplates.h"
 
-#include "platform/Strings.h"
+#include "platform/runtime/Strings.h"
 
 const std::vector<PLHeaderTemplates::Template>& PLHeaderTemplates::templates()
 {

@@ -3,7 +3,7 @@
 
 #include "language/fread/EVTextFileReader.h"
 #include "language/fread/EVTextFileWriter.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Strings.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 
 #include "app/windows/PLDateSample.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "shared/PLAlerts.h"
 #include "language/datasource/PLDataSource.h"
 #include "language/expsource/PLExpSource.h"

@@ -2,7 +2,7 @@
 // multiple-graph refusals, the scale dictionary and its hand-over to the canvas.
 #include "app/worksheet/PLWorkSheetController.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "shared/PLAlerts.h"
 #include "shared/PLCoreDataSta.h"
 #include "language/datasource/PLDataSource.h"
@@ -14,7 +14,7 @@
 #include "shared/PLPrefModel.h"
 #include "app/worksheet/PLScaleCheck.h"
 #include "app/worksheet/PLWorkSheetView.h"
-#include "platform/Progress.h"
+#include "platform/runtime/Progress.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and the stacked-bar feedback: everything that fills the worksheet's scale fields.
 #include "app/worksheet/PLWorkSheetController.h"
 
-#include "platform/NumberText.h"
+#include "platform/runtime/NumberText.h"
 #include "shared/PLAlerts.h"
 #include "language/datasource/PLDataSource.h"
 #include "shared/PLNumberFormat.h"
@@ -10,7 +10,7 @@
 #include "shared/PLPrefModel.h"
 #include "graph/axes/PLScalePart.h"
 #include "app/worksheet/PLWorkSheetView.h"
-#include "platform/Progress.h"
+#include "platform/runtime/Progress.h"
 
 #include <cmath>
 

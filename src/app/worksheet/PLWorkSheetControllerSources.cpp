@@ -2,7 +2,7 @@
 // slots, saving a slot's text to a file and reading a linked file again.
 #include "app/worksheet/PLWorkSheetController.h"
 
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 #include "language/fread/EVTextFileWriter.h"
 #include "shared/PLAlerts.h"
 #include "language/datasource/PLDataSource.h"
@@ -11,8 +11,8 @@
 #include "shared/PLPrefModel.h"
 #include "app/worksheet/PLSourceFile.h"
 #include "app/worksheet/PLWorkSheetView.h"
-#include "platform/Progress.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Progress.h"
+#include "platform/runtime/Strings.h"
 
 #include <QDateTime>
 #include <QDir>

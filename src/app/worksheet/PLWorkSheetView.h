@@ -5,7 +5,7 @@
 
 #include "app/worksheet/PLWorkSheetControlState.h"
 #include "app/worksheet/PLWorkSheetFields.h"
-#include "platform/Range.h"
+#include "platform/runtime/Range.h"
 
 #include <QString>
 #include <QStringList>

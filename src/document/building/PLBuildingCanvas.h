@@ -4,7 +4,7 @@
 // tests use a recorder, so the building code runs without windows.
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/drawing/Geometry.h"
 #include "document/PLCanvasSettings.h"
 
 #include <functional>

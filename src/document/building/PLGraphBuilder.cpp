@@ -15,7 +15,7 @@
 #include "shared/PLPrefKeys.h"
 #include "shared/PLPrefModel.h"
 
-#include "platform/Progress.h"
+#include "platform/runtime/Progress.h"
 
 #include <algorithm>
 

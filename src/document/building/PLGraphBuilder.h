@@ -5,8 +5,8 @@
 // (undoable); and what opening the graph-attributes panel does first.
 #pragma once
 
-#include "platform/Geometry.h"
-#include "platform/NotificationCenter.h"
+#include "platform/drawing/Geometry.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "graph/objects/PLObject.h"
 
 #include <QString>

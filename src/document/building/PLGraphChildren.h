@@ -6,9 +6,9 @@
 // Scatter and bar labels follow the same frame (PLPointLabels).
 #pragma once
 
-#include "platform/Color.h"
-#include "platform/Font.h"
-#include "platform/Geometry.h"
+#include "platform/drawing/Color.h"
+#include "platform/drawing/Font.h"
+#include "platform/drawing/Geometry.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,8 +1,8 @@
 // Export and copy alerts through the alert presenter.
 #include "document/clipboard/PLExportAlerts.h"
 
-#include "platform/Alerts.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/Strings.h"
 
 namespace {
 

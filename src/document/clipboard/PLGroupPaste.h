@@ -3,7 +3,7 @@
 // turned into free objects the user can edit.
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/drawing/Geometry.h"
 #include "graph/objects/PLObject.h"
 #include "document/clipboard/PLObjectIdAllocator.h"
 

@@ -1,9 +1,9 @@
 // PDF, EPS, TIFF and PNG output of canvas objects, and the atomic file write of an export.
 #include "document/clipboard/PLObjectExporter.h"
 
-#include "platform/DrawingContext.h"
+#include "platform/drawing/DrawingContext.h"
 #include "graph/render/PLRenderingView.h"
-#include "platform/pdf/PdfPageWriter.h"
+#include "platform/drawing/pdf/PdfPageWriter.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -3,7 +3,7 @@
 // the objects' own drawing at 72 units per inch without selection handles.
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/drawing/Geometry.h"
 #include "graph/objects/PLObject.h"
 
 #include <QByteArray>

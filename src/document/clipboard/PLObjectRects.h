@@ -2,7 +2,7 @@
 // plot fitting and the exported-size display share, and the anchor of a pasted group.
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/drawing/Geometry.h"
 #include "graph/objects/PLObject.h"
 
 class PLObjectRects {

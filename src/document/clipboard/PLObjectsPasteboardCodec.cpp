@@ -1,8 +1,8 @@
 // Writing and checked reading of the own clipboard type.
 #include "document/clipboard/PLObjectsPasteboardCodec.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "graph/objects/PLCanvasDecoders.h"
 #include "graph/objects/PLExpPartObject.h"
 #include "graph/objects/PLFigureObject.h"

@@ -2,7 +2,7 @@
 // the rotation angle about a pivot, the start of a move, and the box of a new text.
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/drawing/Geometry.h"
 
 #include <QtGlobal>
 

@@ -2,15 +2,15 @@
 // expects (the kind being read is set for the decoders while they run).
 #include "document/import/PLTallyrunArchive.h"
 
-#include "platform/DrawingArchive.h"
-#include "platform/foreign/KeyedArchiveImport.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/archive/foreign/KeyedArchiveImport.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "graph/objects/PLCanvasDecoders.h"
 #include "graph/graph/PLGraphDefaults.h"
 #include "graph/graph/PLGraphObject.h"
 #include "language/datasource/PLKindOfDocBeingRead.h"
-#include "platform/PositionalUnarchiver.h"
-#include "platform/foreign/TypedStreamImport.h"
+#include "platform/archive/PositionalUnarchiver.h"
+#include "platform/archive/foreign/TypedStreamImport.h"
 
 #include <QCborArray>
 

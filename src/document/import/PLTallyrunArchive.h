@@ -5,7 +5,7 @@
 #pragma once
 
 #include "language/fread/EVFreadSource.h"
-#include "platform/Geometry.h"
+#include "platform/drawing/Geometry.h"
 #include "graph/objects/PLObject.h"
 
 #include <QByteArray>

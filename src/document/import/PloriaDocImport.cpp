@@ -4,8 +4,8 @@
 // copied into the worksheet's fields, and the outcome left for the worksheet.
 #include "document/PloriaDoc.h"
 
-#include "platform/ErrorCodes.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/ErrorCodes.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "language/datasource/PLDataSource.h"
 #include "language/expsource/PLExpSource.h"
 #include "language/datasource/PLKindOfDocBeingRead.h"
@@ -15,7 +15,7 @@
 #include "shared/PLPrefModel.h"
 #include "document/import/PLTallyrunArchive.h"
 #include "document/import/PLTallyrunText.h"
-#include "platform/UndoManager.h"
+#include "platform/document/UndoManager.h"
 
 #include <QDateTime>
 

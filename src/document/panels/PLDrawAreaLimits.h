@@ -3,7 +3,7 @@
 // what a widget, a printer or an export can hold.
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/drawing/Geometry.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 
 #include "document/widgets/panels/PLDocSizeController.h"
 
-#include "platform/DocumentController.h"
+#include "platform/document/DocumentController.h"
 #include "platform/widgets/MainWindowTracker.h"
 #include "document/widgets/PLDocumentActions.h"
 #include "document/widgets/PLGraphView.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/widgets/ActionTarget.h"
-#include "platform/Document.h"
+#include "platform/document/Document.h"
 
 #include <QMainWindow>
 

@@ -2,8 +2,8 @@
 // drawn on the GUI thread through the same object drawing as the screen.
 #include "document/widgets/PLDocumentWindow.h"
 
-#include "platform/DocumentController.h"
-#include "platform/Modal.h"
+#include "platform/document/DocumentController.h"
+#include "platform/runtime/Modal.h"
 #include "document/PLPrintLayout.h"
 #include "graph/render/PLRenderingView.h"
 #include "document/PloriaDoc.h"

@@ -2,10 +2,10 @@
 // application-wide actions.
 #include "document/widgets/PLGraphView.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 
-#include "platform/DrawingContext.h"
-#include "platform/NotificationCenter.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "document/widgets/PLCanvasActions.h"
 #include "document/PLCanvasSettings.h"
 #include "graph/objects/PLFigureObject.h"
@@ -15,7 +15,7 @@
 #include "graph/render/PLPathFlip.h"
 #include "document/widgets/PLTextView.h"
 #include "document/PloriaDoc.h"
-#include "platform/UndoManager.h"
+#include "platform/document/UndoManager.h"
 
 #include <QAction>
 #include <QApplication>

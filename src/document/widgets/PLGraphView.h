@@ -6,10 +6,10 @@
 #pragma once
 
 #include "platform/widgets/ActionTarget.h"
-#include "platform/BezierPath.h"
-#include "platform/Color.h"
-#include "platform/Font.h"
-#include "platform/Geometry.h"
+#include "platform/drawing/BezierPath.h"
+#include "platform/drawing/Color.h"
+#include "platform/drawing/Font.h"
+#include "platform/drawing/Geometry.h"
 #include "document/PLDocumentView.h"
 #include "graph/objects/PLObject.h"
 

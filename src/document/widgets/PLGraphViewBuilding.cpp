@@ -12,12 +12,12 @@
 #include "document/building/PLGraphChildren.h"
 #include "document/building/PLPointLabels.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "document/PLCanvasSettings.h"
 #include "graph/graph/PLGraphObject.h"
 #include "graph/axes/PLScaleDictionary.h"
 #include "document/PloriaDoc.h"
-#include "platform/UndoManager.h"
+#include "platform/document/UndoManager.h"
 
 #include <algorithm>
 

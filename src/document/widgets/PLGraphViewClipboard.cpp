@@ -3,7 +3,7 @@
 // EPS, with the rectangles these share.
 #include "document/widgets/PLGraphView.h"
 
-#include "platform/FileDialogs.h"
+#include "platform/runtime/FileDialogs.h"
 #include "document/clipboard/PLExportAlerts.h"
 #include "document/clipboard/PLGroupPaste.h"
 #include "graph/objects/PLImageObject.h"
@@ -15,7 +15,7 @@
 #include "graph/objects/PLTextObject.h"
 #include "document/editing/PLToolKind.h"
 #include "document/PloriaDoc.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Strings.h"
 
 #include <QAction>
 #include <QApplication>

@@ -10,12 +10,12 @@
 #include "document/widgets/panels/PLToolPaletteController.h"
 
 #include "platform/widgets/MainWindowTracker.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "document/PLCanvasSettings.h"
 #include "shared/PLPrefModel.h"
 #include "graph/objects/PLRotatableObject.h"
 #include "document/PloriaDoc.h"
-#include "platform/UndoManager.h"
+#include "platform/document/UndoManager.h"
 
 #include <QPointer>
 #include <QVariant>

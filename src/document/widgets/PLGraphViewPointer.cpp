@@ -5,7 +5,7 @@
 #include "document/widgets/PLGraphView.h"
 
 #include "platform/widgets/ActionRegistry.h"
-#include "platform/DrawingContext.h"
+#include "platform/drawing/DrawingContext.h"
 #include "document/widgets/PLCanvasActions.h"
 #include "graph/objects/PLFigureObject.h"
 #include "document/editing/PLGestureGeometry.h"
@@ -16,7 +16,7 @@
 #include "graph/objects/PLTextObject.h"
 #include "document/editing/PLToolKind.h"
 #include "document/PloriaDoc.h"
-#include "platform/UndoManager.h"
+#include "platform/document/UndoManager.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "graph/objects/PLLineObject.h"
 #include "graph/objects/PLRotatableObject.h"
 #include "document/PloriaDoc.h"
-#include "platform/UndoManager.h"
+#include "platform/document/UndoManager.h"
 
 #include <QPointer>
 

@@ -8,7 +8,7 @@
 #include "document/widgets/PLTextView.h"
 #include "document/editing/PLToolKind.h"
 #include "document/PloriaDoc.h"
-#include "platform/UndoManager.h"
+#include "platform/document/UndoManager.h"
 
 #include <QPointer>
 

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "platform/widgets/ActionTarget.h"
-#include "platform/AttributedString.h"
-#include "platform/Geometry.h"
+#include "platform/drawing/AttributedString.h"
+#include "platform/drawing/Geometry.h"
 
 #include <QTextEdit>
 

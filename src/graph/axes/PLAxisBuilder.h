@@ -6,7 +6,7 @@
 #include "graph/axes/PLAxisContext.h"
 #include "graph/axes/PLAxisLabelMaker.h"
 
-#include "platform/BezierPath.h"
+#include "platform/drawing/BezierPath.h"
 
 #include <QString>
 #include <QVector>

@@ -5,8 +5,8 @@
 
 #include "graph/axes/PLScaleParameters.h"
 
-#include "platform/Color.h"
-#include "platform/Font.h"
+#include "platform/drawing/Color.h"
+#include "platform/drawing/Font.h"
 
 #include <QStringList>
 #include <QtGlobal>

@@ -4,8 +4,8 @@
 #include "graph/render/PLDrawingTextBuffer.h"
 #include "shared/PLNumberFormat.h"
 
-#include "platform/DrawingContext.h"
-#include "platform/NumberText.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/runtime/NumberText.h"
 
 #include <QLocale>
 

@@ -5,9 +5,9 @@
 
 #include "graph/axes/PLAxisContext.h"
 
-#include "platform/AffineTransform.h"
-#include "platform/AttributedString.h"
-#include "platform/Geometry.h"
+#include "platform/drawing/AffineTransform.h"
+#include "platform/drawing/AttributedString.h"
+#include "platform/drawing/Geometry.h"
 
 #include <QList>
 #include <QString>

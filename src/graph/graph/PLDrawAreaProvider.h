@@ -2,7 +2,7 @@
 // its drawing area. The document implements it; the graph library knows no document.
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/drawing/Geometry.h"
 
 class PLDrawAreaProvider {
 public:

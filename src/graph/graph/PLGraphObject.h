@@ -20,12 +20,12 @@
 #include "graph/axes/PLScaleDictionary.h"
 #include "graph/axes/PLScaleParameters.h"
 
-#include "platform/BezierPath.h"
-#include "platform/Codable.h"
-#include "platform/Color.h"
-#include "platform/Font.h"
-#include "platform/Geometry.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/drawing/BezierPath.h"
+#include "platform/archive/Codable.h"
+#include "platform/drawing/Color.h"
+#include "platform/drawing/Font.h"
+#include "platform/drawing/Geometry.h"
+#include "platform/archive/KeyedUnarchiver.h"
 
 #include <QList>
 #include <QString>

@@ -6,9 +6,9 @@
 #include "graph/render/PLDrawingTextBuffer.h"
 #include "shared/PLPrefKeys.h"
 
-#include "platform/DrawingArchive.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 
 #include <QVariant>
 

@@ -7,7 +7,7 @@
 #include "graph/axes/PLAxisLabelMaker.h"
 #include "graph/render/PLDrawingTextBuffer.h"
 
-#include "platform/DrawingContext.h"
+#include "platform/drawing/DrawingContext.h"
 
 PLAxisContext PLGraphObject::axisContext() const
 {

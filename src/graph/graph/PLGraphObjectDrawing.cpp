@@ -4,7 +4,7 @@
 
 #include "graph/render/PLDrawingTextBuffer.h"
 
-#include "platform/DrawingContext.h"
+#include "platform/drawing/DrawingContext.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "graph/series/PLPlotMapping.h"
 #include "graph/regression/PLRegressionCurve.h"
 
-#include "platform/AffineTransform.h"
+#include "platform/drawing/AffineTransform.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // The decoders of the canvas object classes by archived class name.
 #include "graph/objects/PLCanvasDecoders.h"
 
-#include "platform/DrawingArchive.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "graph/objects/PLExpPartObject.h"
 #include "graph/objects/PLFigureObject.h"
 #include "graph/objects/PLImageObject.h"

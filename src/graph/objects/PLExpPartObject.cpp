@@ -2,9 +2,9 @@
 // changes, placing beside an axis and the keyed archive.
 #include "graph/objects/PLExpPartObject.h"
 
-#include "platform/DrawingContext.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "graph/objects/PLObjectBounds.h"
 #include "graph/objects/PLTextObject.h"
 

@@ -2,7 +2,7 @@
 // raised and at three quarters of the size, measured and drawn with its own text buffer.
 #pragma once
 
-#include "platform/AttributedString.h"
+#include "platform/drawing/AttributedString.h"
 #include "graph/render/PLDrawingTextBuffer.h"
 #include "graph/objects/PLRotatableObject.h"
 

@@ -1,10 +1,10 @@
 // Figures: their outline paths, drawing, capabilities and keyed archive.
 #include "graph/objects/PLFigureObject.h"
 
-#include "platform/DrawingArchive.h"
-#include "platform/DrawingContext.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "graph/objects/PLObjectBounds.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 // the keyed archive of its bytes.
 #include "graph/objects/PLImageObject.h"
 
-#include "platform/DrawingArchive.h"
-#include "platform/DrawingContext.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "graph/objects/PLObjectBounds.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 // it came with (PDF, TIFF, PNG...), movable but neither resized nor recoloured.
 #pragma once
 
-#include "platform/Image.h"
+#include "platform/drawing/Image.h"
 #include "graph/objects/PLObject.h"
 
 class QMimeData;

@@ -2,10 +2,10 @@
 // and keyed archive.
 #include "graph/objects/PLLineObject.h"
 
-#include "platform/DrawingArchive.h"
-#include "platform/DrawingContext.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "graph/objects/PLFigureObject.h"
 #include "graph/objects/PLObjectBounds.h"
 

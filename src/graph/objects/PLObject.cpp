@@ -2,10 +2,10 @@
 // following a mother graph, version conversions and the base archive keys.
 #include "graph/objects/PLObject.h"
 
-#include "platform/DrawingArchive.h"
-#include "platform/DrawingContext.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "graph/graph/PLDrawAreaProvider.h"
 #include "graph/objects/PLRotatableObject.h"
 

@@ -2,12 +2,12 @@
 // graph, background colour, selection handles, hit tests, moving, resizing and archiving.
 #pragma once
 
-#include "platform/AffineTransform.h"
-#include "platform/BezierPath.h"
-#include "platform/Codable.h"
-#include "platform/Color.h"
-#include "platform/Font.h"
-#include "platform/Geometry.h"
+#include "platform/drawing/AffineTransform.h"
+#include "platform/drawing/BezierPath.h"
+#include "platform/archive/Codable.h"
+#include "platform/drawing/Color.h"
+#include "platform/drawing/Font.h"
+#include "platform/drawing/Geometry.h"
 
 #include <QString>
 #include <QtGlobal>

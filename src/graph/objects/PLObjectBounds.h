@@ -3,7 +3,7 @@
 // rasterizing with meaningless magnitudes, so it is brought within these bounds when read.
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/drawing/Geometry.h"
 
 #include <algorithm>
 

@@ -2,11 +2,11 @@
 // moving with the paths, and the keyed archive.
 #include "graph/objects/PLRegendObject.h"
 
-#include "platform/AffineTransform.h"
-#include "platform/DrawingArchive.h"
-#include "platform/DrawingContext.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/drawing/AffineTransform.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "graph/render/PLColorTable.h"
 #include "graph/objects/PLObjectBounds.h"
 #include "graph/series/PLPBlock.h"

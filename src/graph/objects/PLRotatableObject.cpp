@@ -2,9 +2,9 @@
 // multiple of 90 degrees, and the turned handles, hit test and resize.
 #include "graph/objects/PLRotatableObject.h"
 
-#include "platform/DrawingArchive.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 
 using platform::AffineTransform;
 using platform::Point;

@@ -4,7 +4,7 @@
 // anchor its graph computes.
 #pragma once
 
-#include "platform/AttributedString.h"
+#include "platform/drawing/AttributedString.h"
 #include "graph/objects/PLRotatableObject.h"
 
 #include <QVariantMap>

@@ -3,8 +3,8 @@
 // points per decade on a logarithmic one. Also the series-level fit and evaluation.
 #pragma once
 
-#include "platform/BezierPath.h"
-#include "platform/Geometry.h"
+#include "platform/drawing/BezierPath.h"
+#include "platform/drawing/Geometry.h"
 
 #include <QVariantList>
 #include <QtGlobal>

@@ -2,7 +2,7 @@
 // to by index; kept apart from the picker widget so that drawing code can use it alone.
 #pragma once
 
-#include "platform/Color.h"
+#include "platform/drawing/Color.h"
 
 #include <QtGlobal>
 

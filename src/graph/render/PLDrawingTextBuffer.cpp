@@ -1,7 +1,7 @@
 // Laying out, measuring and drawing one buffer's text in its container.
 #include "graph/render/PLDrawingTextBuffer.h"
 
-#include "platform/DrawingContext.h"
+#include "platform/drawing/DrawingContext.h"
 
 #include <QThread>
 #include <QtDebug>

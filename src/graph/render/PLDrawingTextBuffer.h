@@ -3,9 +3,9 @@
 // owns one, so no layout is shared between objects or threads.
 #pragma once
 
-#include "platform/AttributedString.h"
-#include "platform/Geometry.h"
-#include "platform/Range.h"
+#include "platform/drawing/AttributedString.h"
+#include "platform/drawing/Geometry.h"
+#include "platform/runtime/Range.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The vertical mirror of a path inside a rectangle.
 #include "graph/render/PLPathFlip.h"
 
-#include "platform/AffineTransform.h"
+#include "platform/drawing/AffineTransform.h"
 
 platform::BezierPath flipCodinateOfPath(const platform::BezierPath& path, const platform::Rect& inRect)
 {

@@ -3,8 +3,8 @@
 // to its own callers; the graph model uses it from here, since it knows no view.
 #pragma once
 
-#include "platform/BezierPath.h"
-#include "platform/Geometry.h"
+#include "platform/drawing/BezierPath.h"
+#include "platform/drawing/Geometry.h"
 
 // A new path: each point (x, y) of `path` becomes (x, 2 y0 + h - y) for the rectangle
 // (x0, y0, w, h); the stroke state is kept and `path` is not changed.

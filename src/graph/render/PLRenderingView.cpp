@@ -2,8 +2,8 @@
 // the image and PDF outputs built on it.
 #include "graph/render/PLRenderingView.h"
 
-#include "platform/DrawingContext.h"
-#include "platform/pdf/PdfPageWriter.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/drawing/pdf/PdfPageWriter.h"
 
 #include <QPaintDevice>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // version-1.7 conversion. Shapes, drawing and the archive live in PLPBlock*.cpp beside it.
 #include "graph/series/PLPBlock.h"
 
-#include "platform/NumberText.h"
+#include "platform/runtime/NumberText.h"
 #include "graph/render/PLDrawingTextBuffer.h"
 
 #include <QMetaType>

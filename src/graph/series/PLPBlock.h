@@ -6,11 +6,11 @@
 #include "graph/series/PLPBlockCodes.h"
 #include "graph/series/PLPointTextEntry.h"
 
-#include "platform/BezierPath.h"
-#include "platform/Codable.h"
-#include "platform/Color.h"
-#include "platform/Font.h"
-#include "platform/Geometry.h"
+#include "platform/drawing/BezierPath.h"
+#include "platform/archive/Codable.h"
+#include "platform/drawing/Color.h"
+#include "platform/drawing/Font.h"
+#include "platform/drawing/Geometry.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,9 +4,9 @@
 // where it would come back on itself.
 #include "graph/series/PLPBlock.h"
 
-#include "platform/DrawingArchive.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "graph/render/PLDrawingTextBuffer.h"
 
 #include <QSet>

@@ -3,7 +3,7 @@
 // bars, symbols and per-point texts).
 #include "graph/series/PLPBlock.h"
 
-#include "platform/DrawingContext.h"
+#include "platform/drawing/DrawingContext.h"
 #include "graph/render/PLColorTable.h"
 #include "graph/render/PLDrawingTextBuffer.h"
 

@@ -3,9 +3,9 @@
 // until the next change; plus the per-point text entries and labels the canvas asks for.
 #include "graph/series/PLPBlock.h"
 
-#include "platform/AffineTransform.h"
-#include "platform/AttributedString.h"
-#include "platform/NumberText.h"
+#include "platform/drawing/AffineTransform.h"
+#include "platform/drawing/AttributedString.h"
+#include "platform/runtime/NumberText.h"
 #include "graph/render/PLColorTable.h"
 #include "graph/render/PLDrawingTextBuffer.h"
 #include "shared/PLNumberFormat.h"

@@ -2,8 +2,8 @@
 // line segments, and the sample paths that legends and panels show.
 #include "graph/series/PLPBlock.h"
 
-#include "platform/AffineTransform.h"
-#include "platform/AttributedString.h"
+#include "platform/drawing/AffineTransform.h"
+#include "platform/drawing/AttributedString.h"
 #include "graph/render/PLPathFlip.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 #include "graph/series/PLPlotMapping.h"
 #include "graph/axes/PLScaleParameters.h"
 
-#include "platform/Font.h"
-#include "platform/Geometry.h"
+#include "platform/drawing/Font.h"
+#include "platform/drawing/Geometry.h"
 
 #include <QVector>
 

@@ -3,8 +3,8 @@
 // stacked bases. It also maps data values to canvas points.
 #pragma once
 
-#include "platform/Font.h"
-#include "platform/Geometry.h"
+#include "platform/drawing/Font.h"
+#include "platform/drawing/Geometry.h"
 
 #include <QVector>
 

@@ -3,7 +3,7 @@
 // "sSCT..." keys, so older and newer documents read each other's entries.
 #pragma once
 
-#include "platform/AttributedString.h"
+#include "platform/drawing/AttributedString.h"
 
 #include <QString>
 #include <QVariantMap>

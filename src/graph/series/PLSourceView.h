@@ -3,7 +3,7 @@
 // other source kinds can feed it without a whole parsed source.
 #pragma once
 
-#include "platform/Range.h"
+#include "platform/runtime/Range.h"
 
 #include <QList>
 #include <QString>

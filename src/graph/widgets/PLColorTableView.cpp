@@ -1,7 +1,7 @@
 // The colour picker's geometry, drawing and mouse handling.
 #include "graph/widgets/PLColorTableView.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

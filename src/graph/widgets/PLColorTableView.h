@@ -2,8 +2,8 @@
 // marking one of them and announcing a colour picked with the mouse by a notification.
 #pragma once
 
-#include "platform/Color.h"
-#include "platform/Geometry.h"
+#include "platform/drawing/Color.h"
+#include "platform/drawing/Geometry.h"
 #include "graph/render/PLColorTable.h"
 
 #include <QImage>

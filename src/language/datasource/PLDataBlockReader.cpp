@@ -4,9 +4,9 @@
 #include "language/datasource/PLDataBlockReader.h"
 #include "language/datasource/PLSourceCodes.h"
 
-#include "platform/NumberText.h"
+#include "platform/runtime/NumberText.h"
 #include "language/datasource/PLDateFieldReader.h"
-#include "platform/Parallel.h"
+#include "platform/runtime/Parallel.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -4,7 +4,7 @@
 // of plain numbers are read in pieces on several threads.
 #pragma once
 
-#include "platform/Parallel.h"
+#include "platform/runtime/Parallel.h"
 
 #include <QList>
 #include <QString>

@@ -2,8 +2,8 @@
 // which graphs, the worksheet and the expression source take the parsed table.
 #include "language/datasource/PLDataSource.h"
 
-#include "platform/NotificationCenter.h"
-#include "platform/Parallel.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Parallel.h"
 
 #include <algorithm>
 #include <limits>

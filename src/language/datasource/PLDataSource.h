@@ -2,10 +2,10 @@
 // successful check the plot data model parsed from it, which graphs and the worksheet read.
 #pragma once
 
-#include "platform/Codable.h"
+#include "platform/archive/Codable.h"
 #include "language/datasource/PLSourceCodes.h"
 #include "language/datasource/PLSourceKeys.h"
-#include "platform/Range.h"
+#include "platform/runtime/Range.h"
 
 #include <QDateTime>
 #include <QList>

@@ -3,8 +3,8 @@
 // table.
 #include "language/datasource/PLDataSource.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 
 #include <QCborArray>
 

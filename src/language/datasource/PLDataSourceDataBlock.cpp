@@ -4,7 +4,7 @@
 #include "language/datasource/PLDataSource.h"
 #include "language/datasource/PLSourceCodes.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "shared/PLAlerts.h"
 #include "language/datasource/PLDataBlockReader.h"
 #include "language/datasource/PLDateFieldReader.h"

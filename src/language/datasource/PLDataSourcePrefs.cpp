@@ -3,7 +3,7 @@
 // combination changes.
 #include "language/datasource/PLDataSource.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "shared/PLPrefModel.h"
 
 #include <typeinfo>

@@ -4,9 +4,9 @@
 #include "language/datasource/PLDataSource.h"
 #include "language/datasource/PLSourceCodes.h"
 
-#include "platform/NumberText.h"
+#include "platform/runtime/NumberText.h"
 #include "shared/PLPrefModel.h"
-#include "platform/Parallel.h"
+#include "platform/runtime/Parallel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "language/engine/EVCalcCodes.h"
 
 #include "language/fread/EVDataLineSplitter.h"
-#include "platform/NumberText.h"
+#include "platform/runtime/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "language/engine/EVCalcEvaluator.h"
 #include "language/engine/EVCalcStack.h"
 #include "language/engine/EVExpHeader.h"
-#include "platform/Range.h"
+#include "platform/runtime/Range.h"
 
 #include <QList>
 #include <QString>

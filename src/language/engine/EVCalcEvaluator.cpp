@@ -4,12 +4,12 @@
 #include "language/engine/EVCalcEvaluator.h"
 #include "language/engine/EVCalcCodes.h"
 
-#include "platform/Progress.h"
+#include "platform/runtime/Progress.h"
 
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 #include "language/engine/EVExpHeader.h"
-#include "platform/ErrorCodes.h"
-#include "platform/Strings.h"
+#include "platform/runtime/ErrorCodes.h"
+#include "platform/runtime/Strings.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "language/engine/EVCalcNumStack.h"
 #include "language/engine/EVCalcResults.h"
 #include "language/engine/EVCalcStack.h"
-#include "platform/Range.h"
+#include "platform/runtime/Range.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 // first failure in x and parameter order with its code position.
 #include "language/engine/EVCalcEvaluator.h"
 
-#include "platform/Progress.h"
+#include "platform/runtime/Progress.h"
 
 #include <QThread>
 

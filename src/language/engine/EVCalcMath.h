@@ -3,8 +3,8 @@
 // stacks call these, so a program gives the same numbers and codes whichever one runs it.
 #pragma once
 
-#include "platform/ErrorCodes.h"
-#include "platform/Range.h"
+#include "platform/runtime/ErrorCodes.h"
+#include "platform/runtime/Range.h"
 
 #include <QList>
 #include <QMetaType>

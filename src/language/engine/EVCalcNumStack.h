@@ -4,7 +4,7 @@
 #pragma once
 
 #include "language/engine/EVCalcMath.h"
-#include "platform/Range.h"
+#include "platform/runtime/Range.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 // inline data block and the external data file, with the containers that keep them.
 #pragma once
 
-#include "platform/Range.h"
+#include "platform/runtime/Range.h"
 
 #include <QList>
 #include <QString>

@@ -2,9 +2,9 @@
 // model from the evaluation's results; the run from program text is PLExpSourceRun.cpp.
 #include "language/expsource/PLExpSource.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/NotificationCenter.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
+#include "platform/runtime/NotificationCenter.h"
 
 #include <QMetaType>
 

@@ -4,7 +4,7 @@
 #include "language/engine/EVCalcCodes.h"
 #include "language/expsource/PLExpSource.h"
 
-#include "platform/Progress.h"
+#include "platform/runtime/Progress.h"
 
 #include "language/engine/EVCalcEngine.h"
 #include "language/fread/EVFreadSource.h"

@@ -3,7 +3,7 @@
 #include "language/fread/EVDataLineSplitter.h"
 #include "language/engine/EVCalcCodes.h"
 
-#include "platform/NumberText.h"
+#include "platform/runtime/NumberText.h"
 
 #include <cmath>
 #include <limits>

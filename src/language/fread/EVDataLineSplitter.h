@@ -2,7 +2,7 @@
 // number-scanning mode does, without building an engine for every line of a file.
 #pragma once
 
-#include "platform/Range.h"
+#include "platform/runtime/Range.h"
 
 #include <QStringView>
 #include <QVariantList>

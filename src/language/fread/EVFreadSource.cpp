@@ -2,16 +2,16 @@
 // RTF), line normalisation, the offered lines, the fread table and the archive forms.
 #include "language/fread/EVFreadSource.h"
 
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 #include "language/fread/EVDataLineSplitter.h"
 #include "language/fread/EVTextFileReader.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "language/datasource/PLDataSource.h"
 #include "shared/PLPrefKeys.h"
 #include "shared/PLPrefModel.h"
-#include "platform/PositionalUnarchiver.h"
-#include "platform/Strings.h"
+#include "platform/archive/PositionalUnarchiver.h"
+#include "platform/runtime/Strings.h"
 
 #include <QCoreApplication>
 #include <QDir>

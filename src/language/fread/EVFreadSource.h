@@ -2,8 +2,8 @@
 // skipped leading lines, and the table with its "#break" segments that the engine reads.
 #pragma once
 
-#include "platform/Codable.h"
-#include "platform/Range.h"
+#include "platform/archive/Codable.h"
+#include "platform/runtime/Range.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 // RTF reader that keeps only the body characters.
 #include "language/fread/EVTextFileReader.h"
 
-#include "platform/Parallel.h"
+#include "platform/runtime/Parallel.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The main-window bookkeeping over window activation, closing and destruction.
 #include "platform/widgets/MainWindowTracker.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 
 #include <QEvent>
 

@@ -2,9 +2,9 @@
 // QDialog::exec and file dialogs. The program installs them at start-up; tests do not.
 #pragma once
 
-#include "platform/Alerts.h"
-#include "platform/FileDialogs.h"
-#include "platform/Modal.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/FileDialogs.h"
+#include "platform/runtime/Modal.h"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 // drawing area and the conversions of older objects) and the drawing of its objects.
 #include "preview/plugin/PLDocument_QL.h"
 
-#include "platform/DrawingArchive.h"
-#include "platform/Image.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/drawing/Image.h"
 #include "graph/objects/PLCanvasDecoders.h"
 #include "graph/graph/PLGraphDefaults.h"
 #include "graph/graph/PLGraphObject.h"

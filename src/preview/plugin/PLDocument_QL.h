@@ -3,10 +3,10 @@
 // file as hostile, since the file browser hands it whatever it meets.
 #pragma once
 
-#include "platform/Document.h"
-#include "platform/ErrorCodes.h"
-#include "platform/Geometry.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/document/Document.h"
+#include "platform/runtime/ErrorCodes.h"
+#include "platform/drawing/Geometry.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "graph/graph/PLDrawAreaProvider.h"
 #include "graph/objects/PLObject.h"
 

@@ -1,7 +1,7 @@
 // The constants panel's window, its entry checks and the restoring of the presets.
 #include "app/widgets/windows/EVReserveConstController2.h"
 
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 #include "language/engine/EVCalcEngine.h"
 #include "app/widgets/windows/EVResConstTextField.h"
 #include "shared/PLAlerts.h"
@@ -9,7 +9,7 @@
 #include "shared/PLCoreDataSta.h"
 #include "shared/PLPrefModel.h"
 #include "app/widgets/windows/PLWindowFrame.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Strings.h"
 
 #include <QEvent>
 #include <QFormLayout>

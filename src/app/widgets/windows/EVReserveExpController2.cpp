@@ -2,7 +2,7 @@
 #include "app/widgets/windows/EVReserveExpController2.h"
 
 #include "app/widgets/windows/EVResExpTableView2.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "shared/PLCoreDataSta.h"
 #include "app/windows/PLExpressionListFilter.h"
 #include "app/windows/PLExpressionListModel.h"

@@ -1,7 +1,7 @@
 // The text view's font, paste and drop filter and keypad handling.
 #include "app/widgets/windows/PLMainTextView.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "language/datasource/PLDataSource.h"
 #include "app/widgets/windows/PLFontInfoField.h"
 #include "shared/PLPrefModel.h"

@@ -2,7 +2,7 @@
 // preference key in both directions.
 #include "app/widgets/windows/PLPrefController.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "app/windows/PLDateSample.h"
 #include "shared/PLPrefModel.h"
 #include "app/widgets/windows/PLWindowFrame.h"

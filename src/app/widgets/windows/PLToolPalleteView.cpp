@@ -2,7 +2,7 @@
 // inserted as they are (tag 0), then delete and return.
 #include "app/widgets/windows/PLToolPalleteView.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "app/windows/PLKeypadKeys.h"
 
 #include <QGridLayout>

@@ -7,7 +7,7 @@
 #include "app/windows/PLVersionFetcher.h"
 #include "app/widgets/windows/PLWindowFrame.h"
 #include "app/widgets/windows/PLWindowSeams.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Strings.h"
 
 #include <QApplication>
 #include <QCheckBox>

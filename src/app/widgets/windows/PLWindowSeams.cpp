@@ -1,8 +1,8 @@
 // The real dialogs behind the seams, used unless a test installed its own answers.
 #include "app/widgets/windows/PLWindowSeams.h"
 
-#include "platform/FileDialogs.h"
-#include "platform/Modal.h"
+#include "platform/runtime/FileDialogs.h"
+#include "platform/runtime/Modal.h"
 
 #include <QDesktopServices>
 #include <QDialog>

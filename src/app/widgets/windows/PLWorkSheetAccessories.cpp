@@ -11,7 +11,7 @@
 #include "app/widgets/windows/PLToolPalleteView.h"
 #include "app/widgets/windows/PLWindowSeams.h"
 #include "app/worksheet/PLWorkSheetController.h"
-#include "platform/ResourceFolder.h"
+#include "platform/runtime/ResourceFolder.h"
 
 #include <QMenu>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // The worksheet's progress dialog over QProgressDialog.
 #include "app/widgets/worksheet/PLWorkSheetProgress.h"
 
-#include "platform/Strings.h"
+#include "platform/runtime/Strings.h"
 
 #include <QApplication>
 #include <QProgressDialog>

@@ -3,7 +3,7 @@
 // needs are handled while the computation polls.
 #pragma once
 
-#include "platform/Progress.h"
+#include "platform/runtime/Progress.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

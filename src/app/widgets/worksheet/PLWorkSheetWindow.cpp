@@ -2,11 +2,11 @@
 #include "app/widgets/worksheet/PLWorkSheetWindow.h"
 
 #include "platform/widgets/ActionRegistry.h"
-#include "platform/DocumentController.h"
+#include "platform/document/DocumentController.h"
 #include "language/fread/EVTextFileWriter.h"
-#include "platform/FileDialogs.h"
+#include "platform/runtime/FileDialogs.h"
 #include "platform/widgets/MainWindowTracker.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "document/widgets/PLDocumentWindow.h"
 #include "app/widgets/windows/PLFontInfoField.h"
 #include "document/widgets/PLGraphView.h"
@@ -15,7 +15,7 @@
 #include "shared/PLPrefModel.h"
 #include "app/widgets/windows/PLWorkSheetAccessories.h"
 #include "document/PloriaDoc.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Strings.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -9,7 +9,7 @@
 #include "document/widgets/panels/PLToolPaletteController.h"
 
 #include "platform/widgets/MainWindowTracker.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 
 #include <QComboBox>
 #include <QFormLayout>

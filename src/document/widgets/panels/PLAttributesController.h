@@ -4,8 +4,8 @@
 // Each change is posted for the canvas of the main window; the canvases' reports fill it.
 #pragma once
 
-#include "platform/Color.h"
-#include "platform/Geometry.h"
+#include "platform/drawing/Color.h"
+#include "platform/drawing/Geometry.h"
 
 #include <QWidget>
 

@@ -8,13 +8,13 @@
 #include "document/panels/PLGraphAttributesEditCount.h"
 #include "document/widgets/panels/PLRadioMatrix.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "shared/PLAlerts.h"
 #include "graph/objects/PLExpPartObject.h"
 #include "graph/graph/PLGraphObject.h"
 #include "graph/objects/PLTextObject.h"
 #include "document/PloriaDoc.h"
-#include "platform/Strings.h"
+#include "platform/runtime/Strings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

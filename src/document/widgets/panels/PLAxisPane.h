@@ -4,7 +4,7 @@
 // control changes the graph at once, rebuilds its paths and reconciles its children.
 #pragma once
 
-#include "platform/Font.h"
+#include "platform/drawing/Font.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 // action, so no modal run blocks the document.
 #pragma once
 
-#include "platform/Color.h"
+#include "platform/drawing/Color.h"
 
 #include <QPushButton>
 

@@ -4,9 +4,9 @@
 #include "document/widgets/PLDocumentWindow.h"
 #include "document/panels/PLDrawAreaLimits.h"
 
-#include "platform/Alerts.h"
+#include "platform/runtime/Alerts.h"
 #include "platform/widgets/MainWindowTracker.h"
-#include "platform/Modal.h"
+#include "platform/runtime/Modal.h"
 #include "document/PloriaDoc.h"
 
 #include <QFormLayout>

@@ -4,7 +4,7 @@
 // weight, slant) is carried over to the font being converted.
 #pragma once
 
-#include "platform/Font.h"
+#include "platform/drawing/Font.h"
 
 #include <QFont>
 #include <QFontDialog>

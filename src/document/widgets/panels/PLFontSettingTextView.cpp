@@ -3,7 +3,7 @@
 
 #include "document/widgets/panels/PLFontPanel.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 
 #include <QVariant>
 

@@ -3,7 +3,7 @@
 // that owns it can apply the font where it belongs.
 #pragma once
 
-#include "platform/Font.h"
+#include "platform/drawing/Font.h"
 
 #include <QString>
 #include <QTextEdit>

@@ -8,8 +8,8 @@
 #include "document/widgets/panels/PLSymbolLinePane.h"
 #include "document/widgets/panels/PLSymbolLineSelectionView.h"
 
-#include "platform/DrawingContext.h"
-#include "platform/NotificationCenter.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "graph/render/PLColorTable.h"
 #include "graph/widgets/PLColorTableView.h"
 #include "graph/graph/PLGraphObject.h"

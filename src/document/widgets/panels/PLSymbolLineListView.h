@@ -6,8 +6,8 @@
 // PLSymbolLineListViewActions.cpp (the controls' actions and the stacked-bar rescale).
 #pragma once
 
-#include "platform/BezierPath.h"
-#include "platform/Geometry.h"
+#include "platform/drawing/BezierPath.h"
+#include "platform/drawing/Geometry.h"
 
 #include <QImage>
 #include <QWidget>

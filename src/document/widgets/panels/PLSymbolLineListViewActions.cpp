@@ -10,7 +10,7 @@
 #include "document/widgets/panels/PLSymbolLineSelectionView.h"
 #include "document/panels/PLSymbolLineSteps.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "shared/PLAlerts.h"
 #include "graph/render/PLColorTable.h"
 #include "graph/widgets/PLColorTableView.h"

@@ -1,7 +1,7 @@
 // Sample drawing of the symbol-and-line list and palette.
 #include "document/widgets/panels/PLSymbolLinePainting.h"
 
-#include "platform/DrawingContext.h"
+#include "platform/drawing/DrawingContext.h"
 #include "graph/series/PLPBlock.h"
 #include "graph/render/PLPathFlip.h"
 

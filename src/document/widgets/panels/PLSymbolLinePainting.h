@@ -3,8 +3,8 @@
 // code the same way.
 #pragma once
 
-#include "platform/BezierPath.h"
-#include "platform/Color.h"
+#include "platform/drawing/BezierPath.h"
+#include "platform/drawing/Color.h"
 
 namespace platform {
 class DrawingContext;

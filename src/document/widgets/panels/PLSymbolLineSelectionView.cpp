@@ -3,8 +3,8 @@
 
 #include "document/widgets/panels/PLSymbolLinePainting.h"
 
-#include "platform/DrawingContext.h"
-#include "platform/NotificationCenter.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "graph/series/PLPBlock.h"
 
 #include <QMouseEvent>

@@ -3,9 +3,9 @@
 // of the selected series, and the pick announced to the symbol-and-line list.
 #pragma once
 
-#include "platform/BezierPath.h"
-#include "platform/Color.h"
-#include "platform/Geometry.h"
+#include "platform/drawing/BezierPath.h"
+#include "platform/drawing/Color.h"
+#include "platform/drawing/Geometry.h"
 
 #include <QString>
 #include <QWidget>

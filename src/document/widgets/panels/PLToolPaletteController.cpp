@@ -6,7 +6,7 @@
 #include "document/widgets/panels/PLPanelNotifications.h"
 
 #include "platform/widgets/MainWindowTracker.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,0 +1,179 @@
+// Image decoding: raster formats through QImageReader (with Qt's allocation limit), PDF
+// through Poppler, whose first page is the picture.
+#include "platform/drawing/Image.h"
+
+#include "platform/drawing/DrawingContext.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPaintEngine>
+#include <QPainter>
+#include <poppler-qt6.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace platform {
+
+struct Image::RenderCache {
+    std::mutex mutex;
+    double scale = 0.0;
+    QImage image;
+};
+
+namespace {
+constexpr double kMaxRenderSide = 4096.0;
+// A picture larger than this many points a side is treated as damaged.
+constexpr double kMaxPoints = 1e5;
+
+std::atomic<qint64> gPixelBudget { -1 };
+
+// Takes the bytes of a width x height picture from the budget; false when they do not fit.
+bool chargePixels(qint64 width, qint64 height)
+{
+    if (gPixelBudget.load() < 0)
+        return true;
+    const qint64 side = qint64(1) << 20; // larger sides are refused by Qt anyway
+    const qint64 bytes = std::clamp<qint64>(width, 1, side) * std::clamp<qint64>(height, 1, side) * 4;
+    qint64 left = gPixelBudget.load();
+    while (left >= 0) {
+        if (bytes > left)
+            return false;
+        if (gPixelBudget.compare_exchange_weak(left, left - bytes))
+            return true;
+    }
+    return true;
+}
+
+std::unique_ptr<Poppler::Document> loadPdf(const QByteArray& data)
+{
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(data);
+    if (!doc || doc->isLocked() || doc->numPages() < 1)
+        return nullptr;
+    doc->setRenderHint(Poppler::Document::Antialiasing, true);
+    doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
+    return doc;
+}
+} // namespace
+
+Image Image::fromData(const QByteArray& data)
+{
+    Image img;
+    img.data_ = data;
+    if (data.isEmpty())
+        return img;
+    if (data.startsWith("%PDF")) {
+        img.format_ = QStringLiteral("pdf");
+        const std::unique_ptr<Poppler::Document> doc = loadPdf(data);
+        if (!doc)
+            return img;
+        const std::unique_ptr<Poppler::Page> page = doc->page(0);
+        if (!page)
+            return img;
+        const QSizeF points = page->pageSizeF();
+        if (!(points.width() > 0) || !(points.height() > 0) || points.width() > kMaxPoints
+            || points.height() > kMaxPoints)
+            return img;
+        img.size_ = Size(points);
+        img.rendered_ = std::make_shared<RenderCache>();
+        img.valid_ = true;
+        return img;
+    }
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    img.format_ = QString::fromLatin1(reader.format());
+    const QSize declared = reader.size();
+    if (declared.isValid() && !chargePixels(declared.width(), declared.height()))
+        return img;
+    QImage decoded;
+    if (!reader.read(&decoded) || decoded.isNull())
+        return img;
+    if (!declared.isValid() && !chargePixels(decoded.width(), decoded.height()))
+        return img;
+    // 0 dots per metre means "unknown": take 72 per inch.
+    const double dpmX = decoded.dotsPerMeterX() > 0 ? decoded.dotsPerMeterX() : 72 / 0.0254;
+    const double dpmY = decoded.dotsPerMeterY() > 0 ? decoded.dotsPerMeterY() : 72 / 0.0254;
+    const Size points(decoded.width() * 72.0 / (dpmX * 0.0254), decoded.height() * 72.0 / (dpmY * 0.0254));
+    if (!(points.width > 0) || !(points.height > 0) || points.width > kMaxPoints
+        || points.height > kMaxPoints)
+        return img;
+    img.size_ = points;
+    img.pixels_ = std::make_shared<const QImage>(std::move(decoded));
+    img.valid_ = true;
+    return img;
+}
+
+void Image::setPixelBudget(qint64 bytes)
+{
+    gPixelBudget.store(bytes < 0 ? -1 : bytes);
+}
+
+Image Image::fromQImage(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image))
+        return {};
+    buffer.close();
+    return fromData(bytes);
+}
+
+QImage Image::toQImage(double scale) const
+{
+    if (!valid_)
+        return {};
+    if (pixels_)
+        return *pixels_;
+    const double s = std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
+    const double longest = std::max(size_.width, size_.height) * s;
+    const double fitted = longest > kMaxRenderSide ? s * kMaxRenderSide / longest : s;
+    const std::lock_guard<std::mutex> lock(rendered_->mutex);
+    if (rendered_->scale == fitted && !rendered_->image.isNull())
+        return rendered_->image;
+    if (!chargePixels(qint64(std::ceil(size_.width * fitted)), qint64(std::ceil(size_.height * fitted))))
+        return {};
+    const std::unique_ptr<Poppler::Document> doc = loadPdf(data_);
+    if (!doc)
+        return {};
+    const std::unique_ptr<Poppler::Page> page = doc->page(0);
+    if (!page)
+        return {};
+    rendered_->image = page->renderToImage(72.0 * fitted, 72.0 * fitted);
+    rendered_->scale = fitted;
+    return rendered_->image;
+}
+
+void Image::drawInRect(DrawingContext& ctx, const Rect& rect) const
+{
+    if (!valid_ || rect.standardized().isEmpty()) {
+        ctx.drawImage(QImage(), rect);
+        return;
+    }
+    double scale = 1.0;
+    if (isPdf()) {
+        // Device pixels per point of the picture: the target's resolution times the
+        // current scaling times how far the picture is stretched into the rectangle.
+        QPainter& p = ctx.painter();
+        const QTransform& t = p.worldTransform();
+        const double worldScale = std::sqrt(std::abs(t.determinant()));
+        const double deviceScale = p.device() ? p.device()->logicalDpiX() / 72.0 : 1.0;
+        const Rect r = rect.standardized();
+        const double stretch = std::max(r.width() / size_.width, r.height() / size_.height);
+        scale = worldScale * deviceScale * stretch;
+        // Vector targets (PDF, printers) get the picture at 288 per inch at least.
+        if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf)
+            scale = std::max(scale, 4.0);
+        scale = std::clamp(std::isfinite(scale) ? scale : 1.0, 0.25, 16.0);
+    }
+    ctx.drawImage(toQImage(scale), rect);
+}
+
+} // namespace platform
