@@ -10,7 +10,7 @@
 #include "document/building/PLBuildingCanvas.h"
 #include "language/datasource/PLDataSource.h"
 #include "document/building/PLGraphBuilder.h"
-#include "graph/render/PLRenderingView.h"
+#include "graph/offscreen/PLRenderingView.h"
 #include "shared/PLScopedPrefs.h"
 #include "app/worksheet/PLWorkSheetController.h"
 #include "app/worksheet/PLWorkSheetView.h"

@@ -4,6 +4,11 @@
 # a file under a widgets/ folder may be included only from widgets/ or main/ folders.
 # Our own headers are included by their path from src/, so the path names the layer; a
 # bare name of one of our headers is a fault of its own.
+#
+# Inside a layer, its sub-folders include each other in one direction only: each layer lists
+# its sub-folders from the bottom up ("." is the layer's own root), and a file may include its
+# own sub-folder and those listed before it. A folder nested deeper belongs to the sub-folder
+# it sits in (drawing/pdf is part of drawing). A new sub-folder needs its place in the list.
 if(NOT SRC)
   message(FATAL_ERROR "usage: cmake -DSRC=<src folder> -P LayerCheck.cmake")
 endif()
@@ -15,6 +20,23 @@ set(rank_graph 3)
 set(rank_preview 4)
 set(rank_document 4)
 set(rank_app 5)
+
+set(order_platform runtime drawing archive document widgets)
+set(order_shared .)
+set(order_language datasource engine fread expsource)
+set(order_graph render axes regression series objects graph offscreen widgets)
+set(order_preview . plugin host)
+set(order_document import panels clipboard . building editing widgets)
+set(order_app desktop shell worksheet windows widgets main)
+
+# The sub-folder of a file inside its layer: "." for a file at the layer's root.
+function(sub_folder path out)
+  if(path MATCHES "^[^/]+/([^/]+)/")
+    set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  else()
+    set(${out} . PARENT_SCOPE)
+  endif()
+endfunction()
 
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
 foreach(f ${files})
@@ -58,6 +80,18 @@ foreach(f ${files})
       set(bad "${layer} may not include ${target_layer}, a layer above it")
     elseif(target MATCHES "(^|/)widgets/" AND NOT from_widgets)
       set(bad "widget code may be included only from widgets/ or main/ folders")
+    elseif(target_layer STREQUAL layer)
+      sub_folder(${f} from_sub)
+      sub_folder(${target} to_sub)
+      list(FIND order_${layer} ${from_sub} from_place)
+      list(FIND order_${layer} ${to_sub} to_place)
+      if(from_place LESS 0)
+        set(bad "${layer}/${from_sub} has no place in the order of ${layer}'s sub-folders (cmake/LayerCheck.cmake)")
+      elseif(to_place LESS 0)
+        set(bad "${layer}/${to_sub} has no place in the order of ${layer}'s sub-folders (cmake/LayerCheck.cmake)")
+      elseif(to_place GREATER from_place)
+        set(bad "${layer}/${from_sub} may not include ${layer}/${to_sub}, a sub-folder above it")
+      endif()
     endif()
     if(bad)
       message("${f}: includes ${target}: ${bad}")

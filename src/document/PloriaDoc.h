@@ -5,7 +5,7 @@
 #include "platform/document/Document.h"
 #include "platform/drawing/Geometry.h"
 #include "document/PLCanvasSettings.h"
-#include "graph/graph/PLDrawAreaProvider.h"
+#include "graph/objects/PLDrawAreaProvider.h"
 #include "graph/objects/PLObject.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // insertion and format pull-down (which marks the document edited), help and validation.
 #include "shared/PLCoreDataSta.h"
 #include "app/windows/PLDateFormatMenu.h"
-#include "app/windows/PLDateSample.h"
+#include "app/worksheet/PLDateSample.h"
 #include "app/windows/PLWorkSheetPopUps.h"
 #include "WorkSheetTestSupport.h"
 

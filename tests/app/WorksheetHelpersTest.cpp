@@ -3,7 +3,7 @@
 #include "shared/PLCoreDataSta.h"
 #include "language/datasource/PLDataSource.h"
 #include "app/windows/PLDateFormatMenu.h"
-#include "app/windows/PLDateSample.h"
+#include "app/worksheet/PLDateSample.h"
 #include "app/windows/PLHeaderTemplates.h"
 #include "app/windows/PLHelpAnchors.h"
 #include "app/windows/PLKeypadKeys.h"

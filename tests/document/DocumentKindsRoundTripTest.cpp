@@ -12,7 +12,7 @@
 #include "graph/objects/PLImageObject.h"
 #include "graph/objects/PLLineObject.h"
 #include "graph/objects/PLRegendObject.h"
-#include "graph/render/PLRenderingView.h"
+#include "graph/offscreen/PLRenderingView.h"
 #include "shared/PLScopedPrefs.h"
 #include "graph/objects/PLTextObject.h"
 #include "SourceFixtures.h"

@@ -3,7 +3,7 @@
 #include "document/PloriaDoc.h"
 
 #include "platform/runtime/Alerts.h"
-#include "graph/render/PLRenderingView.h"
+#include "graph/offscreen/PLRenderingView.h"
 #include "shared/PLScopedPrefs.h"
 #include "TestSupport.h"
 

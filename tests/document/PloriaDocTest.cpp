@@ -8,7 +8,7 @@
 #include "platform/archive/KeyedUnarchiver.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "language/datasource/PLDataSource.h"
-#include "graph/graph/PLDrawAreaProvider.h"
+#include "graph/objects/PLDrawAreaProvider.h"
 #include "language/expsource/PLExpSource.h"
 #include "graph/objects/PLFigureObject.h"
 #include "graph/graph/PLGraphObject.h"

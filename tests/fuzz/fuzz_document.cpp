@@ -3,7 +3,7 @@
 // saved again, without a crash, a hang or unbounded memory. Built as a libFuzzer target
 // with clang (PLORIA_FUZZ), and run over the seed corpus by a CTest with every build.
 #include "FuzzDocumentEnvironment.h"
-#include "graph/render/PLRenderingView.h"
+#include "graph/offscreen/PLRenderingView.h"
 #include "document/PloriaDoc.h"
 
 #include <QByteArray>

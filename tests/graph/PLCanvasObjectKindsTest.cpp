@@ -9,7 +9,7 @@
 #include "graph/objects/PLImageObject.h"
 #include "graph/objects/PLLineObject.h"
 #include "graph/objects/PLRegendObject.h"
-#include "graph/render/PLRenderingView.h"
+#include "graph/offscreen/PLRenderingView.h"
 #include "graph/objects/PLTextObject.h"
 #include "TestSupport.h"
 

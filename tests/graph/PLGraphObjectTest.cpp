@@ -3,7 +3,7 @@
 // application and for the preview) and the document-version conversions.
 #include "graph/graph/PLGraphObject.h"
 
-#include "graph/graph/PLDrawAreaProvider.h"
+#include "graph/objects/PLDrawAreaProvider.h"
 #include "shared/PLPrefKeys.h"
 #include "shared/PLScopedPrefs.h"
 

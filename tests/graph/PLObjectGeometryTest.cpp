@@ -2,7 +2,7 @@
 // minimum size, rotation and the next-90-degree rules, following a mother graph, and the
 // conversions of objects from older document formats.
 #include "platform/drawing/DrawingContext.h"
-#include "graph/graph/PLDrawAreaProvider.h"
+#include "graph/objects/PLDrawAreaProvider.h"
 #include "graph/objects/PLObjectConversion.h"
 #include "graph/render/PLPathFlip.h"
 #include "graph/objects/PLRotatableObject.h"

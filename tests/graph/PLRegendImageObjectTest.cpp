@@ -4,7 +4,7 @@
 #include "platform/archive/DrawingArchive.h"
 #include "PLCanvasObjectTestSupport.h"
 #include "graph/render/PLColorTable.h"
-#include "graph/graph/PLDrawAreaProvider.h"
+#include "graph/objects/PLDrawAreaProvider.h"
 #include "graph/objects/PLImageObject.h"
 #include "graph/objects/PLRegendObject.h"
 #include "graph/objects/PLRotatableObject.h"

@@ -1,7 +1,7 @@
 // Regression curves of a series: sample counts on linear and logarithmic X axes, the
 // per-decade grid, left-out samples, the area drops to the base line, the series-level
 // fit that reads only the points the series really holds, and a graph's coefficient text.
-#include "graph/regression/PLRegressionCurve.h"
+#include "graph/series/PLRegressionCurve.h"
 #include "graph/graph/PLGraphObject.h"
 #include "graph/series/PLPBlock.h"
 #include "graph/regression/PLRegressionAnalysis.h"

@@ -1,7 +1,7 @@
 // Off-screen rendering of object lists: what is drawn and skipped, the bounds mapping at a
 // scale and offset, the PNG and PDF outputs probed pixel by pixel, and the refusal to draw
 // on a thread that does not own the objects.
-#include "graph/render/PLRenderingView.h"
+#include "graph/offscreen/PLRenderingView.h"
 #include "platform/drawing/DrawingContext.h"
 #include "TestSupport.h"
 

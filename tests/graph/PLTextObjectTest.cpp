@@ -4,7 +4,7 @@
 #include "graph/objects/PLTextObject.h"
 #include "platform/archive/DrawingArchive.h"
 #include "PLCanvasObjectTestSupport.h"
-#include "graph/graph/PLDrawAreaProvider.h"
+#include "graph/objects/PLDrawAreaProvider.h"
 #include "graph/objects/PLExpPartObject.h"
 
 using namespace platform;

@@ -2,7 +2,7 @@
 // damaged files, line normalisation, offered lines, the fread table with its segments and
 // the short-read alert, and both archive forms.
 #include "language/fread/EVFreadSource.h"
-#include "language/fread/EVDataLineSplitter.h"
+#include "language/engine/EVDataLineSplitter.h"
 #include "language/fread/EVTextFileReader.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"

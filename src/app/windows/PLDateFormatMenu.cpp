@@ -2,7 +2,7 @@
 #include "app/windows/PLDateFormatMenu.h"
 
 #include "language/datasource/PLDataSource.h"
-#include "app/windows/PLDateSample.h"
+#include "app/worksheet/PLDateSample.h"
 
 #include <unicode/unistr.h>
 

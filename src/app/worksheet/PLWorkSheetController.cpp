@@ -2,7 +2,7 @@
 // editor and field delegates, marks, names and the enabling rules.
 #include "app/worksheet/PLWorkSheetController.h"
 
-#include "app/windows/PLDateSample.h"
+#include "app/worksheet/PLDateSample.h"
 
 #include "platform/runtime/NotificationCenter.h"
 #include "shared/PLAlerts.h"

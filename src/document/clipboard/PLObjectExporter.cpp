@@ -2,7 +2,7 @@
 #include "document/clipboard/PLObjectExporter.h"
 
 #include "platform/drawing/DrawingContext.h"
-#include "graph/render/PLRenderingView.h"
+#include "graph/offscreen/PLRenderingView.h"
 #include "platform/drawing/pdf/PdfPageWriter.h"
 
 #include <QBuffer>

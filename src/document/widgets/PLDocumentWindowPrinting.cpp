@@ -5,7 +5,7 @@
 #include "platform/document/DocumentController.h"
 #include "platform/runtime/Modal.h"
 #include "document/PLPrintLayout.h"
-#include "graph/render/PLRenderingView.h"
+#include "graph/offscreen/PLRenderingView.h"
 #include "document/PloriaDoc.h"
 
 #include <QPageLayout>

@@ -2,7 +2,7 @@
 // them preference values, which the preview fixes), and its document-version conversions.
 #include "graph/graph/PLGraphObject.h"
 
-#include "graph/graph/PLDrawAreaProvider.h"
+#include "graph/objects/PLDrawAreaProvider.h"
 #include "graph/render/PLDrawingTextBuffer.h"
 #include "shared/PLPrefKeys.h"
 

@@ -8,7 +8,7 @@
 #include "graph/graph/PLMultiGraph.h"
 #include "graph/series/PLPlotLayout.h"
 #include "graph/series/PLPlotMapping.h"
-#include "graph/regression/PLRegressionCurve.h"
+#include "graph/series/PLRegressionCurve.h"
 
 #include "platform/drawing/AffineTransform.h"
 

@@ -6,7 +6,7 @@
 #include "language/datasource/PLDataSource.h"
 #include "graph/render/PLDrawingTextBuffer.h"
 #include "shared/PLPrefKeys.h"
-#include "graph/regression/PLRegressionCurve.h"
+#include "graph/series/PLRegressionCurve.h"
 #include "graph/series/PLSeriesBuilder.h"
 #include "graph/series/PLSourceView.h"
 

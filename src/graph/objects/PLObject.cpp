@@ -6,7 +6,7 @@
 #include "platform/drawing/DrawingContext.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
-#include "graph/graph/PLDrawAreaProvider.h"
+#include "graph/objects/PLDrawAreaProvider.h"
 #include "graph/objects/PLRotatableObject.h"
 
 using platform::Point;

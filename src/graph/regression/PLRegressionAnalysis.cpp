@@ -5,7 +5,6 @@
 #include "graph/regression/PLRegressionAnalysis.h"
 
 #include "shared/PLAlerts.h"
-#include "graph/graph/PLGraphObject.h"
 #include "shared/PLNumberFormat.h"
 
 #include <algorithm>
@@ -361,12 +360,4 @@ QString PLRegressionAnalysis::coeffStrOfKind(qint64 kind, const QVariantList& re
         text += stringWithNumberFormat(getProperFormat2(last ? 3 : 6, v), v);
     }
     return text;
-}
-
-QString PLRegressionAnalysis::coeffStrFromTarget(const PLGraphObject& target, qint64 indexOfPBlock)
-{
-    const std::shared_ptr<PLPBlock> block = target.pBlockAtIndex(indexOfPBlock);
-    if (!block)
-        return coeffStrOfKind(0, {});
-    return coeffStrOfKind(block->fKindRegress(), block->fRegCoeffArray());
 }

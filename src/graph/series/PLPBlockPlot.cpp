@@ -10,7 +10,7 @@
 #include "graph/render/PLDrawingTextBuffer.h"
 #include "shared/PLNumberFormat.h"
 #include "graph/series/PLPlotMapping.h"
-#include "graph/regression/PLRegressionCurve.h"
+#include "graph/series/PLRegressionCurve.h"
 
 #include <algorithm>
 #include <cmath>

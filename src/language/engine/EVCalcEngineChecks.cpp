@@ -3,7 +3,7 @@
 #include "language/engine/EVCalcCodes.h"
 #include "language/engine/EVCalcEngine.h"
 
-#include "language/fread/EVDataLineSplitter.h"
+#include "language/engine/EVDataLineSplitter.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "language/engine/EVCalcCodes.h"
 #include "language/datasource/PLSourceCodes.h"
 
-#include "language/fread/EVDataLineSplitter.h"
+#include "language/engine/EVDataLineSplitter.h"
 
 namespace {
 

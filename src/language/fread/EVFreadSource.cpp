@@ -3,7 +3,7 @@
 #include "language/fread/EVFreadSource.h"
 
 #include "platform/runtime/Alerts.h"
-#include "language/fread/EVDataLineSplitter.h"
+#include "language/engine/EVDataLineSplitter.h"
 #include "language/fread/EVTextFileReader.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"

@@ -8,7 +8,7 @@
 #include "graph/graph/PLGraphDefaults.h"
 #include "graph/graph/PLGraphObject.h"
 #include "graph/objects/PLObjectConversion.h"
-#include "graph/render/PLRenderingView.h"
+#include "graph/offscreen/PLRenderingView.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -7,7 +7,7 @@
 #include "platform/runtime/ErrorCodes.h"
 #include "platform/drawing/Geometry.h"
 #include "platform/archive/KeyedUnarchiver.h"
-#include "graph/graph/PLDrawAreaProvider.h"
+#include "graph/objects/PLDrawAreaProvider.h"
 #include "graph/objects/PLObject.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "app/widgets/windows/PLPrefController.h"
 
 #include "platform/runtime/NotificationCenter.h"
-#include "app/windows/PLDateSample.h"
+#include "app/worksheet/PLDateSample.h"
 #include "shared/PLPrefModel.h"
 #include "app/widgets/windows/PLWindowFrame.h"
 #include "app/widgets/windows/PLWindowSeams.h"

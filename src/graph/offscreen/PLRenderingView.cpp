@@ -1,6 +1,6 @@
 // Off-screen drawing of an object list: the bounds-to-frame mapping, the object loop and
 // the image and PDF outputs built on it.
-#include "graph/render/PLRenderingView.h"
+#include "graph/offscreen/PLRenderingView.h"
 
 #include "platform/drawing/DrawingContext.h"
 #include "platform/drawing/pdf/PdfPageWriter.h"

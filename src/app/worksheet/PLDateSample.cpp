@@ -1,6 +1,6 @@
 // Date samples through the same ICU formatters that read dates in data rows, so a sample
 // shows exactly what a source of that format reads and writes.
-#include "app/windows/PLDateSample.h"
+#include "app/worksheet/PLDateSample.h"
 
 #include "language/datasource/PLDateFieldReader.h"
 

@@ -1,6 +1,6 @@
 // The data-line splitter of the external data file and the engine's decimal number scan
 // on plain UTF-16 views; ASCII character classes only, locale-free conversion.
-#include "language/fread/EVDataLineSplitter.h"
+#include "language/engine/EVDataLineSplitter.h"
 #include "language/engine/EVCalcCodes.h"
 
 #include "platform/runtime/NumberText.h"

@@ -1,7 +1,7 @@
 // Regression curves: sampling the fitted function, mapping each sample to the view and
 // joining the samples with the series' line code, with the area flag's drops to the base
 // line at both ends.
-#include "graph/regression/PLRegressionCurve.h"
+#include "graph/series/PLRegressionCurve.h"
 
 #include "shared/PLNumberFormat.h"
 #include "graph/series/PLPBlock.h"
