@@ -3,6 +3,7 @@
 // canvas refused and from another taken, and export with its failures reported.
 #include "CanvasEventSupport.h"
 #include "CanvasTestSupport.h"
+#include "TestSupport.h"
 
 #include "platform/runtime/Alerts.h"
 #include "platform/runtime/FileDialogs.h"
@@ -26,6 +27,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include <poppler-qt6.h>
 
@@ -185,6 +188,27 @@ TEST_F(CanvasClipboardTest, DamagedOwnTypeDataAddsNothing)
     EXPECT_EQ(f->fSelectState(), PLSelectState::kNotSelected)
         << "a paste deselects even when it adds nothing";
     EXPECT_FALSE(viewB_.readObjectsFromPasteboard(data, Point(100, 100), true));
+}
+
+TEST_F(CanvasClipboardTest, PastedFramesFarBeyondThePageAreBoundedBeforeTheRepaint)
+{
+    // A graph whose frame is -1e300 points wide: its repaint area once overflowed the
+    // integer rectangle it became.
+    QFile file(testsupport::fixturePath(QStringLiteral("clipboard/paste-graph-width-minus-1e300.cbor")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto* data = new QMimeData;
+    data->setData(PLObjectsPasteboardType, file.readAll());
+    QApplication::clipboard()->setMimeData(data);
+    viewB_.show();
+    viewB_.paste();
+    viewB_.grab();
+    ASSERT_FALSE(docB_.fObjectArray().empty());
+    for (const PLObjectRef& o : docB_.fObjectArray()) {
+        for (const Rect& r : { o->fObjectRect(), o->dispObjectRect(), o->drawingBounds() }) {
+            for (double v : { r.x(), r.y(), r.width(), r.height() })
+                EXPECT_LE(std::fabs(v), 2.0e6) << "kind " << o->fSign();
+        }
+    }
 }
 
 TEST_F(CanvasClipboardTest, DuplicateCutAndSelectAll)

@@ -141,10 +141,16 @@ void PLGraphView::drawRect(platform::DrawingContext& ctx, const platform::Rect& 
 void PLGraphView::setNeedsDisplayInRect(const platform::Rect& rect)
 {
     const platform::Rect r = rect.standardized();
-    if (r.isEmpty())
+    if (r.isEmpty() || !std::isfinite(r.x()) || !std::isfinite(r.y()) || !std::isfinite(r.width())
+        || !std::isfinite(r.height()))
+        return;
+    // Only the canvas itself is ever repainted, so the area is cut to it before it becomes
+    // whole pixels: an object far off the page cannot overflow them.
+    const QRectF area = r.toQRectF() & QRectF(this->rect()).adjusted(-2, -2, 2, 2);
+    if (area.isEmpty())
         return;
     // Anti-aliased edges reach into the pixel beyond a fractional edge.
-    update(r.toQRectF().toAlignedRect().adjusted(-1, -1, 1, 1));
+    update(area.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 void PLGraphView::invalObject(const PLObjectRef& object)

@@ -3,6 +3,7 @@
 #include "graph/graph/PLGraphObject.h"
 
 #include "graph/objects/PLDrawAreaProvider.h"
+#include "graph/objects/PLObjectBounds.h"
 #include "graph/render/PLDrawingTextBuffer.h"
 #include "shared/PLPrefKeys.h"
 
@@ -213,10 +214,11 @@ PLGraphObject::PLGraphObject(platform::KeyedUnarchiver& coder, const PLGraphDefa
         sp->div = std::clamp<qint64>(sp->div, 0, kPLMaxDivisions);
 
     fYearIndependent_ = coder.decodeBoolForKey(kYearIndependentKey);
-    fX0_ = coder.decodeDoubleForKey(kX0Key);
-    fY0_ = coder.decodeDoubleForKey(kY0Key);
-    fXspan_ = coder.decodeDoubleForKey(kXspanKey);
-    fYspan_ = coder.decodeDoubleForKey(kYspanKey);
+    // The plot rectangle places the children and the repaint: within the frame's bounds.
+    fX0_ = PLBoundedCanvasCoordinate(coder.decodeDoubleForKey(kX0Key));
+    fY0_ = PLBoundedCanvasCoordinate(coder.decodeDoubleForKey(kY0Key));
+    fXspan_ = PLBoundedCanvasCoordinate(coder.decodeDoubleForKey(kXspanKey));
+    fYspan_ = PLBoundedCanvasCoordinate(coder.decodeDoubleForKey(kYspanKey));
     if (coder.containsValueForKey(kShowRegendDataLabelKey)) {
         fShowRegendDataLabel_ = coder.decodeInt64ForKey(kShowRegendDataLabelKey);
         fUseOnlyFirstSegDataLabel_ = coder.decodeBoolForKey(kUseOnlyFirstSegDataLabelKey);

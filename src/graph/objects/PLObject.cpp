@@ -7,6 +7,7 @@
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
 #include "graph/objects/PLDrawAreaProvider.h"
+#include "graph/objects/PLObjectBounds.h"
 #include "graph/objects/PLRotatableObject.h"
 
 using platform::Point;
@@ -45,7 +46,9 @@ PLObject::PLObject(qint64 sign, qint64 objectId, qint64 motherId, qint64 option,
 PLObject::PLObject(platform::KeyedUnarchiver& coder)
     : fSign_(coder.decodeInt64ForKey(kSignKey))
     , fSelectState_(coder.decodeInt64ForKey(kSelectStateKey))
-    , fObjectRect_(platform::decodeRectForKey(coder, kObjectRectKey))
+    // Every kind's frame is bounded here, so none reaches the repaint's integer rectangles
+    // with a magnitude beyond any page.
+    , fObjectRect_(PLBoundedObjectFrame(platform::decodeRectForKey(coder, kObjectRectKey)))
     , fObjectId_(coder.decodeInt64ForKey(kObjectIdKey))
     , fMotherObjectId_(coder.decodeInt64ForKey(kMotherObjectIdKey))
     , fOptionCode_(coder.decodeInt64ForKey(kOptionCodeKey))
