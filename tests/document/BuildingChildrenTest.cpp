@@ -102,3 +102,33 @@ TEST_F(Children, DataLabelBesideAMissingLegendStartsFiftyPointsRight)
     const Point anchor = g->propRegendPointAtIndex(0);
     EXPECT_EQ(followed, Point(anchor.x + 50.0, anchor.y));
 }
+
+TEST_F(Children, ARotatedDataLabelIsLaidOutUprightBesideItsLegend)
+{
+    setSources({ QStringLiteral("L alpha,beta\n0 1 2\n1 3 1\n2 2 4\n3 5 3") });
+    ASSERT_TRUE(plot(scales(0, 10, 0, 20)));
+    const auto g = graph();
+    // The user turned both labels with their handles, one a quarter, one at a slant.
+    const qint64 angles[] = { 90, 35 };
+    for (std::size_t i = 0; i < 2; ++i)
+        std::static_pointer_cast<PLRotatableObject>(children(PLOptionCode::kCurveLabel).at(i))
+            ->changeAngle(angles[i]);
+
+    PLGraphBuilder(canvas).regendOperationOfGraphObject(g, 1);
+    const auto legends = children(PLOptionCode::kRegend);
+    const auto labels = children(PLOptionCode::kCurveLabel);
+    ASSERT_EQ(legends.size(), 2u);
+    ASSERT_EQ(labels.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& label = static_cast<const PLRotatableObject&>(*labels[i]);
+        const platform::Rect entry = legends[i]->dispObjectRect();
+        const platform::Rect text = label.dispObjectRect();
+        EXPECT_EQ(label.fAngleByDeg(), 0) << i;
+        EXPECT_DOUBLE_EQ(text.x(), entry.maxX() + 2.0) << i;
+        EXPECT_DOUBLE_EQ(text.y(), entry.y()) << i;
+        // Its row holds only its own legend and text.
+        const platform::Rect other = legends[1 - i]->dispObjectRect();
+        EXPECT_FALSE(text.intersects(other)) << i;
+        EXPECT_FALSE(text.intersects(labels[1 - i]->dispObjectRect())) << i;
+    }
+}

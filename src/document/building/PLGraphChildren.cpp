@@ -202,6 +202,10 @@ void PLGraphChildren::moveTextObjectOfDataLabelOfTarget(PLGraphObject& target, q
     const Point anchor = mode == 1 ? regendFollowedPointOfTarget(target, indexOfPBlock)
                                    : target.properChildPointOfPBlock(*p, PLOptionCode::kCurveLabel);
     canvas_.invalObject(label);
+    // Beside its legend the label is the entry's text: laid out upright, so it reads
+    // along its symbol and stays out of the entries below it.
+    if (auto* turnable = dynamic_cast<PLRotatableObject*>(&label); turnable && mode == 1)
+        turnable->clearAngle();
     moveChildTo(label, anchor);
     if (mode != 1)
         if (auto* text = dynamic_cast<PLTextObject*>(&label))
