@@ -27,8 +27,10 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyleOptionSlider>
 #include <QTest>
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -261,6 +263,112 @@ TEST_F(PanelsPalette, ThePanelShowsSizesAnglesAndTheSplitArrow)
     panel.transparencySlider()->setValue(40);
     EXPECT_DOUBLE_EQ(canvasOf(*a_).fBackGroundColor()->alphaComponent(), 0.4);
     EXPECT_EQ(canvasOf(*b_).fLineType(), 0);
+}
+
+// The slider's handle, where a person grabs it.
+QPoint handleCentre(const QSlider& slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.orientation = slider.orientation();
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = slider.sliderPosition();
+    option.sliderValue = slider.value();
+    option.singleStep = slider.singleStep();
+    option.pageStep = slider.pageStep();
+    if (slider.orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    return slider.style()
+        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider)
+        .center();
+}
+
+void sendMouse(QWidget& widget, QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(
+        type, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+TEST_F(PanelsPalette, TypedWidthAndOpacityActAsTheSlidersWouldAndADragIsOneStep)
+{
+    PLAttributesController panel;
+    PLGraphView& canvas = canvasOf(*a_);
+    auto theLine = line(1);
+    auto box = canvastest::figure(2, platform::Rect(120, 60, 80, 50));
+    theLine->setFSelectState(PLSelectState::kSelected);
+    box->setFSelectState(PLSelectState::kSelected);
+    a_->setFObjectArray({ theLine, box });
+    canvas.noteAttributesToAttPalette();
+    a_->undoManager().removeAllActions();
+    const auto type = [](QLineEdit* field, const QString& text) {
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+
+    struct Case {
+        const char* typed;
+        double width; // the value taken, bounded as the slider bounds it
+        const char* shown;
+    };
+    const Case widths[] = { { "3.5", 3.5, "3.5" }, { " 7.26 ", 7.3, "7.3" }, { "35", 20.0, "20.0" },
+        { "-2", 0.0, "0.0" }, { "1e1", 10.0, "10.0" } };
+    for (const Case& c : widths) {
+        type(panel.lineWidthTextField(), QString::fromLatin1(c.typed));
+        endEvent(*a_);
+        EXPECT_DOUBLE_EQ(canvas.fLineWidth(), c.width) << c.typed;
+        EXPECT_DOUBLE_EQ(theLine->fLineWidth(), c.width) << c.typed;
+        EXPECT_EQ(panel.lineWidthSlider()->value(), int(std::lround(c.width * 10))) << c.typed;
+        EXPECT_EQ(panel.lineWidthTextField()->text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+    const qsizetype steps = a_->undoManager().undoStepCount();
+    EXPECT_EQ(steps, qsizetype(std::size(widths)));
+
+    // Not a number: refused, and nothing is lost.
+    for (const char* bad : { "abc", "", "nan", "2,5" }) {
+        type(panel.lineWidthTextField(), QString::fromLatin1(bad));
+        endEvent(*a_);
+        EXPECT_DOUBLE_EQ(canvas.fLineWidth(), 10.0) << bad;
+        EXPECT_DOUBLE_EQ(theLine->fLineWidth(), 10.0) << bad;
+        EXPECT_EQ(panel.lineWidthTextField()->text(), QStringLiteral("10.0")) << bad;
+    }
+    EXPECT_EQ(a_->undoManager().undoStepCount(), steps);
+
+    // The opacity field likewise, on the background's alpha.
+    const double alphas[][2] = { { 0.25, 0.25 }, { 5, 1.0 }, { -1, 0.0 } };
+    for (const auto& [typed, alpha] : alphas) {
+        type(panel.transparencyTextField(), QString::number(typed));
+        EXPECT_DOUBLE_EQ(canvas.fBackGroundColor()->alphaComponent(), alpha) << typed;
+        EXPECT_DOUBLE_EQ(box->fBackGroundColor()->alphaComponent(), alpha) << typed;
+        EXPECT_EQ(panel.transparencySlider()->value(), int(std::lround(alpha * 100))) << typed;
+    }
+    type(panel.transparencyTextField(), QStringLiteral("half"));
+    EXPECT_DOUBLE_EQ(canvas.fBackGroundColor()->alphaComponent(), 0.0);
+    EXPECT_EQ(panel.transparencyTextField()->text(), QStringLiteral("0.00"));
+
+    // One drag of the width slider, five moves with the event loop between them, is one
+    // change: one undo step that undo takes back whole.
+    a_->undoManager().removeAllActions();
+    QSlider& slider = *panel.lineWidthSlider();
+    QPoint at = handleCentre(slider);
+    sendMouse(slider, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    for (int i = 0; i < 5; ++i) {
+        at -= QPoint(6, 0);
+        sendMouse(slider, QEvent::MouseMove, at, Qt::LeftButton);
+        endEvent(*a_);
+    }
+    sendMouse(slider, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    endEvent(*a_);
+    const double dragged = canvas.fLineWidth();
+    EXPECT_LT(dragged, 10.0);
+    EXPECT_DOUBLE_EQ(theLine->fLineWidth(), dragged);
+    EXPECT_EQ(panel.lineWidthTextField()->text(), QString::number(dragged, 'f', 1));
+    EXPECT_EQ(a_->undoManager().undoStepCount(), 1);
+    a_->undoManager().undo();
+    EXPECT_DOUBLE_EQ(theLine->fLineWidth(), 10.0);
+    EXPECT_DOUBLE_EQ(canvas.fLineWidth(), 10.0);
 }
 
 TEST_F(PanelsPalette, ToolsPostOnlyNewPicksAndTheTextToolDeselects)

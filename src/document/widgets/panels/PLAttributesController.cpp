@@ -11,17 +11,21 @@
 #include "platform/widgets/MainWindowTracker.h"
 #include "platform/runtime/NotificationCenter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -71,9 +75,17 @@ PLAttributesController::PLAttributesController()
     lineWidthTextField_->setFixedWidth(48);
     roundRectPopUpButton_->addItems({ QStringLiteral("Square corners"), QStringLiteral("Radius 5 pt"),
         QStringLiteral("Radius 8 pt"), QStringLiteral("Radius 11 pt") });
-    for (QWidget* control : std::initializer_list<QWidget*> { transparencySlider_, transparencyTextField_,
-             lineWidthSlider_, lineWidthTextField_, roundRectPopUpButton_ })
+    for (QWidget* control :
+        std::initializer_list<QWidget*> { transparencySlider_, lineWidthSlider_, roundRectPopUpButton_ })
         control->setFocusPolicy(Qt::NoFocus);
+    // A drag of a slider acts once, when it is released, so it is one change and one undo
+    // step; the field beside it follows the drag.
+    for (QSlider* slider : { transparencySlider_, lineWidthSlider_ })
+        slider->setTracking(false);
+    for (QLineEdit* field : { transparencyTextField_, lineWidthTextField_ }) {
+        field->setFocusPolicy(Qt::ClickFocus);
+        field->installEventFilter(this);
+    }
     for (PLRadioMatrix* matrix : { arrowTypeMatrix_, arrowOnLineMatrix_, lineTypeMatrix_ })
         matrix->setCellsTakeFocus(false);
 
@@ -124,6 +136,29 @@ PLAttributesController::PLAttributesController()
         if (!lineWidthSlider_->signalsBlocked())
             moveLineWidthSlider();
     });
+    connect(transparencySlider_, &QSlider::sliderMoved, this, [this](int position) {
+        transparencyTextField_->setText(QString::number(double(position) / kTransparencySliderScale, 'f', 2));
+    });
+    connect(lineWidthSlider_, &QSlider::sliderMoved, this, [this](int position) {
+        lineWidthTextField_->setText(QString::number(double(position) / kLineWidthSliderScale, 'f', 1));
+    });
+    // Return takes the number and hands the keyboard back to the document; leaving the
+    // field takes it too. A field left as it was posts nothing.
+    const auto takeTyping = [this](QLineEdit* field, void (PLAttributesController::*enter)()) {
+        connect(field, &QLineEdit::returnPressed, this, [this, field, enter] {
+            if (field->isModified())
+                (this->*enter)();
+            giveKeyboardBack(true);
+        });
+        connect(field, &QLineEdit::editingFinished, this, [this, field, enter] {
+            if (field->isModified())
+                (this->*enter)();
+            if (!transparencyTextField_->hasFocus() && !lineWidthTextField_->hasFocus())
+                giveKeyboardBack(false);
+        });
+    };
+    takeTyping(transparencyTextField_, &PLAttributesController::enterTransparencyTextField);
+    takeTyping(lineWidthTextField_, &PLAttributesController::enterLineWidthTextField);
     arrowTypeMatrix_->setAction([this] { selectArrowTypeMatrix(); });
     arrowOnLineMatrix_->setAction([this] { selectArrowOnLineMatrix(); });
     lineTypeMatrix_->setAction([this] { selectLineTypeMatrix(); });
@@ -193,6 +228,81 @@ void PLAttributesController::moveLineWidthSlider()
         QString::number(double(lineWidthSlider_->value()) / kLineWidthSliderScale, 'f', 1));
     fSelectedLineWidth_ = lineWidthTextField_->text().toDouble();
     post(PLAttributesLineWidthDidChangeNotification);
+}
+
+namespace {
+
+// The number a field holds, bounded to its slider's range; none for anything that is not
+// a finite number.
+std::optional<double> typedNumber(const QLineEdit& field, const QSlider& slider, int scale)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(field.text().trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return std::clamp(value, double(slider.minimum()) / scale, double(slider.maximum()) / scale);
+}
+
+} // namespace
+
+void PLAttributesController::enterTransparencyTextField()
+{
+    const std::optional<double> alpha
+        = typedNumber(*transparencyTextField_, *transparencySlider_, kTransparencySliderScale);
+    if (!alpha) {
+        QApplication::beep();
+        showBGColor(fSelectedBGColor_);
+        return;
+    }
+    {
+        const QSignalBlocker blocker(transparencySlider_);
+        transparencySlider_->setValue(int(std::lround(*alpha * kTransparencySliderScale)));
+    }
+    transparencyTextField_->setText(QString::number(*alpha, 'f', 2));
+    // The well's colour with the field's alpha, as a pick in the well makes it.
+    clickColorWell();
+}
+
+void PLAttributesController::enterLineWidthTextField()
+{
+    const std::optional<double> width
+        = typedNumber(*lineWidthTextField_, *lineWidthSlider_, kLineWidthSliderScale);
+    if (!width) {
+        QApplication::beep();
+        showLineWidth(fSelectedLineWidth_);
+        return;
+    }
+    showLineWidth(*width);
+    fSelectedLineWidth_ = lineWidthTextField_->text().toDouble();
+    post(PLAttributesLineWidthDidChangeNotification);
+}
+
+bool PLAttributesController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress
+        && (watched == transparencyTextField_ || watched == lineWidthTextField_))
+        takeKeyboardFor(static_cast<QLineEdit*>(watched));
+    return QWidget::eventFilter(watched, event);
+}
+
+void PLAttributesController::takeKeyboardFor(QLineEdit* field)
+{
+    if (!field->isEnabled())
+        return;
+    if (QWindow* handle = windowHandle())
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    activateWindow();
+    field->setFocus(Qt::MouseFocusReason);
+}
+
+void PLAttributesController::giveKeyboardBack(bool activateMainWindow)
+{
+    QWindow* handle = windowHandle();
+    if (!handle || handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return;
+    handle->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    if (QWidget* main = platform::MainWindowTracker::shared().mainWindow(); main && activateMainWindow)
+        main->activateWindow();
 }
 
 void PLAttributesController::selectArrowTypeMatrix()

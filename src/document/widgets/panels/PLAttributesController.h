@@ -31,6 +31,10 @@ public:
     void clickColorWell();
     void moveSlider();
     void moveLineWidthSlider();
+    // A number typed into the field beside a slider acts as the slider would, bounded to
+    // its range; anything else is refused and the field shows the value it had.
+    void enterTransparencyTextField();
+    void enterLineWidthTextField();
     void selectArrowTypeMatrix();
     void selectArrowOnLineMatrix();
     void selectLineTypeMatrix();
@@ -85,8 +89,15 @@ public:
     static constexpr int kLineWidthSliderScale = 10;
     static constexpr int kTransparencySliderScale = 100;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void post(const QString& name);
+    // The panel takes the keyboard only while one of its fields is typed into; Return
+    // gives it back to the main document window.
+    void takeKeyboardFor(QLineEdit* field);
+    void giveKeyboardBack(bool activateMainWindow);
     void showBGColor(const platform::Color& color);
     void showLineWidth(double width);
     void showArrow(qint64 value);
