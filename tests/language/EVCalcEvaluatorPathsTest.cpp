@@ -1,5 +1,6 @@
-// The evaluator's two ways of running a program, on plain numbers and on values that carry
-// texts: a table of programs run both ways gives bit-identical numbers, the same codes and
+// The evaluator's ways of running a program: on values that carry texts, on plain numbers
+// through the interpreter, and on plain numbers with the fixed code compiled into blocks of x
+// points. A table of programs run every way gives bit-identical numbers, the same codes and
 // code positions, the same rows, passes, alerts and cancellation.
 #include "language/engine/EVCalcEngine.h"
 #include "language/engine/EVCalcEvaluator.h"
@@ -42,17 +43,21 @@ struct Outcome {
     std::vector<quint16> finalCode;
     bool ranOnTexts = false;
     int threads = 0;
+    qint64 compiledRows = 0;
     std::size_t alerts = 0;
 };
 
-Outcome evaluate(const EVCalcEngine& engine, bool texts, const QVariantList* table = nullptr, qint64 rows = 0,
-    qint64 columns = 0, const QList<platform::Range>* segments = nullptr)
+enum class Path { Texts, Interpreted, Compiled };
+
+Outcome evaluate(const EVCalcEngine& engine, Path path, const QVariantList* table = nullptr, qint64 rows = 0,
+    qint64 columns = 0, const QList<platform::Range>* segments = nullptr, EVExpHeader* header = nullptr)
 {
     platform::ScopedScriptedAlerts alerts;
-    EVCalcEvaluator evaluator(engine.evalProgram());
+    EVCalcEvaluator evaluator(engine.evalProgram(), header);
     if (table)
         evaluator.setFreadDataArrary(table, rows, columns, segments);
-    evaluator.setAlwaysTexts(texts);
+    evaluator.setAlwaysTexts(path == Path::Texts);
+    evaluator.setCompiledRuns(path == Path::Compiled);
     Outcome run;
     run.code = evaluator.doCalculateBuffer(
         run.buffer, run.nData, run.nParam, run.passes, run.consistent, &run.rows);
@@ -60,6 +65,7 @@ Outcome evaluate(const EVCalcEngine& engine, bool texts, const QVariantList* tab
     run.finalCode = evaluator.revPolish();
     run.ranOnTexts = evaluator.ranOnTexts();
     run.threads = evaluator.threadsUsed();
+    run.compiledRows = evaluator.compiledRows();
     run.alerts = alerts->shown().size();
     return run;
 }
@@ -88,71 +94,122 @@ void expectSame(const Outcome& numbers, const Outcome& texts)
 
 } // namespace
 
-TEST(CalcEvaluatorPaths, NumbersAndTextsGiveTheSameResultsCodesAndPositions)
+TEST(CalcEvaluatorPaths, EveryPathGivesTheSameResultsCodesAndPositions)
 {
     struct Case {
         const char* text;
         int code;
+        bool compiled; // rows come from compiled blocks (else the code holds what only the
+                       // interpreter runs, or it fails within the first block)
     };
     const Case cases[] = {
-        { "x = <0 : 32.767 : 0.001> @ y = sin(x) * exp(-x / 10) + x ^ 2", 0 },
+        { "x = <0 : 32.767 : 0.001> @ y = sin(x) * exp(-x / 10) + x ^ 2", 0, true },
         { "x = <0 : 2047 : 1> @ a = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16} @ "
           "y = sin(a * x) * exp(-x / 10) + x ^ 2",
-            0 },
+            0, true },
         { "x = <-3 : 3 : 0.25> @ y = {ln(abs(x) + 1), log(x * x + 2), sqrt(abs(x)), tan(x), atan(x), "
           "asin(x / 4), acos(x / 4), cos(x), round(x), fmod(x, 0.7), -x}",
-            0 },
-        { "x = <0 : 9 : 1> @ y = [x, 2 * x, #SPARAM + #LOOP]", 0 },
-        { "x = <0 : 9 : 1> @ y = {#PARAM * x, #LOOP, x / 3}", 0 },
-        { "x = <0 : 5 : 0.5> @ y = switch(x > 2 & x < 4 | x = 5, x : -x)", 0 },
-        { "x = <0 : 5 : 0.5> @ y = \\(x ≥ 3) + (x ≤ 1) + (x ≠ 2)", 0 },
-        { "c = sum(i, i = 1 : 100) @ x = <0 : 30 : 1> @ y = c + pi + sum(k * x, k = 0 : x)", 0 },
-        { "_M0 = ginit<100> @ x = <0 : 40 : 1> @ _M0(-) = x @ _M1(+) = #LOOP @ y = {_M0, _M1 / 2}", 0 },
-        { "t = <1 : 99 : 1> @ x = t ^ 0.5 @ y = x ^ (-1.5)", 0 },
-        { "t = <0 : 99 : 1> @ x = t ^ 0.5 @ y = x ^ (-1.5)", 33 },
-        { "x = <0 : 99 : 1> @ y = 1e300 * 10 ^ (x / 10)", 34 },
-        { "x = <0 : 5 : 1> @ y = {1, 2, 1 / (x - 3)}", 33 },
-        { "x = <0 : 5 : 1> @ y = ln(2 - x)", 33 },
-        { "x = <0 : 5 : 1> @ y = sqrt(1 - x)", 33 },
-        { "x = <0 : 5 : 0.5> @ y = asin(x - 1)", 33 },
-        { "x = <0 : 5 : 1> @ y = (1 - x) ^ 0.5", 33 },
-        { "x = <0 : 5 : 1> @ y = (x - 2) ^ (-1)", 33 },
-        { "x = <0 : 5 : 1> @ y = fmod(1, 2 - x)", 33 },
-        { "x = <0 : 1000 : 1> @ y = exp(x)", 34 },
-        { "x = <0 : 9 : 1> @ n = 32764 + x @ y = sum(i, i = 1 : n)", -18 },
-        { "x = <0 : 9 : 1> @ y = q + x", -6 },
-        { "x = <0 : 9 : 1> @ t = <0 : 1 : 1> @ y = x", -16 },
-        { "x = <0 : 0 : 1> @ y = x", -8 },
-        { "x = <0 : 40000 : 1> @ y = {x, 2 * x}", 0 },
+            0, true },
+        { "x = <0 : 9 : 1> @ y = [x, 2 * x, #SPARAM + #LOOP]", 0, true },
+        { "x = <0 : 9 : 1> @ y = {#PARAM * x, #LOOP, x / 3}", 0, true },
+        { "x = <0 : 5 : 0.5> @ y = switch(x > 2 & x < 4 | x = 5, x : -x)", 0, true },
+        { "x = <0 : 5 : 0.5> @ y = \\(x ≥ 3) + (x ≤ 1) + (x ≠ 2)", 0, true },
+        { "c = sum(i, i = 1 : 100) @ x = <0 : 30 : 1> @ y = c + pi + sum(k * x, k = 0 : x)", 0, false },
+        { "_M0 = ginit<100> @ x = <0 : 40 : 1> @ _M0(-) = x @ _M1(+) = #LOOP @ y = {_M0, _M1 / 2}", 0,
+            false },
+        { "t = <1 : 99 : 1> @ x = t ^ 0.5 @ y = x ^ (-1.5)", 0, true },
+        { "t = <0 : 99 : 1> @ x = t ^ 0.5 @ y = x ^ (-1.5)", 33, false },
+        { "x = <0 : 99 : 1> @ y = 1e300 * 10 ^ (x / 10)", 34, false },
+        { "x = <0 : 5 : 1> @ y = {1, 2, 1 / (x - 3)}", 33, false },
+        { "x = <0 : 5 : 1> @ y = ln(2 - x)", 33, false },
+        { "x = <0 : 5 : 1> @ y = sqrt(1 - x)", 33, false },
+        { "x = <0 : 5 : 0.5> @ y = asin(x - 1)", 33, false },
+        { "x = <0 : 5 : 1> @ y = (1 - x) ^ 0.5", 33, false },
+        { "x = <0 : 5 : 1> @ y = (x - 2) ^ (-1)", 33, false },
+        { "x = <0 : 5 : 1> @ y = fmod(1, 2 - x)", 33, false },
+        { "x = <0 : 1000 : 1> @ y = exp(x)", 34, true },
+        { "x = <0 : 9 : 1> @ n = 32764 + x @ y = sum(i, i = 1 : n)", -18, false },
+        { "x = <0 : 9 : 1> @ y = q + x", -6, false },
+        { "x = <0 : 9 : 1> @ t = <0 : 1 : 1> @ y = x", -16, false },
+        { "x = <0 : 0 : 1> @ y = x", -8, false },
+        { "x = <0 : 40000 : 1> @ y = {x, 2 * x}", 0, true },
         // Long enough for the number pass to be shared out over threads, failing in the middle.
-        { "x = <0 : 32767 : 1> @ y = {1, 2, 1 / (x - 20000)}", 33 },
-        { "x = <0 : 32767 : 1> @ y = {x, ln(20000.5 - x)}", 33 },
-        { "x = <0 : 32767 : 1> @ y = exp(x / 20)", 34 },
-        { "x = <0 : 32767 : 1> @ y = {sqrt(32767 - x), x}", 0 },
-        { "x = <0 : 8191 : 1> @ n = x / 64 @ y = {sum(k, k = 0 : n), #LOOP, #PARAM}", 0 },
-        { "x = <0 : 16383 : 1> @ y = [sin(x), cos(x) + #SPARAM, x / (x - 9000)]", 33 },
-        { "x = <0 : 16383 : 1> @ y = [sin(x), cos(x) + #SPARAM]", 0 },
+        { "x = <0 : 32767 : 1> @ y = {1, 2, 1 / (x - 20000)}", 33, true },
+        { "x = <0 : 32767 : 1> @ y = {x, ln(20000.5 - x)}", 33, true },
+        { "x = <0 : 32767 : 1> @ y = exp(x / 20)", 34, true },
+        { "x = <0 : 32767 : 1> @ y = {sqrt(32767 - x), x}", 0, true },
+        { "x = <0 : 8191 : 1> @ n = x / 64 @ y = {sum(k, k = 0 : n), #LOOP, #PARAM}", 0, false },
+        { "x = <0 : 16383 : 1> @ y = [sin(x), cos(x) + #SPARAM, x / (x - 9000)]", 33, true },
+        { "x = <0 : 16383 : 1> @ y = [sin(x), cos(x) + #SPARAM]", 0, true },
         // Lists of literals shorter than the longest list repeat their last element.
-        { "x = <0 : 9999 : 1> @ a = {2, 3} @ y = {a * x, x / a, x - a}", 0 },
-        { "x = <0 : 9999 : 1> @ b = [3, 4] @ y = [b * x, x, b]", 0 },
-        { "x = <0 : 99 : 1> @ a = {2, 3, x} @ b = {5} @ y = {a * b, a + 1}", 0 },
-        { "x = <0 : 1 : 1e-300> @ y = x", 0 },
+        { "x = <0 : 9999 : 1> @ a = {2, 3} @ y = {a * x, x / a, x - a}", 0, true },
+        { "x = <0 : 9999 : 1> @ b = [3, 4] @ y = [b * x, x, b]", 0, true },
+        { "x = <0 : 99 : 1> @ a = {2, 3, x} @ b = {5} @ y = {a * b, a + 1}", 0, true },
+        { "x = <0 : 999 : 1> @ a = {1, 2, 3} @ b = {x, 2 * x} @ y = {a * b, b - #PARAM}", 0, true },
+        { "x = <0 : 1 : 1e-300> @ y = x", 0, true },
+        // Failures at the last and the first row of a block of 256 x points, only for the
+        // third parameter, in the part every parameter shares, and in the second pass.
+        { "x = <0 : 2000 : 1> @ y = 1 / (x - 256)", 33, false },
+        { "x = <0 : 2000 : 1> @ y = 1 / (x - 257)", 33, true },
+        { "x = <0 : 2000 : 1> @ a = {1, 2, 3} @ y = a / (x + 1 - 301 * (#PARAM = 2))", 33, true },
+        { "x = <0 : 999 : 1> @ a = {1, 2} @ y = a + ln(600 - x)", 33, true },
+        { "x = <0 : 999 : 1> @ y = [x, x / (x + 1 - 701 * #SPARAM)]", 33, true },
+        // Variables assigned again, constants, no variable x, signed zeros, x summed in steps.
+        { "x = <0 : 999 : 1> @ a = x * 2 @ b = a + 1 @ a = b * b @ y = {a, b, #PARAM}", 0, true },
+        { "k = 3 @ x = <0 : 999 : 1> @ y = k * x + pi", 0, true },
+        { "t = <0 : 999 : 1> @ y = t * 2", 0, true },
+        { "x = <0 : 999 : 1> @ y = {x, -0 * x, 0 * (x - 500), -x + x}", 0, true },
+        { "x = <0.1 : 300 : 0.1> @ y = 5", 0, true },
     };
     int sharedOut = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const auto engine = converted(QString::fromUtf8(c.text));
-        const Outcome numbers = evaluate(*engine, false);
-        const Outcome texts = evaluate(*engine, true);
-        EXPECT_EQ(numbers.code, c.code);
-        EXPECT_FALSE(numbers.ranOnTexts);
+        const Outcome compiled = evaluate(*engine, Path::Compiled);
+        const Outcome interpreted = evaluate(*engine, Path::Interpreted);
+        const Outcome texts = evaluate(*engine, Path::Texts);
+        EXPECT_EQ(compiled.code, c.code);
+        EXPECT_EQ(compiled.compiledRows > 0, c.compiled);
+        EXPECT_EQ(interpreted.compiledRows, 0);
+        EXPECT_FALSE(compiled.ranOnTexts);
+        EXPECT_FALSE(interpreted.ranOnTexts);
         EXPECT_TRUE(texts.ranOnTexts);
         EXPECT_EQ(texts.threads, 1);
-        sharedOut += numbers.threads > 1;
-        expectSame(numbers, texts);
+        sharedOut += compiled.threads > 1 && interpreted.threads > 1;
+        expectSame(compiled, texts);
+        expectSame(interpreted, texts);
     }
     if (std::thread::hardware_concurrency() >= 2) {
         EXPECT_GE(sharedOut, 8);
+    }
+}
+
+// dread reads the program's %data block through its header lines.
+TEST(CalcEvaluatorPaths, DataBlockReadsAlike)
+{
+    const char* programs[] = {
+        "%data\n1 2\n3 4\n-0 1e300\n%end\nx = <0 : 599 : 1> @ y = {dread(fmod(x, 3), 1) * x, "
+        "dread(#PARAM, 0) + #DREADMAX}",
+        "%data\n1 2\n3 4\n%end\nx = <0 : 599 : 1> @ y = dread(x / 250, 0)",
+    };
+    const int codes[] = { 0, 33 };
+    for (std::size_t i = 0; i < std::size(programs); ++i) {
+        SCOPED_TRACE(programs[i]);
+        const QString text = QString::fromUtf8(programs[i]);
+        Outcome outcomes[3];
+        const Path paths[] = { Path::Compiled, Path::Interpreted, Path::Texts };
+        for (int k = 0; k < 3; ++k) {
+            auto engine = std::make_unique<EVCalcEngine>(text, 1, true);
+            qsizetype index = 5;
+            ASSERT_EQ(engine->checkDataArrayHeaderIndex(index, { 0, 5 }), 0);
+            ASSERT_EQ(engine->makeTalkenTrain(), 0);
+            ASSERT_EQ(engine->convRevPolish(), 0);
+            outcomes[k] = evaluate(*engine, paths[k], nullptr, 0, 0, nullptr, &engine->expHeader());
+        }
+        EXPECT_EQ(outcomes[0].code, codes[i]);
+        EXPECT_GT(outcomes[0].compiledRows, 0);
+        expectSame(outcomes[0], outcomes[2]);
+        expectSame(outcomes[1], outcomes[2]);
     }
 }
 
@@ -171,14 +228,19 @@ TEST(CalcEvaluatorPaths, TablesOfNumbersRunOnNumbersAlike)
         "x = fread(0) @ y = fread(3)",
         "x = fread(0) @ y = #FREADMAX(2)",
     };
+    qint64 compiledRows = 0;
     for (const char* text : programs) {
         SCOPED_TRACE(text);
         const auto engine = converted(QString::fromLatin1(text));
-        const Outcome numbers = evaluate(*engine, false, &table, 6, 3, &segments);
-        const Outcome texts = evaluate(*engine, true, &table, 6, 3, &segments);
-        EXPECT_FALSE(numbers.ranOnTexts);
-        expectSame(numbers, texts);
+        const Outcome compiled = evaluate(*engine, Path::Compiled, &table, 6, 3, &segments);
+        const Outcome interpreted = evaluate(*engine, Path::Interpreted, &table, 6, 3, &segments);
+        const Outcome texts = evaluate(*engine, Path::Texts, &table, 6, 3, &segments);
+        EXPECT_FALSE(compiled.ranOnTexts);
+        compiledRows += compiled.compiledRows;
+        expectSame(compiled, texts);
+        expectSame(interpreted, texts);
     }
+    EXPECT_GT(compiledRows, 0);
 }
 
 TEST(CalcEvaluatorPaths, LongTablesOfNumbersAlike)
@@ -195,14 +257,19 @@ TEST(CalcEvaluatorPaths, LongTablesOfNumbersAlike)
         "x = fread(0) @ y = {fread(1), 1 / fread(1)}",
         "x = fread(0) + 0.5 @ y = {fread(1), #LOOP}",
         "x = fread(0) @ y = [fread(1), fread(1) / 2, fread(0) / (fread(0) - 19000)]",
+        "x = <0 : 32767 : 1> @ y = {fread(1), x * fread(0)}",
+        "x = fread(1) @ y = {fread(0), #LOOP}",
     };
     for (const char* text : programs) {
         SCOPED_TRACE(text);
         const auto engine = converted(QString::fromLatin1(text));
-        const Outcome numbers = evaluate(*engine, false, &table, kRows, 2, &segments);
-        const Outcome texts = evaluate(*engine, true, &table, kRows, 2, &segments);
-        EXPECT_FALSE(numbers.ranOnTexts);
-        expectSame(numbers, texts);
+        const Outcome compiled = evaluate(*engine, Path::Compiled, &table, kRows, 2, &segments);
+        const Outcome interpreted = evaluate(*engine, Path::Interpreted, &table, kRows, 2, &segments);
+        const Outcome texts = evaluate(*engine, Path::Texts, &table, kRows, 2, &segments);
+        EXPECT_FALSE(compiled.ranOnTexts);
+        EXPECT_GT(compiled.compiledRows, 0);
+        expectSame(compiled, texts);
+        expectSame(interpreted, texts);
     }
 }
 
@@ -210,7 +277,7 @@ TEST(CalcEvaluatorPaths, ATableHoldingTextsRunsOnTexts)
 {
     const QVariantList table { 1.0, QStringLiteral("one"), 2.0, 3.0, QVariant(), 4.0 };
     const auto engine = converted(QStringLiteral("x = fread(1) @ y = fread(0)"));
-    const Outcome run = evaluate(*engine, false, &table, 3, 2);
+    const Outcome run = evaluate(*engine, Path::Compiled, &table, 3, 2);
     ASSERT_EQ(run.code, 0);
     EXPECT_TRUE(run.ranOnTexts);
     EXPECT_EQ(run.buffer.values, (QList<double> { 0, 1, 3, 2, 4, 0 }));
@@ -220,7 +287,7 @@ TEST(CalcEvaluatorPaths, ATableHoldingTextsRunsOnTexts)
 
     // A program that reads no table runs on numbers whatever the table holds.
     const auto plain = converted(QStringLiteral("x = <0 : 2 : 1> @ y = x"));
-    EXPECT_FALSE(evaluate(*plain, false, &table, 3, 2).ranOnTexts);
+    EXPECT_FALSE(evaluate(*plain, Path::Compiled, &table, 3, 2).ranOnTexts);
 }
 
 TEST(CalcEvaluatorPaths, CancellationStopsBothAlike)
@@ -237,6 +304,9 @@ TEST(CalcEvaluatorPaths, CancellationStopsBothAlike)
     const Case cases[] = {
         { "x = <0 : 99 : 1> @ y = sum(i * x, i = 1 : 30000)", false },
         { "x = <0 : 32767 : 1> @ y = {sum(i, i = 1 : 3000), x}", true },
+        // Compiled blocks run ahead of the rows kept: a stop keeps the rows one run after
+        // another would have reached.
+        { "x = <0 : 12000 : 1> @ y = [sin(x), x, -x]", false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -247,20 +317,20 @@ TEST(CalcEvaluatorPaths, CancellationStopsBothAlike)
             Outcome numbers;
             {
                 platform::ProgressScope scope(&numbersMonitor);
-                numbers = evaluate(*engine, false);
+                numbers = evaluate(*engine, Path::Compiled);
             }
             Monitor textsMonitor;
             textsMonitor.allowed = allowed;
             Outcome texts;
             {
                 platform::ProgressScope scope(&textsMonitor);
-                texts = evaluate(*engine, true);
+                texts = evaluate(*engine, Path::Texts);
             }
             EXPECT_EQ(numbers.code, platform::code::Cancelled);
             EXPECT_EQ(texts.code, platform::code::Cancelled);
             EXPECT_EQ(numbersMonitor.asked, allowed + 1);
             EXPECT_EQ(textsMonitor.asked, allowed + 1);
-            EXPECT_EQ(numbers.nData, 0);
+            EXPECT_EQ(numbers.nData, texts.nData);
             if (!c.sharedOut)
                 expectSame(numbers, texts);
         }

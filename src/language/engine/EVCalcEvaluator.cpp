@@ -2,12 +2,13 @@
 // of one run: constant statements folded away, the started x range turned into a push of
 // the current x, sums, memories, ginit, the fread and %data reads and the clipping alert.
 #include "language/engine/EVCalcEvaluator.h"
+#include "language/engine/EVCalcBatch.h"
 #include "language/engine/EVCalcCodes.h"
 
 #include "platform/runtime/Progress.h"
 
-#include "platform/runtime/Alerts.h"
 #include "language/engine/EVExpHeader.h"
+#include "platform/runtime/Alerts.h"
 #include "platform/runtime/ErrorCodes.h"
 #include "platform/runtime/Strings.h"
 
@@ -205,6 +206,28 @@ template <class Stack> int EVCalcEvaluator::xRange(Stack& stack, qsizetype posit
     findLiteralLists();
     stack.pushCalcStackNum(fXRegister_);
     return 0;
+}
+
+std::shared_ptr<const EVCalcBatch> EVCalcEvaluator::compileBatch(qint64 sParamLoop) const
+{
+    if (usesMemories_)
+        return nullptr;
+    EVCalcBatch::Source source;
+    source.code = &program_.revPolish;
+    source.literals = &program_.literals;
+    source.variables = &program_.variables;
+    source.paramMax = program_.paramMax;
+    source.serialIndex = sParamLoop;
+    source.isVarXDef = program_.isVarXDef;
+    source.userVarXTalken = program_.userVarXTalken;
+    source.table = fFreadSourceDataArray_;
+    source.tableRows = fFreadRowN_;
+    source.tableColumns = fFreadColumnN_;
+    source.segments = fSegBlockArray_;
+    source.data = header_ ? &header_->fExpHeaderDataArray() : nullptr;
+    source.dataRows = header_ ? header_->fDARows() : 0;
+    source.dataColumns = header_ ? header_->fDAColumns() : 0;
+    return EVCalcBatch::compile(source);
 }
 
 void EVCalcEvaluator::findLiteralLists()
@@ -601,6 +624,7 @@ int EVCalcEvaluator::doCalculateBuffer(EVCalcResults& buffer, qint64& nData, qin
     // Texts enter a run only through fread and fread2 from a table holding them.
     ranOnTexts_ = alwaysTexts_ || (readsTable_ && freadTableHoldsTexts());
     threadsUsed_ = 1;
+    compiledRows_ = 0;
     const int result = ranOnTexts_
         ? calculate(fCalcStack_, buffer, nData, nSParamArray, consistencyOfXDate, rowArrayForSourceOfData)
         : calculate(fNumStack_, buffer, nData, nSParamArray, consistencyOfXDate, rowArrayForSourceOfData);
@@ -653,18 +677,29 @@ int EVCalcEvaluator::calculate(Stack& stack, EVCalcResults& buffer, qint64& nDat
             }
         }
         const qint64 firstRow = nData;
-        values.reserve(values.size() + fXCountMax_ * (program_.paramMax + 1));
+        const qint64 width = program_.paramMax + 1;
+        values.reserve(values.size() + fXCountMax_ * width);
         if (rowArrayForSourceOfData)
             rowArrayForSourceOfData->reserve(rowArrayForSourceOfData->size() + fXCountMax_);
+        const qsizetype passCells = values.size();
+        const qsizetype passRows = rowArrayForSourceOfData ? rowArrayForSourceOfData->size() : 0;
         append(run.x, run.xText);
         if (rowArrayForSourceOfData)
             rowArrayForSourceOfData->append(row);
         append(run.y, run.yText);
+        // Rows before batchEnd are in place from a compiled block; rows before scalarUntil
+        // belong to a block that failed and go through the interpreter, which names the failure.
+        qint64 batchEnd = 0;
+        qint64 scalarUntil = 0;
+        qint64 firstMismatch = -1;
+        batch_.reset();
         for (qint64 v = 0; v < fXCountMax_ && result == 0; ++v) {
             if constexpr (!Stack::kTexts) {
                 // From the second x on the code no longer changes and, without memories,
                 // every run stands alone: the rest of the pass can be shared out.
                 if (v == 1 && !debug58) {
+                    if (compiledRuns_)
+                        batch_ = compileBatch(s);
                     if (const int workers = parallelWorkers(); workers >= 2) {
                         result = calculateRowsInParallel(
                             buffer, s, consistencyOfXDate, rowArrayForSourceOfData, workers);
@@ -675,10 +710,48 @@ int EVCalcEvaluator::calculate(Stack& stack, EVCalcResults& buffer, qint64& nDat
             progressDone_ = (double(s) + double(v) / double(fXCountMax_)) / double(program_.serialParamMax);
             if (!goOn()) {
                 result = platform::code::Cancelled;
+                if (v < batchEnd) {
+                    // Rows computed ahead that one run after another would not have reached.
+                    values.resize(passCells + qsizetype(v * width));
+                    if (rowArrayForSourceOfData)
+                        rowArrayForSourceOfData->resize(passRows + qsizetype(v));
+                    compiledRows_ -= batchEnd - v;
+                }
                 break;
             }
             if (v != 0)
                 fXRegister_ += fXStep_;
+            if constexpr (!Stack::kTexts) {
+                if (batch_ && v >= batchEnd && v >= scalarUntil) {
+                    const qint64 rows = std::min(EVCalcBatch::kRows, fXCountMax_ - v);
+                    values.resize(passCells + qsizetype((v + rows) * width));
+                    if (rowArrayForSourceOfData)
+                        rowArrayForSourceOfData->resize(passRows + qsizetype(v + rows));
+                    EVCalcBatch::Block block;
+                    block.firstRow = v;
+                    block.rows = rows;
+                    block.firstX = fXRegister_;
+                    block.step = fXStep_;
+                    block.cells = values.data() + passCells + v * width;
+                    block.sourceRows
+                        = rowArrayForSourceOfData ? rowArrayForSourceOfData->data() + passRows + v : nullptr;
+                    if (batch_->run(block, batchScratch_)) {
+                        batchEnd = v + rows;
+                        firstMismatch = block.firstMismatch;
+                        compiledRows_ += rows;
+                    } else {
+                        values.resize(passCells + qsizetype(v * width));
+                        if (rowArrayForSourceOfData)
+                            rowArrayForSourceOfData->resize(passRows + qsizetype(v));
+                        scalarUntil = v + rows;
+                    }
+                }
+                if (v < batchEnd) {
+                    if (firstMismatch >= 0 && v >= firstMismatch)
+                        consistencyOfXDate = false;
+                    continue;
+                }
+            }
             for (qint64 p = 0; p < program_.paramMax; ++p) {
                 if (v == 0 && p == 0)
                     continue;
@@ -696,6 +769,7 @@ int EVCalcEvaluator::calculate(Stack& stack, EVCalcResults& buffer, qint64& nDat
                 append(run.y, run.yText);
             }
         }
+        batch_.reset();
         if (result != 0)
             break;
         if (program_.serialParamMax >= 2) {

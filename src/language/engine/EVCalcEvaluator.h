@@ -14,8 +14,10 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
 
+class EVCalcBatch;
 class EVExpHeader;
 
 // Token codes of the reverse Polish code that the evaluator gives a meaning to.
@@ -109,6 +111,11 @@ public:
     bool ranOnTexts() const { return ranOnTexts_; }
     // The most threads a pass of the last evaluation ran on (1 when none was shared out).
     int threadsUsed() const { return threadsUsed_; }
+    // Whether a number pass may run its fixed code compiled, in blocks of x points (on by
+    // default; off, the interpreter runs every run), and how many rows the last evaluation
+    // took from compiled blocks.
+    void setCompiledRuns(bool on) { compiledRuns_ = on; }
+    qint64 compiledRows() const { return compiledRows_; }
 
     // The code position where evaluation failed, and the token it stands for.
     qint64 fRevErrorCount() const { return fRevErrorCount_; }
@@ -161,6 +168,9 @@ private:
     // x and parameter order deciding. The calling thread asks for progress meanwhile.
     int calculateRowsInParallel(EVCalcResults& buffer, qint64 sParamLoop, bool& consistencyOfXDate,
         QList<qint64>* rowArrayForSourceOfData, int workers);
+    // The pass's fixed code compiled for blocks of x points (EVCalcBatch), or null when it
+    // holds what only the interpreter runs; called once the first x point is done.
+    std::shared_ptr<const EVCalcBatch> compileBatch(qint64 sParamLoop) const;
     // Marks every number literal that starts a list of literals only (at most 16, ending in
     // "S" or "R") with its distance to the list's end; 0 elsewhere. Kept up to date whenever
     // the code changes.
@@ -184,6 +194,10 @@ private:
     EVCalcStack fCalcStack_;
     EVCalcNumStack fNumStack_;
     std::vector<quint16> literalLists_;
+    // The compiled form of the current pass's code from its second x point on, and the
+    // registers it runs on (each copy of the evaluator has its own).
+    std::shared_ptr<const EVCalcBatch> batch_;
+    std::vector<double> batchScratch_;
     bool usesFread_ = false;
     bool readsTable_ = false;
     bool usesMemories_ = false;
@@ -192,6 +206,8 @@ private:
     bool alwaysTexts_ = false;
     bool ranOnTexts_ = false;
     int threadsUsed_ = 1;
+    bool compiledRuns_ = true;
+    qint64 compiledRows_ = 0;
     bool fSuspendAlert_ = false;
     const QVariantList* fFreadSourceDataArray_ = nullptr;
     const QList<platform::Range>* fSegBlockArray_ = nullptr;

@@ -3,6 +3,7 @@
 // so blocks of x points run on copies of the evaluator and write their cells in place. The
 // merge keeps the one-thread outcome: cells, rows and the consistency flag in order, and the
 // first failure in x and parameter order with its code position.
+#include "language/engine/EVCalcBatch.h"
 #include "language/engine/EVCalcEvaluator.h"
 
 #include "platform/runtime/Progress.h"
@@ -34,6 +35,7 @@ struct BlockOutcome {
     qint64 failedParam = 0;
     qint64 revErrorCount = 0;
     bool matchFreadX = true;
+    qint64 compiledRows = 0;
 };
 
 } // namespace
@@ -100,6 +102,11 @@ int EVCalcEvaluator::calculateRowsInParallel(EVCalcResults& buffer, qint64 sPara
             const qint64 from = 1 + k * blockRows;
             const qint64 to = std::min(count, from + blockRows);
             e.fXRegister_ = blockX[std::size_t(k)];
+            // As in the one-thread loop: rows before batchEnd come from a compiled block, rows
+            // before scalarUntil from the interpreter after a block that failed.
+            qint64 batchEnd = from;
+            qint64 scalarUntil = from;
+            qint64 firstMismatch = -1;
             for (qint64 v = from; v < to && out.result == 0; ++v) {
                 if (asksProgress) {
                     e.progressDone_ = (double(sParamLoop) + double(rowsDone.load()) / double(count))
@@ -107,12 +114,33 @@ int EVCalcEvaluator::calculateRowsInParallel(EVCalcResults& buffer, qint64 sPara
                 }
                 if (!e.goOn()) {
                     out = BlockOutcome { true, platform::code::Cancelled, v, 0, e.fRevErrorCount_,
-                        out.matchFreadX };
+                        out.matchFreadX, out.compiledRows };
                     break;
                 }
                 if (v != from)
                     e.fXRegister_ += e.fXStep_;
                 double* row = cells + v * width;
+                if (e.batch_ && v >= batchEnd && v >= scalarUntil) {
+                    EVCalcBatch::Block batch;
+                    batch.firstRow = v;
+                    batch.rows = std::min(EVCalcBatch::kRows, to - v);
+                    batch.firstX = e.fXRegister_;
+                    batch.step = e.fXStep_;
+                    batch.cells = row;
+                    batch.sourceRows = rows ? rows + v : nullptr;
+                    if (e.batch_->run(batch, e.batchScratch_)) {
+                        batchEnd = v + batch.rows;
+                        firstMismatch = batch.firstMismatch;
+                        out.compiledRows += batch.rows;
+                    } else {
+                        scalarUntil = v + batch.rows;
+                    }
+                }
+                if (v < batchEnd) {
+                    if (firstMismatch >= 0 && v >= firstMismatch)
+                        out.matchFreadX = false;
+                    continue;
+                }
                 for (qint64 p = 0; p < paramMax; ++p) {
                     e.fParamIndex_ = p;
                     qint64 source = -1;
@@ -207,6 +235,7 @@ int EVCalcEvaluator::calculateRowsInParallel(EVCalcResults& buffer, qint64 sPara
             return platform::code::Cancelled;
         }
         consistencyOfXDate = consistencyOfXDate && out.matchFreadX;
+        compiledRows_ += out.compiledRows;
         if (out.result != 0) {
             // As one thread leaves them: the rows before the failing run, and of its row the
             // X and the parameters before it.

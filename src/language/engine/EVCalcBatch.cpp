@@ -1,0 +1,571 @@
+// Compilation of fixed code into register operations, and their run over a block of x points.
+// The walk over the code follows the interpreter entry by entry (the same stack, the same
+// statement bases for lists, the same reads of variables), with registers in place of values.
+#include "language/engine/EVCalcBatch.h"
+
+#include "language/engine/EVCalcMath.h"
+
+#include <algorithm>
+#include <bit>
+#include <map>
+
+namespace {
+
+const QList<platform::Range> kNoSegments;
+
+// The compiler's view of one register.
+struct Reg {
+    bool constant = false;
+    double value = 0.0;
+    bool perParam = false;
+};
+
+class Compiler {
+public:
+    explicit Compiler(const EVCalcBatch::Source& source)
+        : s_(source)
+    {
+    }
+
+    std::vector<Reg> regs;
+    std::vector<EVCalcBatch::Op> ops;
+    std::vector<quint32> choices;
+    std::vector<double> choiceValues;
+
+    quint32 constant(double value)
+    {
+        const auto key = std::bit_cast<quint64>(value);
+        const auto it = constants_.find(key);
+        if (it != constants_.end())
+            return it->second;
+        const quint32 r = quint32(regs.size());
+        regs.push_back(Reg { true, value, false });
+        constants_.emplace(key, r);
+        return r;
+    }
+    quint32 fresh(bool perParam)
+    {
+        regs.push_back(Reg { false, 0.0, perParam });
+        return quint32(regs.size() - 1);
+    }
+    quint32 add(EVCalcBatch::Kind kind, char16_t code, std::initializer_list<quint32> operands)
+    {
+        bool perParam = false;
+        for (const quint32 r : operands)
+            perParam = perParam || regs[r].perParam;
+        EVCalcBatch::Op op;
+        op.kind = kind;
+        op.code = code;
+        op.perParam = perParam;
+        op.dst = fresh(perParam);
+        const quint32* in = operands.begin();
+        const std::size_t n = operands.size();
+        op.a = n > 0 ? in[0] : 0;
+        op.b = n > 1 ? in[1] : 0;
+        op.c = n > 2 ? in[2] : 0;
+        ops.push_back(op);
+        return op.dst;
+    }
+
+private:
+    const EVCalcBatch::Source& s_;
+    std::map<quint64, quint32> constants_;
+};
+
+bool isMemoryCode(quint16 c)
+{
+    return c >= EVCode::kMemory && c < EVCode::kMemorySub + EVCode::kMemoryCount;
+}
+
+} // namespace
+
+std::shared_ptr<const EVCalcBatch> EVCalcBatch::compile(const Source& s)
+{
+    using namespace EVCode;
+    if (!s.code || !s.literals || !s.variables)
+        return nullptr;
+    const std::vector<quint16>& code = *s.code;
+    const std::vector<EVUserDefVar>& variables = *s.variables;
+    auto variableAt = [&variables](quint16 c) -> const EVUserDefVar* {
+        const std::size_t i = std::size_t(c) - kVariable;
+        return c >= kVariable && i < variables.size() ? &variables[i] : nullptr;
+    };
+
+    Compiler k(s);
+    std::shared_ptr<EVCalcBatch> batch(new EVCalcBatch);
+    batch->paramMax_ = std::max<qint64>(s.paramMax, 1);
+    batch->xRegister_ = k.fresh(false);
+    batch->loopRegister_ = k.fresh(false);
+    const quint32 zero = k.constant(0.0);
+    qint64 paramRegister = -1;
+
+    // The register each variable was last assigned in the run (none before its statement).
+    std::vector<qint64> assigned(variables.size(), -1);
+    std::vector<quint32> stack;
+    std::size_t stackBase = 0;
+    int varying = 0;
+    auto pop = [&]() {
+        if (stack.empty())
+            return zero;
+        const quint32 r = stack.back();
+        stack.pop_back();
+        return r;
+    };
+
+    const std::size_t size = code.size();
+    for (std::size_t pos = 0; pos < size; ++pos) {
+        const quint16 c = code[pos];
+        if (isLiteral(c)) {
+            const std::size_t i = c - kLiteral;
+            stack.push_back(k.constant(i < s.literals->size() ? (*s.literals)[i] : 0.0));
+            continue;
+        }
+        if (isVariable(c)) {
+            const EVUserDefVar* v = variableAt(c);
+            if (!v)
+                return nullptr;
+            const qint64 in = assigned[std::size_t(c - kVariable)];
+            if (in >= 0) {
+                stack.push_back(quint32(in));
+                ++varying;
+            } else if (v->status == 2) {
+                stack.push_back(k.constant(v->result));
+            } else {
+                // Read before it is assigned: the interpreter names the failure.
+                return nullptr;
+            }
+            continue;
+        }
+        if (isMemoryCode(c))
+            return nullptr;
+        switch (c) {
+        case kNop:
+        case kY:
+            break;
+        case u'+':
+        case u'-':
+        case u'*':
+        case u'/':
+        case u'^':
+        case u'M': {
+            const quint32 b = pop();
+            const quint32 a = pop();
+            const Kind kind = c == u'+' ? Kind::Add
+                : c == u'-'             ? Kind::Subtract
+                : c == u'*'             ? Kind::Multiply
+                : c == u'/'             ? Kind::Divide
+                : c == u'^'             ? Kind::Power
+                                        : Kind::Modulo;
+            stack.push_back(k.add(kind, char16_t(c), { a, b }));
+            break;
+        }
+        case u'_':
+        case u'\u2260':
+        case u'<':
+        case u'>':
+        case u'\u2264':
+        case u'\u2265':
+        case u'&':
+        case u'|': {
+            const quint32 b = pop();
+            const quint32 a = pop();
+            const Kind kind = c == u'&' || c == u'|' ? Kind::Logic : Kind::Compare;
+            stack.push_back(k.add(kind, char16_t(c), { a, b }));
+            break;
+        }
+        case u'\\':
+            stack.push_back(k.add(Kind::Not, char16_t(c), { pop() }));
+            break;
+        case u'A':
+        case u'B':
+        case u'C':
+        case u'D':
+        case u'E':
+        case u'F':
+        case u'G':
+        case u'H':
+        case u'I':
+        case u'J':
+        case u'K':
+        case u'L':
+        case u'Q':
+            stack.push_back(k.add(Kind::Function, char16_t(c), { pop() }));
+            break;
+        case u'N': {
+            const quint32 column = pop();
+            const quint32 row = pop();
+            stack.push_back(k.add(Kind::Dread, char16_t(c), { row, column }));
+            break;
+        }
+        case kFread: {
+            // A fixed column only; the row is the x point's.
+            const quint32 columnReg = pop();
+            qint64 column = 0;
+            if (!s.table || !k.regs[columnReg].constant
+                || !EVCalcMath::roundedIndex(k.regs[columnReg].value, s.tableColumns, column))
+                return nullptr;
+            const quint32 r = k.add(Kind::Fread, char16_t(c), {});
+            k.ops.back().a = quint32(column);
+            batch->readsColumn0_ = batch->readsColumn0_ || column == 0;
+            stack.push_back(r);
+            ++varying;
+            break;
+        }
+        case u'Z': {
+            const quint32 no = pop();
+            const quint32 yes = pop();
+            const quint32 condition = pop();
+            stack.push_back(k.add(Kind::Switch, char16_t(c), { condition, yes, no }));
+            break;
+        }
+        case u'a':
+            stack.push_back(batch->loopRegister_);
+            ++varying;
+            break;
+        case u'b':
+            if (paramRegister < 0) {
+                paramRegister = k.add(Kind::Param, char16_t(c), {});
+                k.regs[std::size_t(paramRegister)].perParam = true;
+                k.ops.back().perParam = true;
+            }
+            stack.push_back(quint32(paramRegister));
+            ++varying;
+            break;
+        case u'c':
+            stack.push_back(k.constant(double(s.serialIndex)));
+            break;
+        case u'e':
+        case u'g':
+        case u'i': {
+            double out = 0.0;
+            if (EVCalcMath::freadConstant(
+                    char16_t(c), s.tableRows, s.segments ? *s.segments : kNoSegments, 0.0, out)
+                != EVCalcMath::kOk)
+                return nullptr;
+            stack.push_back(k.constant(out));
+            break;
+        }
+        case u'p':
+            stack.push_back(k.constant(double(s.dataRows)));
+            break;
+        case u'S':
+        case u'R': {
+            const std::size_t base = std::min(stackBase, stack.size());
+            const std::size_t count = stack.size() - base;
+            ++varying;
+            if (count == 0)
+                break;
+            if (c == u'R' || count == 1) {
+                const qint64 index = c == u'R' ? s.serialIndex : 0;
+                const std::size_t chosen
+                    = index >= 0 && std::size_t(index) < count ? std::size_t(index) : count - 1;
+                const quint32 r = stack[base + chosen];
+                stack.resize(base);
+                stack.push_back(r);
+                break;
+            }
+            const bool allConstant = std::all_of(
+                stack.begin() + qsizetype(base), stack.end(), [&k](quint32 r) { return k.regs[r].constant; });
+            const quint32 first = quint32(allConstant ? k.choiceValues.size() : k.choices.size());
+            for (std::size_t i = base; i < stack.size(); ++i) {
+                if (allConstant)
+                    k.choiceValues.push_back(k.regs[stack[i]].value);
+                else
+                    k.choices.push_back(stack[i]);
+            }
+            stack.resize(base);
+            const quint32 r = k.add(allConstant ? Kind::ChooseValue : Kind::Choose, char16_t(c), {});
+            k.ops.back().a = first;
+            k.ops.back().b = quint32(count);
+            k.ops.back().perParam = true;
+            k.regs[r].perParam = true;
+            stack.push_back(r);
+            break;
+        }
+        case kCurrentX:
+            stack.push_back(batch->xRegister_);
+            ++varying;
+            break;
+        case kAssign: {
+            if (pos + 1 >= size)
+                return nullptr;
+            const quint16 target = code[pos + 1];
+            ++pos;
+            if (target == kY)
+                break;
+            if (isMemoryCode(target))
+                return nullptr;
+            const EVUserDefVar* v = variableAt(target);
+            const quint32 value = pop();
+            if (!v)
+                break;
+            // A statement the interpreter would still fold into a constant changes the code:
+            // leave such a pass to it.
+            if (pos + 1 < size && code[pos + 1] == kStatementEnd && varying == 0 && v->defCount == 1)
+                return nullptr;
+            assigned[std::size_t(target - kVariable)] = value;
+            break;
+        }
+        case kStatementEnd:
+            varying = 0;
+            stackBase = stack.size();
+            break;
+        case kEnd: {
+            batch->yRegister_ = stack.empty() ? zero : stack.back();
+            if (s.isVarXDef) {
+                batch->xFrom_ = XFrom::Register;
+                batch->xColumnRegister_ = batch->xRegister_;
+            } else {
+                const EVUserDefVar* x = variableAt(s.userVarXTalken);
+                const qint64 in = x ? assigned[std::size_t(s.userVarXTalken - kVariable)] : -1;
+                if (in >= 0) {
+                    batch->xFrom_ = XFrom::Register;
+                    batch->xColumnRegister_ = quint32(in);
+                } else {
+                    batch->xFrom_ = XFrom::Constant;
+                    batch->xConstant_ = x && x->status == 2 ? x->result : 0.0;
+                }
+            }
+            // Operations that do not depend on the parameter first, each group in code order.
+            std::stable_partition(k.ops.begin(), k.ops.end(), [](const Op& op) { return !op.perParam; });
+            batch->invariantCount_ = std::size_t(
+                std::count_if(k.ops.begin(), k.ops.end(), [](const Op& op) { return !op.perParam; }));
+            batch->ops_ = std::move(k.ops);
+            batch->choices_ = std::move(k.choices);
+            batch->choiceValues_ = std::move(k.choiceValues);
+            batch->registerCount_ = quint32(k.regs.size());
+            batch->constants_.assign(k.regs.size(), 0.0);
+            for (std::size_t r = 0; r < k.regs.size(); ++r)
+                batch->constants_[r] = k.regs[r].constant ? k.regs[r].value : 0.0;
+            batch->constantRegisters_.clear();
+            for (std::size_t r = 0; r < k.regs.size(); ++r) {
+                if (k.regs[r].constant)
+                    batch->constantRegisters_.push_back(quint32(r));
+            }
+            batch->table_ = s.table;
+            batch->tableRows_ = s.tableRows;
+            batch->tableColumns_ = s.tableColumns;
+            batch->data_ = s.data;
+            batch->dataRows_ = s.dataRows;
+            batch->dataColumns_ = s.dataColumns;
+            return batch;
+        }
+        default:
+            // Sums, ginit, fread2, the fread constants of a segment, a second x range.
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+std::size_t EVCalcBatch::perParameterCount() const
+{
+    return ops_.size() - invariantCount_;
+}
+
+namespace {
+
+const QList<double> kNoData;
+
+// One lane at a time through EVCalcMath, so every value and every failure is the
+// interpreter's; `bad` gathers whether any lane failed.
+template <class F> [[gnu::always_inline]] inline bool lanes(qint64 n, double* __restrict out, F f)
+{
+    bool bad = false;
+    for (qint64 i = 0; i < n; ++i) {
+        double value = 0.0;
+        bad |= f(i, value) != EVCalcMath::kOk;
+        out[i] = value;
+    }
+    return !bad;
+}
+
+} // namespace
+
+bool EVCalcBatch::runOps(
+    std::size_t first, std::size_t last, qint64 n, qint64 param, qint64 firstRow, double* regs) const
+{
+    using namespace EVCalcMath;
+    auto reg = [regs](quint32 r) { return regs + std::size_t(r) * kRows; };
+    for (std::size_t k = first; k < last; ++k) {
+        const Op& op = ops_[k];
+        double* __restrict o = reg(op.dst);
+        const double* __restrict a = reg(op.a);
+        const double* __restrict b = reg(op.b);
+        bool ok = true;
+        switch (op.kind) {
+        case Kind::Add:
+            ok = lanes(n, o, [&](qint64 i, double& v) { return bounded(a[i] + b[i], v); });
+            break;
+        case Kind::Subtract:
+            ok = lanes(n, o, [&](qint64 i, double& v) { return bounded(a[i] - b[i], v); });
+            break;
+        case Kind::Multiply:
+            ok = lanes(n, o, [&](qint64 i, double& v) { return bounded(a[i] * b[i], v); });
+            break;
+        case Kind::Divide:
+            ok = lanes(n, o, [&](qint64 i, double& v) { return arithmetic(u'/', a[i], b[i], v); });
+            break;
+        case Kind::Power:
+            ok = lanes(n, o, [&](qint64 i, double& v) { return arithmetic(u'^', a[i], b[i], v); });
+            break;
+        case Kind::Modulo:
+            ok = lanes(n, o, [&](qint64 i, double& v) { return modulo(a[i], b[i], v); });
+            break;
+        case Kind::Compare:
+            for (qint64 i = 0; i < n; ++i)
+                o[i] = comparison(op.code, a[i], b[i]);
+            break;
+        case Kind::Logic:
+            for (qint64 i = 0; i < n; ++i)
+                o[i] = logical(op.code, a[i], b[i]);
+            break;
+        case Kind::Not:
+            for (qint64 i = 0; i < n; ++i)
+                o[i] = logicalNot(a[i]);
+            break;
+        case Kind::Function:
+            switch (op.code) {
+            case u'A':
+                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'A', a[i], v); });
+                break;
+            case u'B':
+                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'B', a[i], v); });
+                break;
+            case u'C':
+                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'C', a[i], v); });
+                break;
+            case u'D':
+                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'D', a[i], v); });
+                break;
+            case u'E':
+                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'E', a[i], v); });
+                break;
+            case u'F':
+                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'F', a[i], v); });
+                break;
+            case u'G':
+                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'G', a[i], v); });
+                break;
+            case u'H':
+                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'H', a[i], v); });
+                break;
+            case u'I':
+                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'I', a[i], v); });
+                break;
+            case u'J':
+                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'J', a[i], v); });
+                break;
+            case u'K':
+                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'K', a[i], v); });
+                break;
+            case u'L':
+                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'L', a[i], v); });
+                break;
+            case u'Q':
+                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'Q', a[i], v); });
+                break;
+            default:
+                ok = lanes(n, o, [&](qint64 i, double& v) { return function(op.code, a[i], v); });
+                break;
+            }
+            break;
+        case Kind::Switch: {
+            const double* __restrict c = reg(op.c);
+            for (qint64 i = 0; i < n; ++i)
+                o[i] = isTrue(a[i]) ? b[i] : c[i];
+            break;
+        }
+        case Kind::Dread: {
+            const QList<double>& data = data_ ? *data_ : kNoData;
+            ok = lanes(n, o,
+                [&](qint64 i, double& v) { return dread(dataColumns_, dataRows_, data, a[i], b[i], v); });
+            break;
+        }
+        case Kind::Fread: {
+            const qint64 column = qint64(op.a);
+            const qsizetype tableSize = table_ ? table_->size() : 0;
+            ok = lanes(n, o, [&](qint64 i, double& v) {
+                const qint64 row = firstRow + i;
+                const qint64 at = row * tableColumns_ + column;
+                if (row >= tableRows_ || at >= tableSize)
+                    return kDomain;
+                cellNumber((*table_)[qsizetype(at)], v);
+                return kOk;
+            });
+            break;
+        }
+        case Kind::Choose: {
+            const qint64 chosen = param < qint64(op.b) ? param : qint64(op.b) - 1;
+            const double* from = reg(choices_[op.a + std::size_t(chosen)]);
+            std::copy(from, from + n, o);
+            break;
+        }
+        case Kind::ChooseValue: {
+            const qint64 chosen = param < qint64(op.b) ? param : qint64(op.b) - 1;
+            std::fill(o, o + n, choiceValues_[op.a + std::size_t(chosen)]);
+            break;
+        }
+        case Kind::Param:
+            std::fill(o, o + n, double(param));
+            break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool EVCalcBatch::run(Block& block, std::vector<double>& scratch) const
+{
+    const qint64 n = block.rows;
+    if (n <= 0)
+        return true;
+    if (n > kRows)
+        return false;
+    scratch.resize(std::size_t(registerCount_) * kRows);
+    double* regs = scratch.data();
+    auto reg = [regs](quint32 r) { return regs + std::size_t(r) * kRows; };
+    for (const quint32 r : constantRegisters_)
+        std::fill(reg(r), reg(r) + n, constants_[r]);
+    double x = block.firstX;
+    double* xs = reg(xRegister_);
+    double* loops = reg(loopRegister_);
+    for (qint64 i = 0; i < n; ++i) {
+        if (i != 0)
+            x += block.step;
+        xs[i] = x;
+        loops[i] = double(block.firstRow + i);
+    }
+    if (!runOps(0, invariantCount_, n, 0, block.firstRow, regs))
+        return false;
+    const qint64 width = paramMax_ + 1;
+    block.firstMismatch = -1;
+    for (qint64 p = 0; p < paramMax_; ++p) {
+        if (!runOps(invariantCount_, ops_.size(), n, p, block.firstRow, regs))
+            return false;
+        const double* y = reg(yRegister_);
+        double* cell = block.cells + 1 + p;
+        for (qint64 i = 0; i < n; ++i)
+            cell[i * width] = y[i];
+        if (p != 0)
+            continue;
+        const double* xColumn = xFrom_ == XFrom::Register ? reg(xColumnRegister_) : nullptr;
+        for (qint64 i = 0; i < n; ++i) {
+            const double value = xColumn ? xColumn[i] : xConstant_;
+            block.cells[i * width] = value;
+            const qint64 row = block.firstRow + i;
+            if (readsColumn0_) {
+                double column0 = 0.0;
+                EVCalcMath::cellNumber((*table_)[qsizetype(row * tableColumns_)], column0);
+                if (value != column0 && block.firstMismatch < 0)
+                    block.firstMismatch = row;
+            } else if (block.firstMismatch < 0) {
+                block.firstMismatch = row;
+            }
+            if (block.sourceRows)
+                block.sourceRows[i] = readsColumn0_ ? row : -1;
+        }
+    }
+    return true;
+}
