@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <limits>
 #include <map>
 
 namespace {
@@ -366,9 +368,68 @@ std::size_t EVCalcBatch::perParameterCount() const
 namespace {
 
 const QList<double> kNoData;
+constexpr qint64 kLanes = EVCalcBatch::kRows;
 
-// One lane at a time through EVCalcMath, so every value and every failure is the
-// interpreter's; `bad` gathers whether any lane failed.
+// Every loop below runs over all kLanes lanes, a count the compiler knows, so the plain
+// arithmetic is done several lanes at a time. Lanes past a short block's rows repeat its
+// first row (see run()), so they fail only where that row fails.
+
+// Two lanes at a time, in the compiler's vector types (the width every x86-64 and ARM64
+// processor has). The arithmetic is the same IEEE arithmetic as one
+// lane at a time, so the values are the same to the bit.
+using Lanes = double __attribute__((vector_size(16)));
+using LaneMask = long long __attribute__((vector_size(16)));
+constexpr qint64 kWidth = 2;
+static_assert(kLanes % kWidth == 0);
+
+[[gnu::always_inline]] inline Lanes load(const double* p)
+{
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+[[gnu::always_inline]] inline void store(double* p, Lanes v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// std::fabs of two lanes: the sign bit cleared, -0.0 and NaNs included.
+[[gnu::always_inline]] inline Lanes magnitude(Lanes x)
+{
+    LaneMask bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits &= std::numeric_limits<long long>::max();
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
+// `f` combines two lanes of `a` and `b` (or of `a` alone); false when any result is out of
+// range: EVCalcMath::bounded's test, |r| not below the largest double or r no number. On the
+// bits: |r| as an integer is at least that of the largest double exactly when adding
+// 0x0010000000000001 to it sets the top bit, so the test is integer arithmetic alone.
+template <class F>
+[[gnu::always_inline]] inline bool inRange(
+    double* __restrict out, const double* __restrict a, const double* __restrict b, F f)
+{
+    using Bits = unsigned long long __attribute__((vector_size(16)));
+    constexpr unsigned long long kMagnitude = 0x7fffffffffffffffULL;
+    constexpr unsigned long long kPastMax = 0x0010000000000001ULL;
+    static_assert(std::bit_cast<unsigned long long>(EVCalcMath::kMaxValue) + kPastMax == 1ULL << 63);
+    Bits seen = { 0, 0 };
+    for (qint64 i = 0; i < kLanes; i += kWidth) {
+        const Lanes r = f(load(a + i), load(b + i));
+        store(out + i, r);
+        Bits bits;
+        std::memcpy(&bits, &r, sizeof bits);
+        seen |= (bits & kMagnitude) + kPastMax;
+    }
+    return ((seen[0] | seen[1]) >> 63) == 0;
+}
+
+// One lane at a time through EVCalcMath, for what calls the C library (its functions and
+// their domains), so every value and every failure is the interpreter's. Only the block's
+// `n` rows are computed; the lanes past them get the first row's value.
 template <class F> [[gnu::always_inline]] inline bool lanes(qint64 n, double* __restrict out, F f)
 {
     bool bad = false;
@@ -377,7 +438,22 @@ template <class F> [[gnu::always_inline]] inline bool lanes(qint64 n, double* __
         bad |= f(i, value) != EVCalcMath::kOk;
         out[i] = value;
     }
+    std::fill(out + n, out + kLanes, out[0]);
     return !bad;
+}
+
+template <char16_t Op>
+[[gnu::always_inline]] inline void compare(
+    double* __restrict o, const double* __restrict a, const double* __restrict b)
+{
+    for (qint64 i = 0; i < kLanes; ++i)
+        o[i] = EVCalcMath::comparison(Op, a[i], b[i]);
+}
+
+template <char16_t Code>
+[[gnu::always_inline]] inline bool function(qint64 n, double* __restrict o, const double* __restrict a)
+{
+    return lanes(n, o, [&](qint64 i, double& v) { return EVCalcMath::function(Code, a[i], v); });
 }
 
 } // namespace
@@ -395,17 +471,21 @@ bool EVCalcBatch::runOps(
         bool ok = true;
         switch (op.kind) {
         case Kind::Add:
-            ok = lanes(n, o, [&](qint64 i, double& v) { return bounded(a[i] + b[i], v); });
+            ok = inRange(o, a, b, [](Lanes x, Lanes y) { return x + y; });
             break;
         case Kind::Subtract:
-            ok = lanes(n, o, [&](qint64 i, double& v) { return bounded(a[i] - b[i], v); });
+            ok = inRange(o, a, b, [](Lanes x, Lanes y) { return x - y; });
             break;
         case Kind::Multiply:
-            ok = lanes(n, o, [&](qint64 i, double& v) { return bounded(a[i] * b[i], v); });
+            ok = inRange(o, a, b, [](Lanes x, Lanes y) { return x * y; });
             break;
-        case Kind::Divide:
-            ok = lanes(n, o, [&](qint64 i, double& v) { return arithmetic(u'/', a[i], b[i], v); });
+        case Kind::Divide: {
+            bool zero = false;
+            for (qint64 i = 0; i < kLanes; ++i)
+                zero |= b[i] == 0.0;
+            ok = !zero && inRange(o, a, b, [](Lanes x, Lanes y) { return x / y; });
             break;
+        }
         case Kind::Power:
             ok = lanes(n, o, [&](qint64 i, double& v) { return arithmetic(u'^', a[i], b[i], v); });
             break;
@@ -413,66 +493,86 @@ bool EVCalcBatch::runOps(
             ok = lanes(n, o, [&](qint64 i, double& v) { return modulo(a[i], b[i], v); });
             break;
         case Kind::Compare:
-            for (qint64 i = 0; i < n; ++i)
-                o[i] = comparison(op.code, a[i], b[i]);
+            switch (op.code) {
+            case u'_':
+                compare<u'_'>(o, a, b);
+                break;
+            case u'\u2260':
+                compare<u'\u2260'>(o, a, b);
+                break;
+            case u'<':
+                compare<u'<'>(o, a, b);
+                break;
+            case u'>':
+                compare<u'>'>(o, a, b);
+                break;
+            case u'\u2264':
+                compare<u'\u2264'>(o, a, b);
+                break;
+            default:
+                compare<u'\u2265'>(o, a, b);
+                break;
+            }
             break;
         case Kind::Logic:
-            for (qint64 i = 0; i < n; ++i)
-                o[i] = logical(op.code, a[i], b[i]);
+            if (op.code == u'&') {
+                for (qint64 i = 0; i < kLanes; ++i)
+                    o[i] = logical(u'&', a[i], b[i]);
+            } else {
+                for (qint64 i = 0; i < kLanes; ++i)
+                    o[i] = logical(u'|', a[i], b[i]);
+            }
             break;
         case Kind::Not:
-            for (qint64 i = 0; i < n; ++i)
+            for (qint64 i = 0; i < kLanes; ++i)
                 o[i] = logicalNot(a[i]);
             break;
         case Kind::Function:
             switch (op.code) {
             case u'A':
-                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'A', a[i], v); });
+                ok = function<u'A'>(n, o, a);
                 break;
             case u'B':
-                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'B', a[i], v); });
+                ok = function<u'B'>(n, o, a);
                 break;
             case u'C':
-                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'C', a[i], v); });
+                ok = function<u'C'>(n, o, a);
                 break;
             case u'D':
-                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'D', a[i], v); });
+                ok = function<u'D'>(n, o, a);
                 break;
             case u'E':
-                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'E', a[i], v); });
+                ok = inRange(o, a, a, [](Lanes x, Lanes) { return magnitude(x); });
                 break;
             case u'F':
-                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'F', a[i], v); });
+                ok = function<u'F'>(n, o, a);
                 break;
             case u'G':
-                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'G', a[i], v); });
+                ok = function<u'G'>(n, o, a);
                 break;
             case u'H':
-                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'H', a[i], v); });
+                ok = function<u'H'>(n, o, a);
                 break;
             case u'I':
-                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'I', a[i], v); });
+                ok = function<u'I'>(n, o, a);
                 break;
             case u'J':
-                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'J', a[i], v); });
+                ok = function<u'J'>(n, o, a);
                 break;
             case u'K':
-                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'K', a[i], v); });
+                ok = function<u'K'>(n, o, a);
                 break;
             case u'L':
-                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'L', a[i], v); });
-                break;
-            case u'Q':
-                ok = lanes(n, o, [&](qint64 i, double& v) { return function(u'Q', a[i], v); });
+                ok = inRange(o, a, a, [](Lanes x, Lanes) { return -x; });
                 break;
             default:
-                ok = lanes(n, o, [&](qint64 i, double& v) { return function(op.code, a[i], v); });
+                ok = function<u'Q'>(n, o, a);
                 break;
             }
             break;
         case Kind::Switch: {
             const double* __restrict c = reg(op.c);
-            for (qint64 i = 0; i < n; ++i)
+            for (qint64 i = 0; i < kLanes; ++i)
                 o[i] = isTrue(a[i]) ? b[i] : c[i];
             break;
         }
@@ -498,16 +598,16 @@ bool EVCalcBatch::runOps(
         case Kind::Choose: {
             const qint64 chosen = param < qint64(op.b) ? param : qint64(op.b) - 1;
             const double* from = reg(choices_[op.a + std::size_t(chosen)]);
-            std::copy(from, from + n, o);
+            std::copy(from, from + kLanes, o);
             break;
         }
         case Kind::ChooseValue: {
             const qint64 chosen = param < qint64(op.b) ? param : qint64(op.b) - 1;
-            std::fill(o, o + n, choiceValues_[op.a + std::size_t(chosen)]);
+            std::fill(o, o + kLanes, choiceValues_[op.a + std::size_t(chosen)]);
             break;
         }
         case Kind::Param:
-            std::fill(o, o + n, double(param));
+            std::fill(o, o + kLanes, double(param));
             break;
         }
         if (!ok)
@@ -527,7 +627,7 @@ bool EVCalcBatch::run(Block& block, std::vector<double>& scratch) const
     double* regs = scratch.data();
     auto reg = [regs](quint32 r) { return regs + std::size_t(r) * kRows; };
     for (const quint32 r : constantRegisters_)
-        std::fill(reg(r), reg(r) + n, constants_[r]);
+        std::fill(reg(r), reg(r) + kRows, constants_[r]);
     double x = block.firstX;
     double* xs = reg(xRegister_);
     double* loops = reg(loopRegister_);
@@ -537,6 +637,9 @@ bool EVCalcBatch::run(Block& block, std::vector<double>& scratch) const
         xs[i] = x;
         loops[i] = double(block.firstRow + i);
     }
+    // The lanes past a short block's rows repeat its first row.
+    std::fill(xs + n, xs + kRows, xs[0]);
+    std::fill(loops + n, loops + kRows, loops[0]);
     if (!runOps(0, invariantCount_, n, 0, block.firstRow, regs))
         return false;
     const qint64 width = paramMax_ + 1;

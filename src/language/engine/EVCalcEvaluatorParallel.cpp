@@ -70,8 +70,11 @@ int EVCalcEvaluator::calculateRowsInParallel(EVCalcResults& buffer, qint64 sPara
 
     // Blocks of x points from 1 on, each starting from the x register one thread would hold
     // there (x is summed step by step, so its value is found the same way).
-    const qint64 blockRows
+    qint64 blockRows
         = std::max<qint64>(1, (count - 1 + workers * kBlocksPerWorker - 1) / (workers * kBlocksPerWorker));
+    // Whole compiled blocks: a short one costs nearly as much as a full one.
+    if (batch_)
+        blockRows = (blockRows + EVCalcBatch::kRows - 1) / EVCalcBatch::kRows * EVCalcBatch::kRows;
     const qint64 blocks = (count - 1 + blockRows - 1) / blockRows;
     std::vector<double> blockX(std::size_t(blocks), 0.0);
     double x = fXRegister_;
