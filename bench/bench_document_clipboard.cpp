@@ -1,11 +1,11 @@
 // Copying a graph of 100,000 points: the time of the clipboard item, of reading every
 // flavour from it, and of each flavour alone (own archive, PDF, TIFF), with their sizes.
 #include "PLBenchGraph.h"
-#include "document/clipboard/PLObjectExporter.h"
 #include "document/clipboard/PLObjectRects.h"
 #include "document/clipboard/PLObjectsPasteboardCodec.h"
 #include "document/clipboard/PLPasteboardContents.h"
 #include "document/clipboard/PLPasteboardTypes.h"
+#include "document/export/PLObjectExporter.h"
 
 #include <QGuiApplication>
 

@@ -26,7 +26,7 @@ set(order_shared .)
 set(order_language datasource engine fread expsource)
 set(order_graph render axes regression series objects graph offscreen widgets)
 set(order_preview . plugin host)
-set(order_document import panels clipboard . building editing widgets)
+set(order_document import panels export clipboard . building editing widgets)
 set(order_app desktop shell worksheet windows widgets main)
 
 # The sub-folder of a file inside its layer: "." for a file at the layer's root.

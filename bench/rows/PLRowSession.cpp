@@ -1,15 +1,16 @@
 // The worksheet and canvas stand-ins of the row programs and the steps they take.
 #include "PLRowSession.h"
 
-#include "platform/runtime/NotificationCenter.h"
 #include "PLBenchCanvas.h"
 #include "PLBenchView.h"
-#include "document/building/PLBuildingCanvas.h"
-#include "language/datasource/PLDataSource.h"
-#include "document/building/PLGraphBuilder.h"
-#include "graph/graph/PLGraphObject.h"
-#include "document/clipboard/PLObjectExporter.h"
 #include "app/worksheet/PLWorkSheetController.h"
+#include "document/building/PLBuildingCanvas.h"
+#include "document/building/PLGraphBuilder.h"
+#include "document/export/PLObjectExporter.h"
+#include "graph/graph/PLGraphObject.h"
+#include "language/datasource/PLDataSource.h"
+#include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/NotificationCenter.h"
 
 #include <cstdio>
 
@@ -91,7 +92,7 @@ qint64 PLRowSession::seriesPoints(const PloriaDoc& document)
 bool PLRowSession::writeFile(const QByteArray& bytes, const QString& path)
 {
     QString reason;
-    if (!PLObjectExporter::writeDataAtomically(bytes, path, reason)) {
+    if (!platform::writeFileAtomically(path, bytes, &reason)) {
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(reason));
         return false;
     }

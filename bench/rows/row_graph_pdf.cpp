@@ -1,9 +1,9 @@
 // A data file plotted on the default page and exported as PDF the way the canvas's
 // export does it: row_graph_pdf DATA-FILE OUT.pdf. The data file's header chooses the
 // series' look (a line, filled circles), so one program serves both PDF jobs.
-#include "document/clipboard/PLObjectExporter.h"
-#include "document/clipboard/PLObjectRects.h"
 #include "PLRowSession.h"
+#include "document/clipboard/PLObjectRects.h"
+#include "document/export/PLObjectExporter.h"
 
 #include <QGuiApplication>
 

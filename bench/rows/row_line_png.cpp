@@ -1,9 +1,9 @@
 // A data file plotted on a 1200 x 800 point page, the graph fitted to it, and the page's
 // objects selected and copied as the PNG picture the clipboard gives (one pixel a point):
 // row_line_png DATA-FILE OUT.png.
-#include "document/clipboard/PLObjectExporter.h"
-#include "document/clipboard/PLObjectRects.h"
 #include "PLRowSession.h"
+#include "document/clipboard/PLObjectRects.h"
+#include "document/export/PLObjectExporter.h"
 
 #include <QGuiApplication>
 

@@ -3,9 +3,10 @@
 // elements or versions, every field exactly once, bounded size and object counts.
 #include "shared/PLCoreDataFile.h"
 
+#include "platform/runtime/AtomicFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -323,15 +324,5 @@ std::optional<PLCoreDataContents> PLCoreDataFile::read(const QString& path, QStr
 
 bool PLCoreDataFile::write(const QString& path, const PLCoreDataContents& contents, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    const QByteArray data = encode(contents);
-    if (file.write(data) != data.size() || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return platform::writeFileAtomically(path, encode(contents), &error);
 }

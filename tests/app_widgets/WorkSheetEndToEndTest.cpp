@@ -2,22 +2,22 @@
 // checked, auto-scaled and plotted; a changed value plots again into the same graph; the
 // document is saved, closed and reopened, and the worksheet shows its record again. The
 // graph's tick labels are read back from a PDF export of the canvas with Poppler.
-#include "platform/runtime/Alerts.h"
-#include "platform/document/DocumentController.h"
-#include "platform/runtime/FileDialogs.h"
-#include "platform/widgets/MainWindowTracker.h"
+#include "TestSupport.h"
 #include "app/shell/PLAppLifecycle.h"
 #include "app/widgets/PLDelegate.h"
-#include "document/widgets/PLDocumentWindow.h"
-#include "document/widgets/PLGraphView.h"
-#include "document/clipboard/PLObjectExporter.h"
-#include "shared/PLPrefKeys.h"
-#include "shared/PLPrefModel.h"
 #include "app/widgets/worksheet/PLWorkSheetWindow.h"
 #include "document/PloriaDoc.h"
-#include "platform/runtime/Strings.h"
-#include "TestSupport.h"
+#include "document/export/PLObjectExporter.h"
+#include "document/widgets/PLDocumentWindow.h"
+#include "document/widgets/PLGraphView.h"
+#include "platform/document/DocumentController.h"
 #include "platform/document/UndoManager.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/FileDialogs.h"
+#include "platform/runtime/Strings.h"
+#include "platform/widgets/MainWindowTracker.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLPrefModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The clipboard item a copy writes, the checked reading of the own type, and the group
 // paste that gives pasted objects new identifiers and keeps children with their graph.
 #include "CanvasObjectsFixture.h"
-#include "platform/archive/KeyedArchiver.h"
-#include "language/datasource/PLDataSource.h"
 #include "document/clipboard/PLGroupPaste.h"
 #include "document/clipboard/PLObjectsPasteboardCodec.h"
 #include "document/clipboard/PLPasteboardContents.h"
 #include "document/clipboard/PLPasteboardTypes.h"
+#include "language/datasource/PLDataSource.h"
+#include "platform/archive/KeyedArchiver.h"
 #include "shared/PLScopedPrefs.h"
 
 #include <QImage>
@@ -110,7 +110,7 @@ TEST(GroupPaste, GraphWithChildrenGetsNewIdentifiersAndKeepsItsChildren)
 
     PLObjectArray pasted = roundTrip(copied);
     ASSERT_EQ(pasted.size(), 3u);
-    PLObjectIdAllocator ids(target);
+    PLObjectIdPool ids(target);
     PLGroupPaste::makeObjectsAtHome(pasted, ids, platform::Point(10, 5));
     EXPECT_EQ(pasted[0]->fObjectId(), 4);
     EXPECT_EQ(pasted[1]->fObjectId(), 5);
@@ -134,7 +134,7 @@ TEST(GroupPaste, CollidingIdentifiersOfSeveralGraphsAreRemapped)
         graph(0, Rect(20, 200, 200, 150)),
         text(6, "b", Rect(30, 210, 10, 14), 0, PLOptionCode::kCurveLabel, false) };
     PLObjectArray pasted = roundTrip(copied);
-    PLObjectIdAllocator ids(PLObjectArray {});
+    PLObjectIdPool ids(PLObjectArray {});
     PLGroupPaste::makeObjectsAtHome(pasted, ids, platform::Point());
     ASSERT_EQ(pasted.size(), 4u);
     EXPECT_EQ(pasted[0]->fObjectId(), 0);
@@ -150,7 +150,7 @@ TEST(GroupPaste, ChildWithoutItsGraphBecomesFreeAndEditable)
     auto child = text(9, "Y", Rect(60, 40, 20, 14), 3, PLOptionCode::kScatterLabel, false);
     child->setFServiceCode(PLOptionCode::serviceCodeOfPoint(1, 7));
     PLObjectArray pasted = roundTrip({ child, figure(4, Rect(0, 0, 10, 10), 3) });
-    PLObjectIdAllocator ids(PLObjectArray {});
+    PLObjectIdPool ids(PLObjectArray {});
     PLGroupPaste::makeObjectsAtHome(pasted, ids, platform::Point());
     for (const auto& o : pasted) {
         EXPECT_EQ(o->fMotherObjectId(), -1);

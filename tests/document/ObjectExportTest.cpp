@@ -1,11 +1,11 @@
 // Rectangles with margins, and the exported and copied PDF, EPS and TIFF checked by
 // decoding them: page boxes, backgrounds and text.
 #include "CanvasObjectsFixture.h"
-#include "document/clipboard/PLObjectExporter.h"
+#include "TestSupport.h"
 #include "document/clipboard/PLObjectRects.h"
+#include "document/export/PLObjectExporter.h"
 #include "shared/PLPrefKeys.h"
 #include "shared/PLScopedPrefs.h"
-#include "TestSupport.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -141,12 +141,4 @@ TEST(ObjectExport, TiffOfTheSelectionHasAWhiteCorner)
     EXPECT_EQ(image.size(), QSize(90, 44));
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(89, 43), QColor(Qt::white));
-}
-
-TEST(ObjectExport, FailedWriteAnswersWhy)
-{
-    QString reason;
-    EXPECT_FALSE(
-        PLObjectExporter::writeDataAtomically("x", QStringLiteral("/nonexistent-folder/out.pdf"), reason));
-    EXPECT_FALSE(reason.isEmpty());
 }

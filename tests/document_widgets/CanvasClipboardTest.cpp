@@ -5,17 +5,17 @@
 #include "CanvasTestSupport.h"
 #include "TestSupport.h"
 
-#include "platform/runtime/Alerts.h"
-#include "platform/runtime/FileDialogs.h"
 #include "document/clipboard/PLExportAlerts.h"
-#include "document/clipboard/PLObjectExporter.h"
 #include "document/clipboard/PLObjectRects.h"
 #include "document/clipboard/PLPasteboardTypes.h"
-#include "shared/PLScopedPrefs.h"
-#include "graph/objects/PLTextObject.h"
 #include "document/editing/PLToolKind.h"
-#include "platform/runtime/Strings.h"
+#include "document/export/PLObjectExporter.h"
+#include "graph/objects/PLTextObject.h"
 #include "platform/document/UndoManager.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/FileDialogs.h"
+#include "platform/runtime/Strings.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <gtest/gtest.h>
 

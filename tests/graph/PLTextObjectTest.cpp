@@ -2,10 +2,10 @@
 // that keep the right corner, placing at anchors and beside axes, what their drawing
 // paints (nothing while edited), older-document conversion and their archives.
 #include "graph/objects/PLTextObject.h"
-#include "platform/archive/DrawingArchive.h"
 #include "PLCanvasObjectTestSupport.h"
 #include "graph/objects/PLDrawAreaProvider.h"
 #include "graph/objects/PLExpPartObject.h"
+#include "platform/archive/DrawingArchive.h"
 
 using namespace platform;
 using namespace canvastest;

@@ -1,10 +1,13 @@
 // Notifications, user defaults, strings tables, alerts and locale-proof number text.
 #include "platform/runtime/Alerts.h"
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Strings.h"
 #include "platform/runtime/UserDefaults.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,13 +18,32 @@
 
 using namespace platform;
 
+TEST(AtomicFile, ReplacesWholeOrLeavesTheOldFileAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.txt");
+    ASSERT_TRUE(writeFileAtomically(path, "old"));
+    ASSERT_TRUE(writeFileAtomically(path, "new"));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "new");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    for (const QString& target : { dir.filePath("missing/a.txt"), dir.filePath("folder") }) {
+        QString reason;
+        EXPECT_FALSE(writeFileAtomically(target, "x", &reason)) << target.toStdString();
+        EXPECT_FALSE(reason.isEmpty()) << target.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "a.txt" }) << "no temporary file stays";
+}
+
 TEST(NotificationCenter, DeliversInRegistrationOrderAndFiltersBySender)
 {
     NotificationCenter center;
     int a = 0, b = 0;
     QStringList order;
     center.addObserver(&a, "N", nullptr, [&](const Notification&) { order << "a"; });
-    center.addObserver(&b, "N", &b, [&](const Notification& n) { order << "b" + n.userInfo.value("k").toString(); });
+    center.addObserver(
+        &b, "N", &b, [&](const Notification& n) { order << "b" + n.userInfo.value("k").toString(); });
     center.postNotification("N", &a);
     center.postNotification("N", &b, { { "k", "1" } });
     center.postNotification("Other", &b);
@@ -138,8 +160,14 @@ TEST(NumberText, PrefixParsingLikeCStrtod)
         qsizetype used;
         double value;
     } cases[] = {
-        { "12abc", 2, 12 }, { "-.5,", 3, -0.5 }, { "+3e2 ", 4, 300 }, { "1e", 1, 1 },
-        { "abc", 0, 0 },    { "inf", 0, 0 },    { "1e999", 5, HUGE_VAL }, { "1e-999", 6, 0 },
+        { "12abc", 2, 12 },
+        { "-.5,", 3, -0.5 },
+        { "+3e2 ", 4, 300 },
+        { "1e", 1, 1 },
+        { "abc", 0, 0 },
+        { "inf", 0, 0 },
+        { "1e999", 5, HUGE_VAL },
+        { "1e-999", 6, 0 },
     };
     for (const Case& c : cases) {
         double v = 0;

@@ -2,11 +2,12 @@
 // files, and the update of the user's MIME database.
 #include "app/desktop/PLPreviewRegistration.h"
 
+#include "platform/runtime/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -51,8 +52,7 @@ Written writeIfChanged(const QString& path, const QByteArray& content)
     existing.close();
     if (!QDir().mkpath(QFileInfo(path).path()))
         return Written::Failed;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!platform::writeFileAtomically(path, content))
         return Written::Failed;
     return Written::Written;
 }

@@ -1,20 +1,20 @@
 // The shipped sample data and example documents, computed and built here.
 #include "app/shell/PLExampleMaker.h"
 
-#include "language/datasource/PLDataSource.h"
-#include "language/expsource/PLExpSource.h"
-#include "graph/graph/PLGraphObject.h"
-#include "shared/PLNumberFormat.h"
 #include "app/shell/PLNumberedKeys.h"
-#include "graph/axes/PLScalePart.h"
 #include "app/shell/PLSupportFolder.h"
 #include "document/PloriaDoc.h"
+#include "graph/axes/PLScalePart.h"
+#include "graph/graph/PLGraphObject.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/expsource/PLExpSource.h"
+#include "platform/runtime/AtomicFile.h"
+#include "shared/PLNumberFormat.h"
 
 #include "platform/drawing/Color.h"
 #include "platform/drawing/Font.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -142,8 +142,7 @@ QString rowsOf(const PLDataSource& source)
 
 bool writeFile(const QString& path, const QByteArray& bytes, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!platform::writeFileAtomically(path, bytes)) {
         error = QStringLiteral("cannot write ") + path;
         return false;
     }

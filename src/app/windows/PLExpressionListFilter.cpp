@@ -2,11 +2,11 @@
 // flag, so registering an expression moves it from one list to the other.
 #include "app/windows/PLExpressionListFilter.h"
 
-#include "app/windows/PLExpressionListModel.h"
+#include "app/windows/PLStoreListModel.h"
 
 #include <QDateTime>
 
-PLExpressionListFilter::PLExpressionListFilter(PLExpressionListModel* model, bool reserve, QObject* parent)
+PLExpressionListFilter::PLExpressionListFilter(PLStoreListModel* model, bool reserve, QObject* parent)
     : QSortFilterProxyModel(parent)
     , reserve_(reserve)
 {
@@ -17,7 +17,7 @@ PLExpressionListFilter::PLExpressionListFilter(PLExpressionListModel* model, boo
 
 quint64 PLExpressionListFilter::idAt(int row) const
 {
-    return data(index(row, 0), PLExpressionListModel::IdRole).toULongLong();
+    return data(index(row, 0), PLStoreListModel::IdRole).toULongLong();
 }
 
 int PLExpressionListFilter::rowOfId(quint64 id) const
@@ -30,16 +30,16 @@ int PLExpressionListFilter::rowOfId(quint64 id) const
 
 bool PLExpressionListFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    return sourceModel()->index(sourceRow, 0, sourceParent).data(PLExpressionListModel::ReserveRole).toBool()
+    return sourceModel()->index(sourceRow, 0, sourceParent).data(PLStoreListModel::ReserveRole).toBool()
         == reserve_;
 }
 
 bool PLExpressionListFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const QDateTime a = left.data(PLExpressionListModel::DateRole).toDateTime();
-    const QDateTime b = right.data(PLExpressionListModel::DateRole).toDateTime();
+    const QDateTime a = left.data(PLStoreListModel::DateRole).toDateTime();
+    const QDateTime b = right.data(PLStoreListModel::DateRole).toDateTime();
     if (a != b)
         return a < b;
-    return left.data(PLExpressionListModel::IdRole).toULongLong()
-        < right.data(PLExpressionListModel::IdRole).toULongLong();
+    return left.data(PLStoreListModel::IdRole).toULongLong()
+        < right.data(PLStoreListModel::IdRole).toULongLong();
 }

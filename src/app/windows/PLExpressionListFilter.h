@@ -4,13 +4,13 @@
 
 #include <QSortFilterProxyModel>
 
-class PLExpressionListModel;
+class PLStoreListModel;
 
 class PLExpressionListFilter : public QSortFilterProxyModel {
     Q_OBJECT
 
 public:
-    PLExpressionListFilter(PLExpressionListModel* model, bool reserve, QObject* parent = nullptr);
+    PLExpressionListFilter(PLStoreListModel* model, bool reserve, QObject* parent = nullptr);
 
     bool reserve() const { return reserve_; }
     quint64 idAt(int row) const;

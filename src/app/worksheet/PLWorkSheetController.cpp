@@ -4,14 +4,14 @@
 
 #include "app/worksheet/PLDateSample.h"
 
+#include "app/worksheet/PLPlotCanvas.h"
+#include "app/worksheet/PLWorkSheetView.h"
+#include "graph/graph/PLGraphObject.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/datasource/PLSourceKeys.h"
+#include "language/expsource/PLExpSource.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "shared/PLAlerts.h"
-#include "language/datasource/PLDataSource.h"
-#include "language/expsource/PLExpSource.h"
-#include "graph/graph/PLGraphObject.h"
-#include "app/worksheet/PLPlotCanvas.h"
-#include "language/datasource/PLSourceKeys.h"
-#include "app/worksheet/PLWorkSheetView.h"
 
 #include <QDateTime>
 #include <QDir>

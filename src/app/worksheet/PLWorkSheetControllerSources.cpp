@@ -2,17 +2,18 @@
 // slots, saving a slot's text to a file and reading a linked file again.
 #include "app/worksheet/PLWorkSheetController.h"
 
-#include "platform/runtime/Alerts.h"
-#include "language/fread/EVTextFileWriter.h"
-#include "shared/PLAlerts.h"
-#include "language/datasource/PLDataSource.h"
-#include "language/expsource/PLExpSource.h"
-#include "shared/PLPrefKeys.h"
-#include "shared/PLPrefModel.h"
 #include "app/worksheet/PLSourceFile.h"
 #include "app/worksheet/PLWorkSheetView.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/expsource/PLExpSource.h"
+#include "language/fread/EVTextFileWriter.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Progress.h"
 #include "platform/runtime/Strings.h"
+#include "shared/PLAlerts.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLPrefModel.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -302,7 +303,7 @@ bool PLWorkSheetController::writeSlotToFile(const QString& path, bool rtf)
         showUnencodableText();
         return false;
     }
-    if (!EVWriteFileAtomically(path, *bytes)) {
+    if (!platform::writeFileAtomically(path, *bytes)) {
         showErrOnSaveDataOrResult(!rtf);
         return false;
     }

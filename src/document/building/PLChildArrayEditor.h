@@ -6,7 +6,7 @@
 #pragma once
 
 #include "graph/objects/PLObject.h"
-#include "document/building/PLObjectIdPool.h"
+#include "graph/objects/PLObjectIdPool.h"
 
 #include <QtGlobal>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 void PLGroupPaste::makeObjectsAtHome(
-    PLObjectArray& objects, PLObjectIdAllocator& ids, const platform::Point& offset)
+    PLObjectArray& objects, PLObjectIdPool& ids, const platform::Point& offset)
 {
     // The identifiers as they came, since the loop below overwrites them.
     std::vector<qint64> oldIds;

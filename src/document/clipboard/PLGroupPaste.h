@@ -3,9 +3,9 @@
 // turned into free objects the user can edit.
 #pragma once
 
-#include "platform/drawing/Geometry.h"
 #include "graph/objects/PLObject.h"
-#include "document/clipboard/PLObjectIdAllocator.h"
+#include "graph/objects/PLObjectIdPool.h"
+#include "platform/drawing/Geometry.h"
 
 class PLGroupPaste {
 public:
@@ -13,6 +13,5 @@ public:
     // identifier of `ids` and moves by `offset`; a child whose graph is among the objects
     // takes that graph's new identifier, whatever identifiers the objects carried before;
     // any other child becomes free (owning graph -1, role 0, index 0, a text editable).
-    static void makeObjectsAtHome(
-        PLObjectArray& objects, PLObjectIdAllocator& ids, const platform::Point& offset);
+    static void makeObjectsAtHome(PLObjectArray& objects, PLObjectIdPool& ids, const platform::Point& offset);
 };

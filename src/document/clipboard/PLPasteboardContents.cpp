@@ -1,10 +1,10 @@
 // Composition and reading order of the clipboard item.
 #include "document/clipboard/PLPasteboardContents.h"
 
-#include "document/clipboard/PLObjectExporter.h"
 #include "document/clipboard/PLObjectRects.h"
 #include "document/clipboard/PLObjectsPasteboardCodec.h"
 #include "document/clipboard/PLPasteboardTypes.h"
+#include "document/export/PLObjectExporter.h"
 #include "graph/objects/PLTextObject.h"
 
 #include <QHash>

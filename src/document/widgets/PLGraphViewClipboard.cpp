@@ -3,18 +3,19 @@
 // EPS, with the rectangles these share.
 #include "document/widgets/PLGraphView.h"
 
-#include "platform/runtime/FileDialogs.h"
+#include "document/PloriaDoc.h"
 #include "document/clipboard/PLExportAlerts.h"
 #include "document/clipboard/PLGroupPaste.h"
-#include "graph/objects/PLImageObject.h"
-#include "document/clipboard/PLObjectExporter.h"
 #include "document/clipboard/PLObjectRects.h"
 #include "document/clipboard/PLObjectsPasteboardCodec.h"
 #include "document/clipboard/PLPasteboardContents.h"
 #include "document/clipboard/PLPasteboardTypes.h"
-#include "graph/objects/PLTextObject.h"
 #include "document/editing/PLToolKind.h"
-#include "document/PloriaDoc.h"
+#include "document/export/PLObjectExporter.h"
+#include "graph/objects/PLImageObject.h"
+#include "graph/objects/PLTextObject.h"
+#include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/FileDialogs.h"
 #include "platform/runtime/Strings.h"
 
 #include <QAction>
@@ -156,7 +157,7 @@ bool PLGraphView::readObjectsFromPasteboard(const QMimeData* pasteboard, const P
 
 void PLGraphView::addObjectsAtHome(PLObjectArray copies, const Point& offset)
 {
-    PLObjectIdAllocator ids(objects());
+    PLObjectIdPool ids(objects());
     PLGroupPaste::makeObjectsAtHome(copies, ids, offset);
     if (copies.empty())
         return;
@@ -239,7 +240,7 @@ void PLGraphView::exportAs(bool eps)
     if (QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) != 0)
         path += u'.' + extension;
     QString reason;
-    if (!PLObjectExporter::writeDataAtomically(data, path, reason))
+    if (!platform::writeFileAtomically(path, data, &reason))
         PLExportAlerts::showErrOnExportWrite(path, reason);
 }
 

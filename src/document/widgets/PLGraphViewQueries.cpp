@@ -3,10 +3,9 @@
 // changes anything.
 #include "document/widgets/PLGraphView.h"
 
-#include "graph/graph/PLGraphObject.h"
 #include "document/PloriaDoc.h"
-
-#include <QSet>
+#include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLObjectIdPool.h"
 
 namespace {
 bool isShown(const PLObjectRef& object)
@@ -160,13 +159,5 @@ bool PLGraphView::anyLineObjectsInSelectedObjects() const
 
 qint64 PLGraphView::assignProperObjectId() const
 {
-    QSet<qint64> used;
-    for (const PLObjectRef& object : objects()) {
-        if (object)
-            used.insert(object->fObjectId());
-    }
-    qint64 id = 0;
-    while (used.contains(id))
-        ++id;
-    return id;
+    return PLObjectIdPool(objects()).smallestFree();
 }

@@ -1,8 +1,8 @@
 // Checks of the "%format", "%data" and "%external" header lines of an expression program,
 // with the exact code and text range of each fault, and the fitting of the format list.
 #include "language/engine/EVExpHeader.h"
-#include "language/engine/EVCalcCodes.h"
 #include "language/datasource/PLSourceCodes.h"
+#include "language/engine/EVCalcCodes.h"
 
 #include "language/engine/EVDataLineSplitter.h"
 

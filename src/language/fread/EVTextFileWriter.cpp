@@ -1,9 +1,7 @@
-// Strict encoding through ICU converters, a small RTF writer, and atomic file writes.
+// Strict encoding through ICU converters and a small RTF writer.
 #include "language/fread/EVTextFileWriter.h"
 
 #include "language/fread/EVTextFileReader.h"
-
-#include <QSaveFile>
 
 #include <unicode/ucnv.h>
 
@@ -80,16 +78,4 @@ QByteArray EVRtfFromPlainText(const QString& text)
     }
     out.append("}\n");
     return out;
-}
-
-bool EVWriteFileAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }

@@ -16,6 +16,3 @@ std::optional<QByteArray> EVEncodeText(const QString& text, qint64 encoding);
 // tabs tab marks, "\", "{" and "}" are escaped, and characters beyond ASCII are written
 // as Unicode escapes.
 QByteArray EVRtfFromPlainText(const QString& text);
-
-// Writes `bytes` to `path` so that the file is replaced only once all of them are on disk.
-bool EVWriteFileAtomically(const QString& path, const QByteArray& bytes);

@@ -1,13 +1,13 @@
-// The document base: bounded file reads, atomic writes through QSaveFile, the edited mark.
+// The document base: bounded file reads, atomic writes, the edited mark.
 #include "platform/document/Document.h"
 
 #include "platform/runtime/Alerts.h"
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/ErrorCodes.h"
 #include "platform/runtime/Strings.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace platform {
 
@@ -85,8 +85,7 @@ int Document::writeToURL(const QString& path, const QString& typeName)
         return result;
     if (data.size() > kMaxFileBytes || !canBeReadBack(data))
         return code::FileWriteTooLarge;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (!writeFileAtomically(path, data))
         return code::FileWriteUnknown;
     return code::Success;
 }

@@ -1,15 +1,15 @@
 // The constants panel's window, its entry checks and the restoring of the presets.
 #include "app/widgets/windows/EVReserveConstController2.h"
 
-#include "platform/runtime/Alerts.h"
-#include "language/engine/EVCalcEngine.h"
 #include "app/widgets/windows/EVResConstTextField.h"
+#include "app/widgets/windows/PLWindowFrame.h"
+#include "app/windows/PLStoreListModel.h"
+#include "language/engine/EVCalcEngine.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/Strings.h"
 #include "shared/PLAlerts.h"
-#include "app/windows/PLConstantListModel.h"
 #include "shared/PLCoreDataSta.h"
 #include "shared/PLPrefModel.h"
-#include "app/widgets/windows/PLWindowFrame.h"
-#include "platform/runtime/Strings.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -35,12 +35,12 @@ EVReserveConstController2::EVReserveConstController2(PLCoreDataSta* store, QWidg
     setObjectName(QStringLiteral("EVReserveConstFrame"));
     PLWindowFrame::autosave(this, QStringLiteral("EVReserveConstFrame"));
     setWindowTitle(tr("Constants"));
-    model_ = new PLConstantListModel(store_, this);
+    model_ = new PLStoreListModel(store_, PLStoreListModel::Entity::Constants, this);
     constArrayController = new QSortFilterProxyModel(this);
     constArrayController->setSourceModel(model_);
     constArrayController->setSortCaseSensitivity(Qt::CaseSensitive);
     constArrayController->setDynamicSortFilter(true);
-    constArrayController->sort(PLConstantListModel::Name, Qt::AscendingOrder);
+    constArrayController->sort(PLStoreListModel::Name, Qt::AscendingOrder);
 
     auto* layout = new QVBoxLayout(this);
     constTableView = new QTableView(this);
@@ -50,9 +50,9 @@ EVReserveConstController2::EVReserveConstController2(PLCoreDataSta* store, QWidg
     constTableView->verticalHeader()->hide();
     constTableView->setWordWrap(false);
     constTableView->horizontalHeader()->setSectionResizeMode(
-        PLConstantListModel::Name, QHeaderView::ResizeToContents);
+        PLStoreListModel::Name, QHeaderView::ResizeToContents);
     constTableView->horizontalHeader()->setSectionResizeMode(
-        PLConstantListModel::Value, QHeaderView::ResizeToContents);
+        PLStoreListModel::Value, QHeaderView::ResizeToContents);
     constTableView->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(constTableView);
 
@@ -156,7 +156,7 @@ void EVReserveConstController2::pushDelete()
 {
     std::vector<quint64> ids;
     for (const QModelIndex& row : constTableView->selectionModel()->selectedRows())
-        ids.push_back(row.data(PLConstantListModel::IdRole).toULongLong());
+        ids.push_back(row.data(PLStoreListModel::IdRole).toULongLong());
     for (quint64 id : ids)
         store_->removeConstant(id);
     controlTextDidChange();
@@ -192,7 +192,7 @@ void EVReserveConstController2::windowBecomeKeyNote()
         return;
     prepared_ = true;
     constTableView->clearSelection();
-    constArrayController->sort(PLConstantListModel::Name, Qt::AscendingOrder);
+    constArrayController->sort(PLStoreListModel::Name, Qt::AscendingOrder);
 }
 
 bool EVReserveConstController2::event(QEvent* event)

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class EVResConstTextField;
-class PLConstantListModel;
+class PLStoreListModel;
 class PLCoreDataSta;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -51,6 +51,6 @@ private:
     void clearFields();
 
     PLCoreDataSta* store_;
-    PLConstantListModel* model_ = nullptr;
+    PLStoreListModel* model_ = nullptr;
     bool prepared_ = false;
 };

@@ -2,13 +2,13 @@
 #include "app/widgets/windows/EVReserveExpController2.h"
 
 #include "app/widgets/windows/EVResExpTableView2.h"
+#include "app/widgets/windows/PLWindowFrame.h"
+#include "app/windows/PLExpressionListFilter.h"
+#include "app/windows/PLStoreListModel.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "shared/PLCoreDataSta.h"
-#include "app/windows/PLExpressionListFilter.h"
-#include "app/windows/PLExpressionListModel.h"
 #include "shared/PLFontSpec.h"
 #include "shared/PLPrefModel.h"
-#include "app/widgets/windows/PLWindowFrame.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -34,7 +34,7 @@ EVReserveExpController2::EVReserveExpController2(PLCoreDataSta* store, QWidget* 
     setObjectName(QStringLiteral("EVReserveExpFrame"));
     PLWindowFrame::autosave(this, QStringLiteral("EVReserveExpFrame"));
     setWindowTitle(tr("Expressions"));
-    model_ = new PLExpressionListModel(store_, this);
+    model_ = new PLStoreListModel(store_, PLStoreListModel::Entity::Expressions, this);
     reserveArrayController = new PLExpressionListFilter(model_, true, this);
     tempArrayController = new PLExpressionListFilter(model_, false, this);
 
@@ -116,8 +116,7 @@ void EVReserveExpController2::transExpressionTextFrom(EVResExpTableView2* list)
     }
     expressionTextView->setFont(PLFontSpec::userFont(11.0).toQFont());
     // Plain text: an expression is never read as markup.
-    expressionTextView->setPlainText(
-        rows.constFirst().data(PLExpressionListModel::ExpressionRole).toString());
+    expressionTextView->setPlainText(rows.constFirst().data(PLStoreListModel::ExpressionRole).toString());
 }
 
 void EVReserveExpController2::tabViewSelectionChanged(EVResExpTableView2* list)

@@ -7,7 +7,7 @@
 class EVResExpTableView2;
 class PLCoreDataSta;
 class PLExpressionListFilter;
-class PLExpressionListModel;
+class PLStoreListModel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -55,7 +55,7 @@ private:
     void tabViewSelectionChanged(EVResExpTableView2* list);
 
     PLCoreDataSta* store_;
-    PLExpressionListModel* model_ = nullptr;
+    PLStoreListModel* model_ = nullptr;
     bool prepared_ = false;
     bool resSelected_ = false;
     bool tempSelected_ = false;

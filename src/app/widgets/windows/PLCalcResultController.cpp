@@ -3,15 +3,16 @@
 // written with characters replaced.
 #include "app/widgets/windows/PLCalcResultController.h"
 
-#include "language/fread/EVTextFileWriter.h"
-#include "shared/PLAlerts.h"
-#include "app/windows/PLCalcResultText.h"
-#include "language/expsource/PLExpSource.h"
-#include "shared/PLFontSpec.h"
-#include "shared/PLPrefModel.h"
 #include "app/widgets/windows/PLWindowFrame.h"
 #include "app/widgets/windows/PLWindowSeams.h"
+#include "app/windows/PLCalcResultText.h"
 #include "document/PloriaDoc.h"
+#include "language/expsource/PLExpSource.h"
+#include "language/fread/EVTextFileWriter.h"
+#include "platform/runtime/AtomicFile.h"
+#include "shared/PLAlerts.h"
+#include "shared/PLFontSpec.h"
+#include "shared/PLPrefModel.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -101,7 +102,7 @@ void PLCalcResultController::pushSaveAsButton()
     const std::optional<QByteArray> bytes = plainText
         ? EVEncodeText(text, gPrefs ? gPrefs->prefsIntForKey(PLSourceTypeOfEncoKey) : 4)
         : std::optional<QByteArray>(EVRtfFromPlainText(text));
-    if (!bytes || !EVWriteFileAtomically(path, *bytes)) {
+    if (!bytes || !platform::writeFileAtomically(path, *bytes)) {
         showErrOnSaveDataOrResult(plainText);
         return;
     }

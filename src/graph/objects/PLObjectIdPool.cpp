@@ -1,6 +1,6 @@
 // The smallest free object identifier, kept with a use count per identifier, a cursor
 // below which every identifier is known to be in use, and the identifiers freed below it.
-#include "document/building/PLObjectIdPool.h"
+#include "graph/objects/PLObjectIdPool.h"
 
 PLObjectIdPool::PLObjectIdPool(const PLObjectArray& objects)
 {
@@ -38,4 +38,11 @@ qint64 PLObjectIdPool::smallestFree()
     while (inUse(cursor_))
         ++cursor_;
     return cursor_;
+}
+
+qint64 PLObjectIdPool::next()
+{
+    const qint64 id = smallestFree();
+    take(id);
+    return id;
 }

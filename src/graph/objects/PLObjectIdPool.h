@@ -1,5 +1,7 @@
-// The smallest identifier of 0 or more that no object of a document carries, kept up to
-// date while objects leave and enter, so that labelling thousands of points stays linear.
+// The one allocator of object identifiers: the smallest identifier of 0 or more that no
+// object of a document carries (hidden ones included) and that it has not handed out, kept
+// up to date while objects leave and enter, so that labelling thousands of points, pasting
+// a large group and drawing a new figure all stay linear.
 #pragma once
 
 #include "graph/objects/PLObject.h"
@@ -19,6 +21,8 @@ public:
     void release(qint64 objectId);
     // The answer of a full scan of the array: the smallest of 0, 1, 2, ... not in use.
     qint64 smallestFree();
+    // Takes the smallest free identifier and answers it, so the next call answers another.
+    qint64 next();
 
 private:
     bool inUse(qint64 objectId) const;

@@ -3,8 +3,8 @@
 // the objects' own drawing at 72 units per inch without selection handles.
 #pragma once
 
-#include "platform/drawing/Geometry.h"
 #include "graph/objects/PLObject.h"
+#include "platform/drawing/Geometry.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -37,8 +37,4 @@ public:
     static bool canWriteTiff();
     // Makes TIFF unavailable, as on a machine without the plug-in (for tests).
     static void setTiffWritingSuppressed(bool suppressed);
-
-    // Writes `data` to `path` through a temporary file renamed into place, so a failure
-    // leaves any earlier file whole; answers false and the reason on failure.
-    static bool writeDataAtomically(const QByteArray& data, const QString& path, QString& reason);
 };

@@ -1,5 +1,5 @@
-// PDF, EPS, TIFF and PNG output of canvas objects, and the atomic file write of an export.
-#include "document/clipboard/PLObjectExporter.h"
+// PDF, EPS, TIFF and PNG output of canvas objects.
+#include "document/export/PLObjectExporter.h"
 
 #include "platform/drawing/DrawingContext.h"
 #include "graph/offscreen/PLRenderingView.h"
@@ -9,7 +9,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <poppler-qt6.h>
 
@@ -118,23 +117,4 @@ bool PLObjectExporter::canWriteTiff()
 void PLObjectExporter::setTiffWritingSuppressed(bool suppressed)
 {
     gTiffSuppressed = suppressed;
-}
-
-bool PLObjectExporter::writeDataAtomically(const QByteArray& data, const QString& path, QString& reason)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
-        return false;
-    }
-    if (file.write(data) != data.size()) {
-        reason = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        reason = file.errorString();
-        return false;
-    }
-    return true;
 }
