@@ -2,8 +2,8 @@
 // at that size, no handles, no hidden objects, older documents converted, the whole page
 // as PDF and PNG, and every unreadable document refused with a failure and no output.
 #include "PeekDocuments.h"
-#include "document/PloriaDoc.h"
 #include "TestSupport.h"
+#include "document/PloriaDoc.h"
 
 #include <QFile>
 #include <QImage>
@@ -14,6 +14,10 @@
 #include <poppler-qt6.h>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -243,6 +247,37 @@ TEST_F(PeekThumbnailerTest, UnreadableDocumentsFailWithoutOutput)
     const QString missing = path(QStringLiteral("missing.png"));
     EXPECT_EQ(runThumbnailer({ "-s", "256", path(QStringLiteral("none.plox")), missing }).exitCode, 1);
     EXPECT_FALSE(QFile::exists(missing));
+}
+
+// A file browser that creates the output itself and reads it back through the descriptor
+// it holds (as tumbler does) gets the picture through that descriptor; a shorter picture
+// over a longer file leaves none of the old bytes behind.
+TEST_F(PeekThumbnailerTest, AnOutputTheCallerHoldsOpenReceivesThePicture)
+{
+    PloriaDoc doc;
+    doc.setFObjectArray({ peekdocs::graphOfPoints(50, platform::Rect(60, 40, 480, 320)) });
+    doc.setDrawArea(kPage);
+    QByteArray bytes;
+    ASSERT_EQ(doc.dataOfType(PloriaDoc::PLDocumentTypeIdentifier, bytes), 0);
+    const QString document = writeDocument(QStringLiteral("held.plox"), bytes);
+
+    const QString out = path(QStringLiteral("held.png"));
+    const int fd = ::open(QFile::encodeName(out).constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    const QByteArray stale(200000, 'x');
+    ASSERT_EQ(::write(fd, stale.constData(), std::size_t(stale.size())), ssize_t(stale.size()));
+    const ThumbnailerRun run = runThumbnailer({ QStringLiteral("-s"), QStringLiteral("128"), document, out });
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    struct stat info = {};
+    ASSERT_EQ(::fstat(fd, &info), 0);
+    QByteArray seen(qsizetype(info.st_size), '\0');
+    ASSERT_EQ(::pread(fd, seen.data(), std::size_t(seen.size()), 0), ssize_t(seen.size()));
+    ::close(fd);
+    EXPECT_LT(seen.size(), stale.size());
+    const QImage image = QImage::fromData(seen, "PNG");
+    ASSERT_FALSE(image.isNull()) << "the held descriptor sees " << seen.size() << " bytes that are no PNG";
+    EXPECT_EQ(image.width(), 128);
 }
 
 TEST_F(PeekThumbnailerTest, FailuresKeepAnEarlierOutputAndBadArgumentsAreRefused)

@@ -1,18 +1,24 @@
 // ploria-thumbnailer: the file browser's thumbnailer for Ploria documents, in the
 // freedesktop form `ploria-thumbnailer -s SIZE INPUT OUTPUT`, and the whole page as PDF or
 // PNG with `--preview INPUT OUTPUT`. It draws through the PloriaPeek plug-in. Any failure
-// exits non-zero and leaves OUTPUT untouched, so the browser records it.
+// exits non-zero; a document that cannot be read or drawn leaves OUTPUT untouched, so the
+// browser records it.
 #include "preview/host/PLPeekHost.h"
 #include "preview/host/PLPeekTarget.h"
 #include "preview/host/PLPeekWatchdog.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -90,6 +96,40 @@ bool writeAtomically(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
+bool writeInPlace(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool written = true;
+    for (qsizetype done = 0; written && done < bytes.size();) {
+        const ssize_t n
+            = ::pwrite(fd, bytes.constData() + done, std::size_t(bytes.size() - done), off_t(done));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            written = false;
+    }
+    written = written && ::ftruncate(fd, off_t(bytes.size())) == 0;
+    return ::close(fd) == 0 && written;
+}
+
+// A file browser that made OUTPUT itself may read the picture back through the descriptor
+// it holds (tumbler creates it with O_EXCL and reads it once the command ends); a file
+// renamed over it would leave that descriptor on the old, empty file. So an existing
+// regular file is rewritten in place, and only a new output is written beside and renamed
+// into place. Either way the picture is complete before anything is written.
+bool writeOutput(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info = {};
+    if (::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode))
+        return writeInPlace(native, bytes);
+    return writeAtomically(path, bytes);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -132,7 +172,7 @@ int main(int argc, char** argv)
     }
     if (!watchdog.claim())
         return kTimedOut;
-    if (!writeAtomically(args->output, target.encoded())) {
+    if (!writeOutput(args->output, target.encoded())) {
         std::fprintf(stderr, "ploria-thumbnailer: cannot write %s\n", qPrintable(args->output));
         return kNotWritten;
     }
