@@ -1,11 +1,13 @@
 // The program: a second start hands its documents to the running one; otherwise the
 // delegate starts the application in order, the event loop runs, and the quit order ends
 // it, also when the session asks the program to end with a termination signal.
+#include "app/shell/PLSingleInstance.h"
 #include "app/widgets/PLDelegate.h"
 #include "app/widgets/PLFirstPaintProbe.h"
-#include "app/shell/PLSingleInstance.h"
 
+#include "platform/runtime/ProcessObjects.h"
 #include "platform/runtime/ResourceFolder.h"
+#include "platform/widgets/ProcessObjectsOrder.h"
 #include "platform/widgets/WidgetPresenters.h"
 
 #include <QApplication>
@@ -67,17 +69,27 @@ int main(int argc, char** argv)
         return 0;
 
     platform::installWidgetPresenters();
-    PLDelegate delegate(platform::resourceFolder(QStringLiteral("ploria")));
-    QObject::connect(&instance, &PLSingleInstance::openRequested, &delegate, &PLDelegate::openRequested);
-    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &delegate, &PLDelegate::requestTermination);
-    routeTerminationSignals(delegate);
+    platform::makeProcessObjects();
+    int result = 0;
+    {
+        PLDelegate delegate(platform::resourceFolder(QStringLiteral("ploria")));
+        QObject::connect(&instance, &PLSingleInstance::openRequested, &delegate, &PLDelegate::openRequested);
+        QObject::connect(
+            &app, &QGuiApplication::lastWindowClosed, &delegate, &PLDelegate::requestTermination);
+        routeTerminationSignals(delegate);
 
-    const QByteArray snapshot = qgetenv(PLFirstPaintProbe::kSnapshotVariable);
-    if (!snapshot.isEmpty())
-        new PLFirstPaintProbe(started, QString::fromLocal8Bit(snapshot), &delegate);
+        const QByteArray snapshot = qgetenv(PLFirstPaintProbe::kSnapshotVariable);
+        if (!snapshot.isEmpty())
+            new PLFirstPaintProbe(started, QString::fromLocal8Bit(snapshot), &delegate);
 
-    PLAppLifecycle::launch(delegate, paths);
-    const int result = QApplication::exec();
-    PLAppLifecycle::terminate(delegate);
+        PLAppLifecycle::launch(delegate, paths);
+        result = QApplication::exec();
+        PLAppLifecycle::terminate(delegate);
+    }
+    // The preferences went at terminate and the expression store with the delegate; the
+    // documents with their windows, then the registry, the tracker and the centre go now,
+    // while the application object still exists. A process ended by exit() elsewhere (the
+    // display lost) skips this and destroys none of them.
+    platform::ProcessObjects::release();
     return result;
 }

@@ -1,27 +1,28 @@
 // The delegate's start-up steps, menus and commands.
 #include "app/widgets/PLDelegate.h"
 
+#include "app/desktop/PLPreviewRegistration.h"
+#include "app/shell/PLNumberedKeys.h"
+#include "app/shell/PLSupportFolder.h"
+#include "app/shell/PLWebAddress.h"
 #include "app/widgets/EVManReader.h"
 #include "app/widgets/PLAppActions.h"
-#include "document/widgets/PLDocumentWindow.h"
 #include "app/widgets/PLMainMenu.h"
-#include "app/shell/PLNumberedKeys.h"
-#include "app/desktop/PLPreviewRegistration.h"
-#include "app/shell/PLSupportFolder.h"
 #include "app/widgets/windows/PLVersionInfoController.h"
-#include "app/shell/PLWebAddress.h"
 #include "app/widgets/worksheet/PLWorkSheetWindow.h"
 #include "document/PloriaDoc.h"
+#include "document/widgets/PLDocumentWindow.h"
 
 #include "shared/PLCoreDataSta.h"
 #include "shared/PLPrefKeys.h"
 #include "shared/PLPrefModel.h"
 
-#include "platform/widgets/ActionRegistry.h"
 #include "platform/document/DocumentController.h"
-#include "platform/widgets/MainWindowTracker.h"
 #include "platform/runtime/Strings.h"
 #include "platform/runtime/SupportFolder.h"
+#include "platform/widgets/ActionRegistry.h"
+#include "platform/widgets/MainWindowTracker.h"
+#include "platform/widgets/ProcessObjectsOrder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,6 +50,9 @@ PLDelegate::PLDelegate(const QString& resources, const QString& supportFolder, Q
     , store_(std::make_unique<PLCoreDataSta>(supportFolder))
     , urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); })
 {
+    // Windows outlive neither the tracker nor the centre they tell: those are made first,
+    // so that they are released last.
+    platform::makeProcessObjects();
     platform::DocumentController& documents = controller();
     if (documents.documentTypes().empty()) {
         documents.addDocumentType({ PloriaDoc::PLDocumentTypeIdentifier, { PloriaDoc::kFileExtension },

@@ -5,6 +5,7 @@
 #include "platform/runtime/Alerts.h"
 #include "platform/runtime/ErrorCodes.h"
 #include "platform/runtime/FileDialogs.h"
+#include "platform/runtime/ProcessObjects.h"
 #include "platform/runtime/Progress.h"
 #include "platform/runtime/Strings.h"
 
@@ -40,8 +41,7 @@ enum ReviewAnswer { kReview = 0, kCancelQuit = 1, kDiscard = 2 };
 
 DocumentController& DocumentController::sharedDocumentController()
 {
-    static DocumentController controller;
-    return controller;
+    return ProcessObjects::shared<DocumentController>([] { return new DocumentController; });
 }
 
 DocumentController::DocumentController() = default;

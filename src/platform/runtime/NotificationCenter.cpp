@@ -2,18 +2,19 @@
 // observers from inside their handlers.
 #include "platform/runtime/NotificationCenter.h"
 
+#include "platform/runtime/ProcessObjects.h"
+
 #include <algorithm>
 
 namespace platform {
 
 NotificationCenter& NotificationCenter::defaultCenter()
 {
-    static NotificationCenter center;
-    return center;
+    return ProcessObjects::shared<NotificationCenter>([] { return new NotificationCenter; });
 }
 
-void NotificationCenter::addObserver(const void* observer, const QString& name, const void* object,
-                                     Handler handler)
+void NotificationCenter::addObserver(
+    const void* observer, const QString& name, const void* object, Handler handler)
 {
     entries_.push_back(Entry { nextToken_++, observer, name, object, std::move(handler) });
 }
@@ -26,11 +27,13 @@ void NotificationCenter::removeObserver(const void* observer)
 void NotificationCenter::removeObserver(const void* observer, const QString& name, const void* object)
 {
     std::erase_if(entries_, [&](const Entry& e) {
-        return e.observer == observer && (name.isEmpty() || e.name == name) && (!object || e.object == object);
+        return e.observer == observer && (name.isEmpty() || e.name == name)
+            && (!object || e.object == object);
     });
 }
 
-void NotificationCenter::postNotification(const QString& name, const void* object, const QVariantMap& userInfo)
+void NotificationCenter::postNotification(
+    const QString& name, const void* object, const QVariantMap& userInfo)
 {
     const Notification note { name, object, userInfo };
     std::vector<std::uint64_t> tokens;
@@ -39,7 +42,8 @@ void NotificationCenter::postNotification(const QString& name, const void* objec
             tokens.push_back(e.token);
     }
     for (std::uint64_t token : tokens) {
-        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.token == token; });
+        auto it = std::find_if(
+            entries_.begin(), entries_.end(), [&](const Entry& e) { return e.token == token; });
         if (it == entries_.end())
             continue;
         Handler handler = it->handler; // the entry may be erased by the handler itself
@@ -47,6 +51,9 @@ void NotificationCenter::postNotification(const QString& name, const void* objec
     }
 }
 
-int NotificationCenter::observerCount() const { return static_cast<int>(entries_.size()); }
+int NotificationCenter::observerCount() const
+{
+    return static_cast<int>(entries_.size());
+}
 
 } // namespace platform

@@ -3,6 +3,8 @@
 
 #include "platform/widgets/MainWindowTracker.h"
 
+#include "platform/runtime/ProcessObjects.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -12,8 +14,7 @@ namespace platform {
 
 ActionRegistry& ActionRegistry::shared()
 {
-    static ActionRegistry* registry = new ActionRegistry;
-    return *registry;
+    return ProcessObjects::shared<ActionRegistry>([] { return new ActionRegistry; });
 }
 
 QAction* ActionRegistry::registerAction(

@@ -2,6 +2,7 @@
 #include "platform/widgets/MainWindowTracker.h"
 
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/ProcessObjects.h"
 
 #include <QEvent>
 
@@ -9,8 +10,7 @@ namespace platform {
 
 MainWindowTracker& MainWindowTracker::shared()
 {
-    static MainWindowTracker tracker;
-    return tracker;
+    return ProcessObjects::shared<MainWindowTracker>([] { return new MainWindowTracker; });
 }
 
 void MainWindowTracker::registerWindow(QWidget* window, bool canBecomeMain)
