@@ -1,0 +1,54 @@
+// A data file plotted on the default page, then the page printed to a PDF file the way the
+// document window prints it, and exported as PDF the way the canvas exports it, for the two to
+// be set side by side: row_print_pdf DATA-FILE PRINTED.pdf EXPORTED.pdf. Prints the time and
+// the bytes of each.
+#include "PLRowSession.h"
+#include "document/export/PLObjectExporter.h"
+#include "document/clipboard/PLObjectRects.h"
+#include "document/widgets/PLDocumentWindow.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPrinter>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: row_print_pdf DATA-FILE PRINTED.pdf EXPORTED.pdf\n");
+        return 2;
+    }
+    PLRowSession session;
+    if (!session.addDataFile(QString::fromLocal8Bit(argv[1])))
+        return PLRowSession::fail("row_print_pdf", QStringLiteral("the data file did not read and parse"));
+    session.mark("read");
+    if (!session.plot())
+        return PLRowSession::fail("row_print_pdf", QStringLiteral("no graph was built"));
+    session.mark("plot");
+
+    const QString printed = QString::fromLocal8Bit(argv[2]);
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        if (!PLDocumentWindow::printDocumentOnPrinter(session.document(), printer))
+            return PLRowSession::fail("row_print_pdf", QStringLiteral("the page did not print"));
+    }
+    session.mark("print");
+
+    const PLObjectArray& objects = session.document().fObjectArray();
+    const platform::Rect page
+        = PLObjectExporter::pageRect(PLObjectRects::rectForAllObjectsIncludeMargin(objects, true));
+    const QByteArray pdf = PLObjectExporter::pdfData(objects, page, PLObjectExporter::Background::White);
+    if (pdf.isEmpty() || !PLRowSession::writeFile(pdf, QString::fromLocal8Bit(argv[3])))
+        return PLRowSession::fail("row_print_pdf", QStringLiteral("the PDF could not be exported"));
+    session.mark("export");
+    std::printf("points %lld\nprint_bytes %lld\nexport_bytes %lld\n",
+        qlonglong(PLRowSession::seriesPoints(session.document())), qlonglong(QFileInfo(printed).size()),
+        qlonglong(pdf.size()));
+    return session.noAlerts() ? 0 : 1;
+}
