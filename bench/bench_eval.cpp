@@ -1,6 +1,7 @@
 // Evaluation speed of expression programs: the typical y = sin(x)*exp(-x/10) + x^2 over about
-// a million x points (31 full x ranges of 32768 points each), and the largest program the
-// language allows, a full x range with a list of 16 parameters (524,288 values). Each is
+// a million x points (31 full x ranges of 32768 points each), a sum of ten terms over a full
+// x range, and the largest program the language allows, a full x range with a list of 16
+// parameters (524,288 values). Each is
 // timed on the evaluator alone, on ready code, and the typical one also as the expression
 // source's whole run from the program's text to its table.
 #include "language/engine/EVCalcEngine.h"
@@ -14,6 +15,9 @@
 namespace {
 
 const QString kTypical = QStringLiteral("x = <0 : 32.767 : 0.001> @ y = sin(x) * exp(-x / 10) + x ^ 2");
+// A Fourier sum of ten terms, the manual's example of a sum, over a full x range.
+const QString kSum
+    = QStringLiteral("x = <0 : 32.767 : 0.001> @ y = sum(sin((2 * k - 1) * x) / (2 * k - 1), k = 1 : 10)");
 const QString kLargest = QStringLiteral("x = <0 : 32.767 : 0.001> @ "
                                         "a = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16} @ "
                                         "y = sin(a * x) * exp(-x / 10) + x ^ 2");
@@ -69,6 +73,11 @@ void BM_EvaluateTypicalProgramOnTexts(benchmark::State& state)
     evaluate(state, kTypical, 31, true);
 }
 
+void BM_EvaluateSumProgram(benchmark::State& state)
+{
+    evaluate(state, kSum, 2, false);
+}
+
 void BM_EvaluateLargestProgram(benchmark::State& state)
 {
     evaluate(state, kLargest, 2, false);
@@ -104,6 +113,7 @@ void BM_ProgramTextToTable(benchmark::State& state)
 // Real time: a number pass shares its x points out over threads.
 BENCHMARK(BM_EvaluateTypicalProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EvaluateTypicalProgramOnTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EvaluateSumProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EvaluateLargestProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EvaluateLargestProgramOnTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProgramTextToTable)->Unit(benchmark::kMillisecond);

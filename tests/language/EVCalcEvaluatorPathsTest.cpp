@@ -160,6 +160,14 @@ TEST(CalcEvaluatorPaths, EveryPathGivesTheSameResultsCodesAndPositions)
         { "t = <0 : 999 : 1> @ y = t * 2", 0, true },
         { "x = <0 : 999 : 1> @ y = {x, -0 * x, 0 * (x - 500), -x + x}", 0, true },
         { "x = <0.1 : 300 : 0.1> @ y = 5", 0, true },
+        // Sums with bounds fixed for every run are written out, round by round.
+        { "x = <0 : 20 : 0.01> @ y = sum(sin((2 * k - 1) * x) / (2 * k - 1), k = 1 : 10)", 0, true },
+        { "x = <0 : 999 : 1> @ a = {1, 2} @ y = sum(a * k + x, k = -2.5 : 3)", 0, true },
+        { "x = <0 : 999 : 1> @ s = sum(k * x, k = 1 : 4) @ y = {s + k, s}", 0, true },
+        { "x = <0 : 2999 : 1> @ y = sum(i * x, i = 1 : 100)", 0, true },
+        { "x = <0 : 999 : 1> @ y = sum(exp(x + k), k = 1 : 3)", 34, true },
+        { "x = <0 : 9 : 1> @ y = sum(k, k = 5 : 2) + x", -20, false },
+        { "x = <0 : 99 : 1> @ y = sum(k * x, k = 1 : 5000)", 0, false },
     };
     int sharedOut = 0;
     for (const Case& c : cases) {
@@ -307,6 +315,8 @@ TEST(CalcEvaluatorPaths, CancellationStopsBothAlike)
         // Compiled blocks run ahead of the rows kept: a stop keeps the rows one run after
         // another would have reached.
         { "x = <0 : 12000 : 1> @ y = [sin(x), x, -x]", false },
+        // The interpreter asks at every round of a sum, here within a row's rounds.
+        { "x = <0 : 4999 : 1> @ y = sum(i * x, i = 1 : 100)", false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -14,6 +14,8 @@
 namespace {
 
 const QList<platform::Range> kNoSegments;
+// Beyond this many operations (a long sum written out) the interpreter runs the pass.
+constexpr std::size_t kMaxOperations = 4096;
 
 // The compiler's view of one register.
 struct Reg {
@@ -50,8 +52,58 @@ public:
         regs.push_back(Reg { false, 0.0, perParam });
         return quint32(regs.size() - 1);
     }
+    // An operation on registers; on constants alone it is done here, with the same
+    // arithmetic, so the code a sum unrolls to keeps only what varies from lane to lane. A
+    // constant operation that fails sets `failed`: the interpreter then names the failure.
     quint32 add(EVCalcBatch::Kind kind, char16_t code, std::initializer_list<quint32> operands)
     {
+        using Kind = EVCalcBatch::Kind;
+        const quint32* in = operands.begin();
+        const std::size_t n = operands.size();
+        const bool foldable = n > 0 && kind != Kind::Dread && kind != Kind::Fread && kind != Kind::Choose
+            && kind != Kind::ChooseValue && kind != Kind::Param
+            && std::all_of(operands.begin(), operands.end(), [this](quint32 r) { return regs[r].constant; });
+        if (foldable) {
+            const double a = regs[in[0]].value;
+            const double b = n > 1 ? regs[in[1]].value : 0.0;
+            const double c = n > 2 ? regs[in[2]].value : 0.0;
+            double out = 0.0;
+            int status = EVCalcMath::kOk;
+            switch (kind) {
+            case Kind::Add:
+            case Kind::Subtract:
+            case Kind::Multiply:
+            case Kind::Divide:
+            case Kind::Power:
+                status = EVCalcMath::arithmetic(code, a, b, out);
+                break;
+            case Kind::Modulo:
+                status = EVCalcMath::modulo(a, b, out);
+                break;
+            case Kind::Compare:
+                out = EVCalcMath::comparison(code, a, b);
+                break;
+            case Kind::Logic:
+                out = EVCalcMath::logical(code, a, b);
+                break;
+            case Kind::Not:
+                out = EVCalcMath::logicalNot(a);
+                break;
+            case Kind::Function:
+                status = EVCalcMath::function(code, a, out);
+                break;
+            case Kind::Switch:
+                out = EVCalcMath::isTrue(a) ? b : c;
+                break;
+            default:
+                break;
+            }
+            if (status != EVCalcMath::kOk) {
+                failed = true;
+                return 0;
+            }
+            return constant(out);
+        }
         bool perParam = false;
         for (const quint32 r : operands)
             perParam = perParam || regs[r].perParam;
@@ -60,14 +112,14 @@ public:
         op.code = code;
         op.perParam = perParam;
         op.dst = fresh(perParam);
-        const quint32* in = operands.begin();
-        const std::size_t n = operands.size();
         op.a = n > 0 ? in[0] : 0;
         op.b = n > 1 ? in[1] : 0;
         op.c = n > 2 ? in[2] : 0;
         ops.push_back(op);
         return op.dst;
     }
+
+    bool failed = false;
 
 private:
     const EVCalcBatch::Source& s_;
@@ -106,6 +158,16 @@ std::shared_ptr<const EVCalcBatch> EVCalcBatch::compile(const Source& s)
     std::vector<quint32> stack;
     std::size_t stackBase = 0;
     int varying = 0;
+    // The sum being unrolled: its index variable, rounded upper bound, first code entry of
+    // its body and rounds so far; the rounds of every sum of a run, for the progress steps.
+    struct Sum {
+        quint16 index = 0;
+        qint64 indexMax = 0;
+        std::size_t loopHead = 0;
+        qint64 rounds = 0;
+    } sum;
+    bool inSum = false;
+    qint64 sumRounds = 0;
     auto pop = [&]() {
         if (stack.empty())
             return zero;
@@ -116,6 +178,8 @@ std::shared_ptr<const EVCalcBatch> EVCalcBatch::compile(const Source& s)
 
     const std::size_t size = code.size();
     for (std::size_t pos = 0; pos < size; ++pos) {
+        if (k.failed || k.ops.size() > kMaxOperations)
+            return nullptr;
         const quint16 c = code[pos];
         if (isLiteral(c)) {
             const std::size_t i = c - kLiteral;
@@ -129,7 +193,8 @@ std::shared_ptr<const EVCalcBatch> EVCalcBatch::compile(const Source& s)
             const qint64 in = assigned[std::size_t(c - kVariable)];
             if (in >= 0) {
                 stack.push_back(quint32(in));
-                ++varying;
+                if (!(inSum && c == sum.index))
+                    ++varying;
             } else if (v->status == 2) {
                 stack.push_back(k.constant(v->result));
             } else {
@@ -305,15 +370,53 @@ std::shared_ptr<const EVCalcBatch> EVCalcBatch::compile(const Source& s)
             // leave such a pass to it.
             if (pos + 1 < size && code[pos + 1] == kStatementEnd && varying == 0 && v->defCount == 1)
                 return nullptr;
+            if (k.failed)
+                return nullptr;
             assigned[std::size_t(target - kVariable)] = value;
+            break;
+        }
+        case kSumHead: {
+            // Only bounds that are the same for every run: the rounds are then the same too,
+            // and the body is written out once per round.
+            const quint32 upper = pop();
+            if (!k.regs[upper].constant
+                || !(std::round(k.regs[upper].value) <= double(EVCalcEvaluator::kSumLimit))
+                || pos + 5 >= size)
+                return nullptr;
+            sum = Sum { code[pos + 4], qint64(std::round(k.regs[upper].value)), pos + 5, 0 };
+            stack.push_back(zero);
+            inSum = true;
+            break;
+        }
+        case kSumTail: {
+            const quint32 body = pop();
+            const quint32 total = pop();
+            stack.push_back(k.add(Kind::Add, u'+', { total, body }));
+            const qint64 in = isVariable(sum.index) ? assigned[std::size_t(sum.index - kVariable)] : -1;
+            if (!inSum || in < 0 || !k.regs[std::size_t(in)].constant)
+                return nullptr;
+            const double r = k.regs[std::size_t(in)].value;
+            if (!std::isfinite(r) || ++sum.rounds > EVCalcEvaluator::kSumLimit)
+                return nullptr;
+            ++sumRounds;
+            const double rounded = std::round(r);
+            if (double(sum.indexMax) > rounded) {
+                assigned[std::size_t(sum.index - kVariable)] = k.constant(r + 1.0);
+                pos = sum.loopHead - 1;
+                continue;
+            }
+            if (rounded != double(sum.indexMax))
+                return nullptr;
             break;
         }
         case kStatementEnd:
             varying = 0;
             stackBase = stack.size();
+            inSum = false;
             break;
         case kEnd: {
             batch->yRegister_ = stack.empty() ? zero : stack.back();
+            batch->sumRounds_ = sumRounds;
             if (s.isVarXDef) {
                 batch->xFrom_ = XFrom::Register;
                 batch->xColumnRegister_ = batch->xRegister_;
@@ -353,7 +456,7 @@ std::shared_ptr<const EVCalcBatch> EVCalcBatch::compile(const Source& s)
             return batch;
         }
         default:
-            // Sums, ginit, fread2, the fread constants of a segment, a second x range.
+            // ginit, fread2, the fread constants of a segment, a second x range.
             return nullptr;
         }
     }

@@ -45,8 +45,10 @@ public:
     };
 
     // The compiled form, or null when the code holds anything it does not take (memories,
-    // sums, ginit, a second x range, fread2, fread of a computed column, a variable read before
-    // it is assigned): the interpreter then runs the pass as before.
+    // ginit, a sum whose bounds differ from run to run or that is very long, a second x range,
+    // fread2, fread of a computed column, a variable read before it is assigned, a constant
+    // part that fails): the interpreter then runs the pass as before. A sum with fixed bounds
+    // is written out once per round.
     static std::shared_ptr<const EVCalcBatch> compile(const Source& source);
 
     // One block: rows `firstRow` to `firstRow + rows - 1` of the pass (at most kRows), the
@@ -71,6 +73,8 @@ public:
     // How many operations it holds, and how many run once per parameter (for tests).
     std::size_t operationCount() const { return ops_.size(); }
     std::size_t perParameterCount() const;
+    // The rounds of all sums of one run (the interpreter asks for progress at each round).
+    qint64 sumRoundsPerRun() const { return sumRounds_; }
 
     // The operations, each over every lane of a block.
     enum class Kind : quint8 {
@@ -132,4 +136,5 @@ private:
     qint64 dataRows_ = 0;
     qint64 dataColumns_ = 0;
     qint64 paramMax_ = 1;
+    qint64 sumRounds_ = 0;
 };

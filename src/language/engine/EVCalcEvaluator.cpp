@@ -612,6 +612,17 @@ bool EVCalcEvaluator::goOn()
     return platform::reportProgress(progressDone_);
 }
 
+bool EVCalcEvaluator::goOnAfter(quint64 steps)
+{
+    if (stopFlag_)
+        return !stopFlag_->load(std::memory_order_relaxed);
+    const quint32 before = progressSteps_;
+    progressSteps_ += quint32(steps);
+    if ((before & 0xFFFu) + steps < 0x1000u)
+        return true;
+    return platform::reportProgress(progressDone_);
+}
+
 int EVCalcEvaluator::doCalculateBuffer(EVCalcResults& buffer, qint64& nData, qint64& nParam,
     QList<platform::Range>& nSParamArray, bool& consistencyOfXDate, QList<qint64>* rowArrayForSourceOfData)
 {
@@ -747,8 +758,35 @@ int EVCalcEvaluator::calculate(Stack& stack, EVCalcResults& buffer, qint64& nDat
                     }
                 }
                 if (v < batchEnd) {
-                    if (firstMismatch >= 0 && v >= firstMismatch)
-                        consistencyOfXDate = false;
+                    // The interpreter asks for progress at every round of a sum: a row within
+                    // whose rounds it would ask runs through it, so that a stop there leaves
+                    // what it leaves.
+                    const quint64 sumSteps = quint64(program_.paramMax) * quint64(batch_->sumRoundsPerRun());
+                    if (sumSteps == 0 || (progressSteps_ & 0xFFFu) + sumSteps < 0x1000u) {
+                        progressSteps_ += quint32(sumSteps);
+                        if (firstMismatch >= 0 && v >= firstMismatch)
+                            consistencyOfXDate = false;
+                        continue;
+                    }
+                    --compiledRows_;
+                    double* cells = values.data() + passCells + v * width;
+                    for (qint64 p = 0; p < program_.paramMax; ++p) {
+                        fParamIndex_ = p;
+                        result = getResult(stack, run, v, p, s, consistencyOfXDate, row);
+                        if (result != 0) {
+                            values.resize(passCells + qsizetype(v * width + (p == 0 ? 0 : 1 + p)));
+                            if (rowArrayForSourceOfData)
+                                rowArrayForSourceOfData->resize(passRows + qsizetype(v + (p == 0 ? 0 : 1)));
+                            compiledRows_ -= batchEnd - v - 1;
+                            break;
+                        }
+                        if (p == 0) {
+                            cells[0] = run.x;
+                            if (rowArrayForSourceOfData)
+                                (*rowArrayForSourceOfData)[passRows + qsizetype(v)] = row;
+                        }
+                        cells[1 + p] = run.y;
+                    }
                     continue;
                 }
             }

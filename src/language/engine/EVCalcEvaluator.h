@@ -222,6 +222,8 @@ private:
     quint32 progressSteps_ = 0;
     // Asks the installed monitor every few thousand steps; false when the user cancelled.
     bool goOn();
+    // As `steps` calls of goOn() that ask at most once; false when the user cancelled.
+    bool goOnAfter(quint64 steps);
     double fXStart_ = 0.0;
     double fXStep_ = 1.0;
     double fXRegister_ = 0.0;

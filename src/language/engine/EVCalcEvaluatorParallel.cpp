@@ -140,6 +140,12 @@ int EVCalcEvaluator::calculateRowsInParallel(EVCalcResults& buffer, qint64 sPara
                     }
                 }
                 if (v < batchEnd) {
+                    // The rounds of the row's sums count as the interpreter's steps do.
+                    if (!e.goOnAfter(quint64(paramMax) * quint64(e.batch_->sumRoundsPerRun()))) {
+                        out = BlockOutcome { true, platform::code::Cancelled, v, 0, e.fRevErrorCount_,
+                            out.matchFreadX, out.compiledRows };
+                        break;
+                    }
                     if (firstMismatch >= 0 && v >= firstMismatch)
                         out.matchFreadX = false;
                     continue;
