@@ -31,7 +31,7 @@ std::unique_ptr<EVCalcEngine> converted(const QString& text)
     return engine;
 }
 
-void evaluate(benchmark::State& state, const QString& text, int repeats, bool texts)
+void evaluate(benchmark::State& state, const QString& text, int repeats, bool texts, bool compiled = true)
 {
     const std::unique_ptr<EVCalcEngine> engine = converted(text);
     if (!engine) {
@@ -44,6 +44,7 @@ void evaluate(benchmark::State& state, const QString& text, int repeats, bool te
         for (int r = 0; r < repeats; ++r) {
             EVCalcEvaluator evaluator(program);
             evaluator.setAlwaysTexts(texts);
+            evaluator.setCompiledRuns(compiled);
             EVCalcResults buffer;
             qint64 nData = 0;
             qint64 nParam = 0;
@@ -83,6 +84,17 @@ void BM_EvaluateLargestProgram(benchmark::State& state)
     evaluate(state, kLargest, 2, false);
 }
 
+// The interpreter on plain numbers, as before the code was compiled.
+void BM_EvaluateLargestProgramInterpreted(benchmark::State& state)
+{
+    evaluate(state, kLargest, 2, false, false);
+}
+
+void BM_EvaluateSumProgramInterpreted(benchmark::State& state)
+{
+    evaluate(state, kSum, 2, false, false);
+}
+
 void BM_EvaluateLargestProgramOnTexts(benchmark::State& state)
 {
     evaluate(state, kLargest, 2, true);
@@ -115,6 +127,8 @@ BENCHMARK(BM_EvaluateTypicalProgram)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_EvaluateTypicalProgramOnTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EvaluateSumProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EvaluateLargestProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EvaluateLargestProgramInterpreted)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EvaluateSumProgramInterpreted)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EvaluateLargestProgramOnTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProgramTextToTable)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
