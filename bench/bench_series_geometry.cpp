@@ -97,7 +97,7 @@ void BM_BuildSeriesGeometry(benchmark::State& state)
         const long long before = gLiveBytes.load();
         series->createPlotInPBlockScaleX(m);
         kept = gLiveBytes.load() - before;
-        benchmark::DoNotOptimize(series->fSymbolArray().data());
+        benchmark::DoNotOptimize(&series->fSymbolArray());
     }
     state.SetItemsProcessed(state.iterations() * points);
     state.counters["geometry_bytes_per_point"] = double(kept) / double(points);

@@ -5,9 +5,9 @@
 
 #include "platform/archive/ArchiveFormat.h"
 #include "platform/archive/DrawingArchive.h"
-#include "platform/drawing/DrawingContext.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
+#include "platform/drawing/DrawingContext.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
@@ -331,7 +331,7 @@ TEST(PLPBlockArchive, CountsAndKindsThatDisagreeAreRepaired)
     // its ascent reads it as 0.
     ASSERT_EQ(b->fSymbolArray().size(), 2u);
     EXPECT_TRUE(std::holds_alternative<platform::BezierPath>(b->fSymbolArray()[0]));
-    const auto& entry = std::get<PLPointTextEntry>(b->fSymbolArray()[1]);
+    const auto entry = std::get<PLPointTextEntry>(b->fSymbolArray()[1]);
     EXPECT_EQ(entry.positionY, 2.0);
     EXPECT_EQ(entry.labelAscent, 0.0);
     EXPECT_FALSE(entry.labelXOffset.has_value());

@@ -171,7 +171,7 @@ TEST(PLPBlockPlot, StackedBaseByTheSignOfTheValue)
     EXPECT_DOUBLE_EQ(negative.minY(), 103); // from -3 down to -5
     EXPECT_DOUBLE_EQ(negative.maxY(), 105);
     EXPECT_DOUBLE_EQ(negative.width(), 6);
-    const platform::BezierPath& zero = std::get<platform::BezierPath>(p->fSymbolArray()[1]);
+    const platform::BezierPath zero = std::get<platform::BezierPath>(p->fSymbolArray()[1]);
     EXPECT_DOUBLE_EQ(zero.bounds().minY(), 95); // on the positive total 5
 }
 
@@ -217,7 +217,7 @@ TEST(PLPBlockPlot, TextEntriesTheirLayoutAndMoves)
     p->createPlotInPBlockScaleX(unitMapping());
     // The point outside the plot gets no entry.
     ASSERT_EQ(p->fSymbolArray().size(), 2u);
-    const auto& entry = std::get<PLPointTextEntry>(p->fSymbolArray()[1]);
+    const auto entry = std::get<PLPointTextEntry>(p->fSymbolArray()[1]);
     EXPECT_EQ(entry.labelAttString.string(), QStringLiteral("Ab"));
     const platform::Font font = platform::Font().withSize(7.2);
     EXPECT_DOUBLE_EQ(entry.labelAscent, font.ascender());
@@ -227,7 +227,7 @@ TEST(PLPBlockPlot, TextEntriesTheirLayoutAndMoves)
     EXPECT_FALSE(entry.labelSizeWidth);
 
     const platform::Rect all = p->rectIncludingScatterLabels();
-    const auto& laid = std::get<PLPointTextEntry>(p->fSymbolArray()[1]);
+    const auto laid = std::get<PLPointTextEntry>(p->fSymbolArray()[1]);
     ASSERT_TRUE(laid.labelSizeWidth && laid.labelXOffset && laid.labelYOffset);
     EXPECT_GT(*laid.labelSizeWidth, laid.labelStrWidth); // the line padding is included
     EXPECT_DOUBLE_EQ(all.maxX(), laid.positionX - *laid.labelXOffset + *laid.labelSizeWidth);
@@ -295,6 +295,6 @@ TEST(PLPBlockPlot, ARebuildGivesWhatAFreshBuildGives)
         rebuilt->createPlotInPBlockScaleX(unitMapping());
         EXPECT_TRUE(rebuilt->fLinePath().isEmpty());
         EXPECT_TRUE(rebuilt->fSymbolArray().empty());
-        EXPECT_EQ(rebuilt->fSymbolArray().capacity(), 0u);
+        EXPECT_TRUE(rebuilt->fSymbolArray().paths().shape().isEmpty());
     }
 }

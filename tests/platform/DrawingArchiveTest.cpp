@@ -335,7 +335,7 @@ TEST(DrawingArchive, PackedPathsRoundTripExactly)
     for (std::size_t i = 0; i < paths.size(); ++i)
         EXPECT_TRUE((*decoded)[i] == paths[i]) << i;
 
-    const std::optional<QCborValue> none = packedPathsToCbor({});
+    const std::optional<QCborValue> none = packedPathsToCbor(std::vector<BezierPath> {});
     ASSERT_TRUE(none);
     EXPECT_EQ(packedPathsFromCbor(*none).value_or(paths).size(), 0u);
 

@@ -5,9 +5,10 @@
 
 #include "graph/series/PLPBlockCodes.h"
 #include "graph/series/PLPointTextEntry.h"
+#include "graph/series/PLSymbolArray.h"
 
-#include "platform/drawing/BezierPath.h"
 #include "platform/archive/Codable.h"
+#include "platform/drawing/BezierPath.h"
 #include "platform/drawing/Color.h"
 #include "platform/drawing/Font.h"
 #include "platform/drawing/Geometry.h"
@@ -33,10 +34,6 @@ class KeyedUnarchiver;
 
 class PLDrawingTextBuffer;
 struct PLPlotMapping;
-
-// One element of a series' symbol array: the path of a symbol or bar, or the text entry
-// of a per-point text (negative symbol codes).
-using PLSymbolElement = std::variant<platform::BezierPath, PLPointTextEntry>;
 
 class PLPBlock : public platform::Codable {
 public:
@@ -203,9 +200,11 @@ public:
     const std::optional<QVector<platform::Point>>& fEBarsDataArray() const { return fEBarsDataArray_; }
     std::optional<QVector<platform::Point>>& fEBarsDataArray() { return fEBarsDataArray_; }
     void setFEBarsDataArray(const std::optional<QVector<platform::Point>>& v) { fEBarsDataArray_ = v; }
-    const std::vector<PLSymbolElement>& fSymbolArray() const { return fSymbolArray_; }
-    std::vector<PLSymbolElement>& fSymbolArray() { return fSymbolArray_; }
-    void setFSymbolArray(std::vector<PLSymbolElement> v) { fSymbolArray_ = std::move(v); }
+    // One element a point: symbol or bar paths, or per-point text entries.
+    const PLSymbolArray& fSymbolArray() const { return fSymbolArray_; }
+    PLSymbolArray& fSymbolArray() { return fSymbolArray_; }
+    void setFSymbolArray(PLSymbolArray v) { fSymbolArray_ = std::move(v); }
+    void setFSymbolArray(const std::vector<PLSymbolElement>& v) { fSymbolArray_ = PLSymbolArray(v); }
     const platform::BezierPath& fLinePath() const { return fLinePath_; }
     void setFLinePath(platform::BezierPath v) { fLinePath_ = std::move(v); }
     const std::vector<platform::BezierPath>& fEBarsPathArray() const { return fEBarsPathArray_; }
@@ -246,7 +245,7 @@ private:
     qint64 fErrorBarsType_ = 0;
     qint64 fColorErrorBars_ = 0;
     std::optional<QVector<platform::Point>> fEBarsDataArray_;
-    std::vector<PLSymbolElement> fSymbolArray_;
+    PLSymbolArray fSymbolArray_;
     platform::BezierPath fLinePath_;
     std::vector<platform::BezierPath> fEBarsPathArray_;
     std::unique_ptr<PLDrawingTextBuffer> fTextBuff_;

@@ -4,10 +4,10 @@
 // where it would come back on itself.
 #include "graph/series/PLPBlock.h"
 
+#include "graph/render/PLDrawingTextBuffer.h"
 #include "platform/archive/DrawingArchive.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
-#include "graph/render/PLDrawingTextBuffer.h"
 
 #include <QSet>
 
@@ -139,20 +139,6 @@ std::optional<PLPointTextEntry> entryFromDictionary(const QVariantMap& map)
     return entry;
 }
 
-// The symbols in the packed form when they are all paths with one stroke state.
-std::optional<QCborValue> packedSymbols(const std::vector<PLSymbolElement>& symbols)
-{
-    std::vector<platform::BezierPath> paths;
-    paths.reserve(symbols.size());
-    for (const PLSymbolElement& element : symbols) {
-        const auto* path = std::get_if<platform::BezierPath>(&element);
-        if (!path)
-            return std::nullopt;
-        paths.push_back(*path);
-    }
-    return platform::packedPathsToCbor(paths);
-}
-
 std::optional<platform::BezierPath> pathFrom(const QVariant& value)
 {
     if (value.metaType() != QMetaType::fromType<platform::BezierPath>())
@@ -218,17 +204,19 @@ void PLPBlock::encodeWithNext(
     coder.encodeVariant(
         fEBarsDataArray_ ? QVariant(numberList(floatArrayFromPointArray(*fEBarsDataArray_))) : QVariant(),
         kEBarsArrayKey);
-    if (const auto packed = packedSymbols(fSymbolArray_)) {
+    // The symbols in the packed form when they are all paths with one stroke state.
+    const auto packed = fSymbolArray_.texts().empty() ? platform::packedPathsToCbor(fSymbolArray_.paths())
+                                                      : std::optional<QCborValue>();
+    if (packed) {
         coder.encodeValue(*packed, kSymbolPathsKey);
     } else {
         QVariantList symbols;
         symbols.reserve(qsizetype(fSymbolArray_.size()));
-        for (const PLSymbolElement& element : fSymbolArray_) {
-            if (const auto* path = std::get_if<platform::BezierPath>(&element))
-                symbols.append(pathVariant(*path));
-            else
-                symbols.append(entryDictionary(std::get<PLPointTextEntry>(element)));
-        }
+        const platform::MovedPaths& paths = fSymbolArray_.paths();
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            symbols.append(pathVariant(paths.pathAt(i)));
+        for (const PLPointTextEntry& entry : fSymbolArray_.texts())
+            symbols.append(entryDictionary(entry));
         coder.encodeArray(symbols, kSymbolArrayKey);
     }
     platform::encodeBezierPath(coder, fLinePath_, kLinePathKey);
@@ -293,18 +281,15 @@ std::shared_ptr<PLPBlock> PLPBlock::initWithCoder(platform::KeyedUnarchiver& cod
     }
     // A damaged packed list reads as no symbols, as a damaged path entry is dropped.
     if (coder.containsValueForKey(kSymbolPathsKey)) {
-        if (auto paths = platform::packedPathsFromCbor(coder.decodeValueForKey(kSymbolPathsKey))) {
-            b.fSymbolArray_.reserve(paths->size());
-            for (platform::BezierPath& path : *paths)
-                b.fSymbolArray_.emplace_back(std::move(path));
-        }
+        if (auto paths = platform::movedPathsFromCbor(coder.decodeValueForKey(kSymbolPathsKey)))
+            b.fSymbolArray_.paths() = std::move(*paths);
     } else {
         for (const QVariant& value : coder.decodeArrayForKey(kSymbolArrayKey)) {
             if (auto path = pathFrom(value))
-                b.fSymbolArray_.emplace_back(std::move(*path));
+                b.fSymbolArray_.paths().append(*path);
             else if (value.metaType().id() == QMetaType::QVariantMap) {
                 if (auto entry = entryFromDictionary(value.toMap()))
-                    b.fSymbolArray_.emplace_back(std::move(*entry));
+                    b.fSymbolArray_.texts().push_back(std::move(*entry));
             }
         }
     }

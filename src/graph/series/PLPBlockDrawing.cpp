@@ -3,9 +3,9 @@
 // bars, symbols and per-point texts).
 #include "graph/series/PLPBlock.h"
 
-#include "platform/drawing/DrawingContext.h"
 #include "graph/render/PLColorTable.h"
 #include "graph/render/PLDrawingTextBuffer.h"
+#include "platform/drawing/DrawingContext.h"
 
 namespace {
 
@@ -91,10 +91,10 @@ void PLPBlock::drawPBlockDataForBarInRect(platform::DrawingContext& context, con
         return;
     const platform::Color color = colorAtIndex(fColorSymbol_);
     context.setColor(color);
-    for (const PLSymbolElement& element : fSymbolArray_) {
-        const auto* path = std::get_if<platform::BezierPath>(&element);
-        if (!path)
-            continue;
+    const platform::MovedPaths& paths = fSymbolArray_.paths();
+    platform::BezierPath scratch;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const platform::BezierPath* path = &paths.pathAt(i, scratch);
         switch (fSymbol_) {
         case PLSymbolCode::kSolidBar:
             context.fillPath(*path);
@@ -176,21 +176,13 @@ void PLPBlock::drawPBlockDataInRect(platform::DrawingContext& context, const pla
                 paints.push_back({ Kind::Fill, backGroundColor });
             paints.push_back({ Kind::Stroke, color, strokeWidth });
         }
-        std::vector<const platform::BezierPath*> paths;
-        paths.reserve(fSymbolArray_.size());
-        for (const PLSymbolElement& element : fSymbolArray_) {
-            if (const auto* path = std::get_if<platform::BezierPath>(&element))
-                paths.push_back(path);
-        }
-        context.drawMarks(paths, paints);
+        context.drawMarks(fSymbolArray_.paths(), paints);
         return;
     }
     if (!PLSymbolCode::isPointText(fSymbol_) || !fTextBuff_)
         return;
-    for (const PLSymbolElement& element : fSymbolArray_) {
-        const auto* entry = std::get_if<PLPointTextEntry>(&element);
-        if (!entry)
-            continue;
+    for (const PLPointTextEntry& text : fSymbolArray_.texts()) {
+        const PLPointTextEntry* entry = &text;
         const double x = entry->positionX;
         const double y = entry->positionY;
         const double width = entry->labelStrWidth;

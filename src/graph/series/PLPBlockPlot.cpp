@@ -58,11 +58,10 @@ double boundY(const PLPlotMapping& m, double scaled, double pointY)
 
 void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
 {
-    // The new geometry is built in the storage of the last build, emptied: a long series
-    // would otherwise hold the old and the new geometry at once (about 200 bytes a point
-    // each) and fault in fresh pages for the new one.
-    std::vector<PLSymbolElement> symbols = std::exchange(fSymbolArray_, {});
-    symbols.clear();
+    // The old geometry goes before the new is built, and the line and error bars are built
+    // in the storage of the last build, emptied: a long series would otherwise hold the old
+    // and the new geometry at once and fault in fresh pages for the new one.
+    fSymbolArray_ = PLSymbolArray();
     std::vector<platform::BezierPath> errorBars = std::exchange(fEBarsPathArray_, {});
     errorBars.clear();
     platform::BezierPath line = std::exchange(fLinePath_, {});
@@ -71,7 +70,7 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
 
     const qint64 count = std::clamp<qint64>(fNSample_, 0, fXyDataArray_.size());
     if (!fFlg_ || count < 1) {
-        setFSymbolArray({});
+        setFSymbolArray(PLSymbolArray());
         setFEBarsPathArray({});
         setFLinePath({});
         return;
@@ -82,8 +81,17 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
     platform::Font symbolFont = m.sFont;
     platform::Rect symbolRect;
     const bool pointSymbol = fSymbol_ >= 0 && fSymbol_ <= PLSymbolCode::kDigitLast;
-    if (pointSymbol)
+    // Every point symbol is one shape moved to its point: the shape is built once, at the
+    // origin, and each point keeps only its place.
+    platform::MovedPaths symbolPaths;
+    std::vector<PLPointTextEntry> symbolTexts;
+    if (pointSymbol) {
         symbolRect = fPointRectOfSymbol(fSymbol_, glyph, glyphOffset, symbolFont);
+        platform::BezierPath shape;
+        createFPointOnPath(shape, platform::Point(), fSymbol_, symbolRect, glyph, glyphOffset, symbolFont,
+            platform::Rect(-1.0, -1.0, 2.0, 2.0), m.rotate);
+        symbolPaths = platform::MovedPaths(std::move(shape));
+    }
     const qint64 n = std::abs(fLine_);
     const bool steps = fLine_ < 0;
     const bool joined = fKindRegress_ == 0 && PLLineCode::isLine(n);
@@ -92,18 +100,26 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
 
     // The order to walk: the stored one, or by ascending x. Sorting an index (stable, so
     // equal x keep their order) lets texts, error pairs and stacked bases follow their points.
-    std::vector<qint64> order(static_cast<std::size_t>(count));
-    std::iota(order.begin(), order.end(), 0);
+    // The points are read through a constant view: the series may share them with its
+    // source or a copy, and a writable read would copy them all.
+    const QVector<platform::Point>& data = fXyDataArray_;
+    std::vector<qint64> order;
+    const auto sortByX = [&]() {
+        order.resize(static_cast<std::size_t>(count));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(
+            order.begin(), order.end(), [&data](qint64 a, qint64 b) { return data[a].x < data[b].x; });
+    };
     if (fKindRegress_ != 0) {
         PLRegressionCurve::createRegressLineOnPath(*this, line, m.scaleX, m.scaleY, m.x0, m.y0, m.xs, m.ys,
             m.xdei, m.ydei, m.xClogspn, m.yClogspn, m.xexp, m.yexp, m.decade, m.enableRect, m.xOffset,
             m.baseLine);
     } else if (fIsAscendingOrderX_ || fPlaneAppearance_) {
-        std::stable_sort(order.begin(), order.end(),
-            [this](qint64 a, qint64 b) { return fXyDataArray_[a].x < fXyDataArray_[b].x; });
+        sortByX();
     }
 
-    symbols.reserve(std::size_t(count));
+    if (pointSymbol || PLSymbolCode::isBar(fSymbol_))
+        symbolPaths.reserve(std::size_t(count));
     if (PLErrorBarsType::isDrawn(fErrorBarsType_))
         errorBars.reserve(std::size_t(count));
     // A segment a point (two for steps and bar tops), with room for an area's ends.
@@ -113,7 +129,7 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
     const auto mapPoint = [&](qint64 index) {
         MappedPoint mp;
         mp.index = index;
-        const platform::Point d = fXyDataArray_[index];
+        const platform::Point d = data[index];
         const double b = piled ? stackBase(m.arrayForPiled, index, d.y) : 0.0;
         const double yv = d.y / m.yexp + b / m.yexp;
         mp.view = platform::Point(m.viewX(d.x), m.viewYOfScaled(yv));
@@ -135,22 +151,22 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
             errorBars.push_back(std::move(path));
         }
         if (pointSymbol) {
-            platform::BezierPath path;
-            if (mp.ok)
-                createFPointOnPath(path, mp.view, fSymbol_, symbolRect, glyph, glyphOffset, symbolFont,
-                    m.enableRect, m.rotate);
-            symbols.emplace_back(std::move(path));
+            // A point outside the plot gets an empty path.
+            if (mp.ok && m.enableRect.containsPoint(mp.view))
+                symbolPaths.appendMoved(mp.view);
+            else
+                symbolPaths.appendEmpty();
         } else if (PLSymbolCode::isBar(fSymbol_)) {
             platform::BezierPath path;
             if (mp.ok)
                 createBarOnPath(
                     path, mp.view, fSymbol_, platform::Point(mp.view.x, mp.baseY), m.barWidth, m.enableRect);
-            symbols.emplace_back(std::move(path));
+            symbolPaths.append(path);
         } else if (mp.ok) {
             std::optional<PLPointTextEntry> entry;
             createFStringsOnDictionary(entry, mp.view, mp.index, m.sFont, m.enableRect);
             if (entry)
-                symbols.emplace_back(std::move(*entry));
+                symbolTexts.push_back(std::move(*entry));
         }
     };
 
@@ -172,7 +188,7 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
     bool lineOpen = false;
     MappedPoint lastDrawn;
     for (qint64 k = 0; k < count; ++k) {
-        const MappedPoint mp = mapPoint(order[std::size_t(k)]);
+        const MappedPoint mp = mapPoint(order.empty() ? k : order[std::size_t(k)]);
         if (joined && mp.ok) {
             if (!lineOpen) {
                 startLine(mp);
@@ -197,7 +213,7 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
         line.closePath();
     }
 
-    setFSymbolArray(std::move(symbols));
+    setFSymbolArray(PLSymbolArray(std::move(symbolPaths), std::move(symbolTexts)));
     setFEBarsPathArray(std::move(errorBars));
     setFLinePath(std::move(line));
 }
@@ -229,10 +245,8 @@ platform::Rect PLPBlock::rectIncludingScatterLabels()
     PLDrawingTextBuffer& buffer = fTextBuff_ ? *fTextBuff_ : scratch;
     platform::Rect result;
     bool first = true;
-    for (PLSymbolElement& element : fSymbolArray_) {
-        auto* entry = std::get_if<PLPointTextEntry>(&element);
-        if (!entry)
-            continue;
+    for (PLPointTextEntry& text : fSymbolArray_.texts()) {
+        PLPointTextEntry* entry = &text;
         buffer.setTextStorage(entry->labelAttString);
         const platform::Point loc = buffer.locationForGlyphAtIndex(0);
         const platform::Rect used = buffer.usedRectForTextContainer();
@@ -283,10 +297,7 @@ void PLPBlock::adaptForTransMatrix(const platform::AffineTransform& t)
     // In place: a copy of a long line or of a path a point would double the memory held.
     for (platform::BezierPath& path : fEBarsPathArray_)
         path.transformUsingAffineTransform(t);
-    if (fSymbol_ >= 0) {
-        for (PLSymbolElement& element : fSymbolArray_)
-            if (auto* path = std::get_if<platform::BezierPath>(&element))
-                path->transformUsingAffineTransform(t);
-    }
+    if (fSymbol_ >= 0)
+        fSymbolArray_.paths().transform(t);
     fLinePath_.transformUsingAffineTransform(t);
 }

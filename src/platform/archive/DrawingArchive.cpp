@@ -173,7 +173,7 @@ std::optional<Point> offsetOf(const BezierPath& shape, const BezierPath& path)
 // Moving the shape by a rounded offset misses some coordinates by an ulp or two; each
 // coordinate's miss is kept as a signed step count so that the reader's sum, nudged,
 // is the writer's number exactly.
-enum PathKind : char { kMoved = 0, kNudged = 1, kOwn = 2 };
+enum PathKind : char { kMoved = 0, kNudged = 1, kOwn = 2, kEmpty = 3 };
 constexpr qint64 kMaxNudge = 127;
 
 double nudged(double v, qint64 steps)
@@ -275,8 +275,11 @@ qsizetype coordinateCount(const BezierPath& shape)
 
 std::optional<QCborValue> packedPathsToCbor(const std::vector<BezierPath>& paths)
 {
-    const BezierPath stroke = paths.empty() ? BezierPath() : strokeStateOf(paths.front());
-    const BezierPath shape = paths.empty() ? BezierPath() : paths.front();
+    // The shape is the first path that is not empty.
+    const auto first = std::find_if(
+        paths.begin(), paths.end(), [](const BezierPath& p) { return !(p.isEmpty() && p == BezierPath()); });
+    const BezierPath stroke = first == paths.end() ? BezierPath() : strokeStateOf(*first);
+    const BezierPath shape = first == paths.end() ? BezierPath() : *first;
     QByteArray kinds;
     kinds.reserve(qsizetype(paths.size()));
     QByteArray offsets;
@@ -284,6 +287,10 @@ std::optional<QCborValue> packedPathsToCbor(const std::vector<BezierPath>& paths
     QByteArray nudges;
     QCborArray own;
     for (const BezierPath& path : paths) {
+        if (path.isEmpty() && path == BezierPath()) {
+            kinds.append(kEmpty);
+            continue;
+        }
         if (strokeStateOf(path) != stroke)
             return std::nullopt;
         const std::optional<Point> d = offsetOf(shape, path);
@@ -305,13 +312,62 @@ std::optional<QCborValue> packedPathsToCbor(const std::vector<BezierPath>& paths
     return QCborValue(m);
 }
 
-std::optional<std::vector<BezierPath>> packedPathsFromCbor(const QCborValue& v)
+std::optional<QCborValue> packedPathsToCbor(const MovedPaths& paths)
+{
+    // Every path takes the one stroke state on reading: the shape's, or that of the first
+    // path held whole when there is no shape. Empty paths are read with the default one.
+    const BezierPath& shape = paths.shape();
+    BezierPath scratch;
+    std::optional<BezierPath> stroke;
+    if (!shape.isEmpty())
+        stroke = strokeStateOf(shape);
+    QByteArray kinds;
+    kinds.reserve(qsizetype(paths.size()));
+    QByteArray offsets;
+    QCborArray own;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        switch (paths.kindAt(i)) {
+        case MovedPaths::Kind::Empty:
+            kinds.append(kEmpty);
+            continue;
+        case MovedPaths::Kind::Moved: {
+            kinds.append(kMoved);
+            const Point d = paths.offsetAt(i);
+            putDouble(offsets, d.x);
+            putDouble(offsets, d.y);
+            continue;
+        }
+        case MovedPaths::Kind::Own: {
+            const BezierPath& path = paths.pathAt(i, scratch);
+            if (!stroke)
+                stroke = strokeStateOf(path);
+            else if (strokeStateOf(path) != *stroke)
+                return std::nullopt;
+            kinds.append(kOwn);
+            putDouble(offsets, 0.0);
+            putDouble(offsets, 0.0);
+            own.append(geometryToCbor(path));
+            continue;
+        }
+        }
+    }
+    QCborMap m;
+    m.insert(QStringLiteral("stroke"), toCbor(stroke.value_or(BezierPath())));
+    m.insert(QStringLiteral("shape"), geometryToCbor(shape));
+    m.insert(QStringLiteral("kinds"), kinds);
+    m.insert(QStringLiteral("offsets"), offsets);
+    m.insert(QStringLiteral("nudges"), qCompress(QByteArray()));
+    m.insert(QStringLiteral("own"), own);
+    return QCborValue(m);
+}
+
+std::optional<MovedPaths> movedPathsFromCbor(const QCborValue& v)
 {
     if (!v.isMap())
         return std::nullopt;
     const QCborMap m = v.toMap();
     const std::optional<BezierPath> stroke = pathFromCbor(m.value(QStringLiteral("stroke")));
-    const std::optional<BezierPath> shape = pathFromCbor(m.value(QStringLiteral("shape")));
+    std::optional<BezierPath> shape = pathFromCbor(m.value(QStringLiteral("shape")));
     const QCborValue kindsValue = m.value(QStringLiteral("kinds"));
     const QCborValue offsetsValue = m.value(QStringLiteral("offsets"));
     const QCborValue nudgesValue = m.value(QStringLiteral("nudges"));
@@ -323,9 +379,7 @@ std::optional<std::vector<BezierPath>> packedPathsFromCbor(const QCborValue& v)
     const QByteArray offsets = offsetsValue.toByteArray();
     const QCborArray ownList = ownValue.toArray();
     const qsizetype count = kinds.size();
-    if (offsets.size() != count * 2 * kCoordinateBytes)
-        return std::nullopt;
-    qsizetype movedCount = 0, nudgedCount = 0, ownCount = 0;
+    qsizetype movedCount = 0, nudgedCount = 0, ownCount = 0, emptyCount = 0;
     for (char kind : kinds) {
         switch (kind) {
         case kMoved:
@@ -337,10 +391,16 @@ std::optional<std::vector<BezierPath>> packedPathsFromCbor(const QCborValue& v)
         case kOwn:
             ++ownCount;
             break;
+        case kEmpty:
+            ++emptyCount;
+            break;
         default:
             return std::nullopt;
         }
     }
+    // An empty path has no offset; every other path has one.
+    if (offsets.size() != (count - emptyCount) * 2 * kCoordinateBytes)
+        return std::nullopt;
     if (ownCount != ownList.size()
         || (movedCount + nudgedCount) * std::max(1, shape->elementCount()) > kMaxArchivedPackedElements)
         return std::nullopt;
@@ -357,11 +417,17 @@ std::optional<std::vector<BezierPath>> packedPathsFromCbor(const QCborValue& v)
     if (nudges.size() != nudgeCount)
         return std::nullopt;
 
-    std::vector<BezierPath> paths;
+    shape->copyStrokeStateFrom(*stroke);
+    MovedPaths paths(*shape);
     paths.reserve(static_cast<std::size_t>(count));
-    qsizetype ownAt = 0, ownElements = 0;
+    qsizetype ownAt = 0, ownElements = 0, offsetAt = 0;
     const char* nextNudge = nudges.constData();
     for (qsizetype i = 0; i < count; ++i) {
+        if (kinds[i] == kEmpty) {
+            paths.appendEmpty();
+            continue;
+        }
+        const char* at = offsets.constData() + (offsetAt++) * 2 * kCoordinateBytes;
         if (kinds[i] == kOwn) {
             std::optional<BezierPath> path = pathFromCbor(ownList.at(ownAt++));
             if (!path)
@@ -370,18 +436,41 @@ std::optional<std::vector<BezierPath>> packedPathsFromCbor(const QCborValue& v)
             if (ownElements > kMaxArchivedPackedElements)
                 return std::nullopt;
             path->copyStrokeStateFrom(*stroke);
-            paths.push_back(std::move(*path));
+            paths.append(*path);
             continue;
         }
-        const char* at = offsets.constData() + i * 2 * kCoordinateBytes;
         const Point d(qFromLittleEndian<double>(at), qFromLittleEndian<double>(at + kCoordinateBytes));
         if (!std::isfinite(d.x) || !std::isfinite(d.y))
             return std::nullopt;
-        std::optional<BezierPath> path = movedPath(*shape, d, *stroke, nextNudge, kinds[i] == kNudged);
+        if (kinds[i] == kMoved) {
+            // The reader's sum is the point's: a moved shape is made as the list makes it.
+            for (const BezierPath::Element& e : shape->elements()) {
+                for (int k = 0; k < BezierPath::pointCount(e.type); ++k) {
+                    const Point p = e.points[std::size_t(k)];
+                    if (!std::isfinite(p.x + d.x) || !std::isfinite(p.y + d.y))
+                        return std::nullopt;
+                }
+            }
+            paths.appendMoved(d);
+            continue;
+        }
+        std::optional<BezierPath> path = movedPath(*shape, d, *stroke, nextNudge, true);
         if (!path)
             return std::nullopt;
-        paths.push_back(std::move(*path));
+        paths.append(*path);
     }
+    return paths;
+}
+
+std::optional<std::vector<BezierPath>> packedPathsFromCbor(const QCborValue& v)
+{
+    const std::optional<MovedPaths> moved = movedPathsFromCbor(v);
+    if (!moved)
+        return std::nullopt;
+    std::vector<BezierPath> paths;
+    paths.reserve(moved->size());
+    for (std::size_t i = 0; i < moved->size(); ++i)
+        paths.push_back(moved->pathAt(i));
     return paths;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/drawing/Font.h"
 #include "platform/drawing/Geometry.h"
 #include "platform/drawing/Image.h"
+#include "platform/drawing/MovedPaths.h"
 
 #include <QCborValue>
 #include <QString>
@@ -51,15 +52,21 @@ QCborValue toCbor(const Image& image);
 
 // A list of paths that share one stroke state, as a large series holds one symbol per
 // point: { "stroke": a path with no elements carrying the stroke state, "shape": the
-// first path's "types" and "points", "kinds": bytes, one per path (0: the shape moved,
-// 1: the shape moved and nudged, 2: a path of its own), "offsets": bytes, x and y
-// (little-endian doubles) per path by which the shape is moved, "nudges": compressed
-// bytes, one signed step count (in units of the last place) per coordinate of each
-// nudged path, "own": [{ "types", "points" }, ...] for the paths of their own }. Nothing
-// when the paths' stroke states differ (their own forms are needed then). The reader
-// refuses the whole list when any part is damaged, non-finite or out of bounds.
+// "types" and "points" of the shape the paths are moved from, "kinds": bytes, one per
+// path (0: the shape moved, 1: the shape moved and nudged, 2: a path of its own, 3: an
+// empty path with the default stroke state), "offsets": bytes, x and y (little-endian
+// doubles) by which the shape is moved, for every path but the empty ones, "nudges":
+// compressed bytes, one signed step count (in units of the last place) per coordinate of
+// each nudged path, "own": [{ "types", "points" }, ...] for the paths of their own }.
+// Nothing when the paths' stroke states differ (their own forms are needed then). The
+// reader refuses the whole list when any part is damaged, non-finite or out of bounds.
+// The list of paths writes its first path as the shape.
 std::optional<QCborValue> packedPathsToCbor(const std::vector<BezierPath>& paths);
+// A list of moved paths in the same form: the shape as the list holds it and each path's
+// move, so a reader's sums are the list's own (no nudges).
+std::optional<QCborValue> packedPathsToCbor(const MovedPaths& paths);
 std::optional<std::vector<BezierPath>> packedPathsFromCbor(const QCborValue& v);
+std::optional<MovedPaths> movedPathsFromCbor(const QCborValue& v);
 
 // Plain values: the fallback when the value is missing or damaged.
 Point pointFromCbor(const QCborValue& v, Point fallback = {});

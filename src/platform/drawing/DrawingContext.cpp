@@ -197,11 +197,13 @@ bool DrawingContext::placeLongPath(const BezierPath& path, MarkPaint::Kind kind,
     return form && page->place(painter_, std::move(*form));
 }
 
-void DrawingContext::drawMarks(std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints)
+void DrawingContext::drawMarks(const PathSequence& paths, std::span<const MarkPaint> paints)
 {
     if (paths.size() >= kManyMarks && drawMarksTogether(paths, paints)) {
         if (recorder_) {
-            for (const BezierPath* path : paths) {
+            BezierPath scratch;
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                const BezierPath* path = paths.at(i, scratch);
                 for (const MarkPaint& paint : paints) {
                     if (!path)
                         continue;
@@ -225,8 +227,7 @@ bool DrawingContext::scalesOnTheDevice() const
     return device && device->devicePixelRatio() != 1.0;
 }
 
-bool DrawingContext::drawMarksTogether(
-    std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints)
+bool DrawingContext::drawMarksTogether(const PathSequence& paths, std::span<const MarkPaint> paints)
 {
     if (scalesOnTheDevice())
         return false;
@@ -237,7 +238,7 @@ bool DrawingContext::drawMarksTogether(
         DrawingRecorder* recorder = std::exchange(recorder_, nullptr);
         const bool drawn = RasterMarks::draw(painter_, paths, paints, [&](const BezierPath& path) {
             const BezierPath* one = &path;
-            drawMarksOneByOne(std::span(&one, 1), paints);
+            drawMarksOneByOne(PathSequence(std::span(&one, 1)), paints);
         });
         recorder_ = recorder;
         return drawn;
@@ -251,11 +252,12 @@ bool DrawingContext::drawMarksTogether(
     return form && page->place(painter_, std::move(*form));
 }
 
-void DrawingContext::drawMarksOneByOne(
-    std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints)
+void DrawingContext::drawMarksOneByOne(const PathSequence& paths, std::span<const MarkPaint> paints)
 {
     const State kept = state_;
-    for (const BezierPath* path : paths) {
+    BezierPath scratch;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const BezierPath* path = paths.at(i, scratch);
         if (!path)
             continue;
         for (const MarkPaint& paint : paints) {

@@ -10,6 +10,7 @@
 #include "platform/drawing/Color.h"
 #include "platform/drawing/Geometry.h"
 #include "platform/drawing/MarkPaint.h"
+#include "platform/drawing/PathSequence.h"
 
 #include <QImage>
 #include <QString>
@@ -78,7 +79,7 @@ public:
     // other would; the fill and stroke colours are left as they were. Marks of one shape
     // are painted once: copied into images, and written once and placed many times on a
     // PDF page that takes series.
-    void drawMarks(std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints);
+    void drawMarks(const PathSequence& paths, std::span<const MarkPaint> paints);
     // Fills the rectangle with the fill colour.
     void fillRect(const Rect& r);
     // Draws `image` scaled into `r`, upright on the flipped canvas.
@@ -111,10 +112,10 @@ private:
         Color fill;
         Color stroke;
     };
-    void drawMarksOneByOne(std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints);
+    void drawMarksOneByOne(const PathSequence& paths, std::span<const MarkPaint> paints);
     // Marks as copies of one painted mark (images) or placed definitions (a PDF page that
     // takes series); false when they are to be drawn one by one.
-    bool drawMarksTogether(std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints);
+    bool drawMarksTogether(const PathSequence& paths, std::span<const MarkPaint> paints);
     // Whether the device scales the painter's coordinates once more (a high-density
     // screen's backing store): both ways of drawing together work in device coordinates,
     // so such a device gets its marks and paths one by one.

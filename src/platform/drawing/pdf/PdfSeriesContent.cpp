@@ -1,8 +1,8 @@
 // PdfSeriesContent: grid coordinates, stroke and fill state, definitions and placements.
 #include "platform/drawing/pdf/PdfSeriesContent.h"
 
-#include "platform/drawing/pdf/PdfContent.h"
 #include "platform/drawing/PlaceSet.h"
+#include "platform/drawing/pdf/PdfContent.h"
 
 #include <QColor>
 
@@ -456,7 +456,7 @@ std::optional<PdfForm> PdfSeriesContent::pathForm(
 }
 
 std::optional<PdfForm> PdfSeriesContent::marksForm(
-    std::span<const BezierPath* const> paths, std::span<const MarkPaint> paints, const QTransform& toGrid)
+    const PathSequence& paths, std::span<const MarkPaint> paints, const QTransform& toGrid)
 {
     const auto scale = uniformScale(toGrid);
     if (!scale || paints.empty())
@@ -470,7 +470,8 @@ std::optional<PdfForm> PdfSeriesContent::marksForm(
 
     struct Definition {
         MarkShape shape;
-        const BezierPath* path;
+        // A copy: the marks may be made one at a time in a scratch path.
+        BezierPath path;
     };
     std::vector<Definition> definitions;
     PdfForm form;
@@ -491,7 +492,9 @@ std::optional<PdfForm> PdfSeriesContent::marksForm(
         moves = 0;
     };
 
-    for (const BezierPath* path : paths) {
+    BezierPath made;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const BezierPath* path = paths.at(i, made);
         if (!path)
             continue;
         // A mark with a point that is not a number has no place to be drawn.
@@ -504,10 +507,10 @@ std::optional<PdfForm> PdfSeriesContent::marksForm(
             return std::nullopt;
         std::size_t d = 0;
         while (d < definitions.size()
-            && !(samePaintState(*definitions[d].path, *path) && sameShape(definitions[d].shape, *shape)))
+            && !(samePaintState(definitions[d].path, *path) && sameShape(definitions[d].shape, *shape)))
             ++d;
         if (d == definitions.size() && definitions.size() < kMaxDefinitions)
-            definitions.push_back({ *shape, path });
+            definitions.push_back({ *shape, *path });
         if (d == definitions.size()) {
             // Written out in full, from the form's origin.
             restart();
@@ -546,15 +549,15 @@ std::optional<PdfForm> PdfSeriesContent::marksForm(
         for (const MarkPaint& paint : paints) {
             if (paint.kind == MarkPaint::Kind::Stroke) {
                 // Half the width beside the path, or a miter's reach at a join.
-                const double miter = std::clamp(definition.path->miterLimit(), 1.0, 1e4);
-                const double width = strokeWidth(*definition.path, paint) * *scale;
+                const double miter = std::clamp(definition.path.miterLimit(), 1.0, 1e4);
+                const double width = strokeWidth(definition.path, paint) * *scale;
                 pad = std::max(pad, width * std::max(miter, 1.5) / 2.0 + 2.0);
             }
         }
         const MarkShape& s = definition.shape;
         mark.bbox = { s.minX - pad, s.minY - pad, s.maxX + pad, s.maxY + pad };
         PdfContent text;
-        writeMark(text, s, *definition.path, paints, translucent, *scale, GridPoint {});
+        writeMark(text, s, definition.path, paints, translucent, *scale, GridPoint {});
         mark.content = text.takeBytes();
         if (translucent)
             mark.extGStates = paintStates(paints);

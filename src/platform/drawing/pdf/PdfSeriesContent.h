@@ -6,6 +6,7 @@
 
 #include "platform/drawing/BezierPath.h"
 #include "platform/drawing/MarkPaint.h"
+#include "platform/drawing/PathSequence.h"
 #include "platform/drawing/pdf/PdfForm.h"
 
 #include <QTransform>
@@ -23,8 +24,8 @@ public:
     static std::optional<PdfForm> pathForm(
         const BezierPath& path, const MarkPaint& paint, const QTransform& toGrid);
     // Every path painted with `paints` in order, as drawing them one after the other would.
-    static std::optional<PdfForm> marksForm(std::span<const BezierPath* const> paths,
-        std::span<const MarkPaint> paints, const QTransform& toGrid);
+    static std::optional<PdfForm> marksForm(
+        const PathSequence& paths, std::span<const MarkPaint> paints, const QTransform& toGrid);
 };
 
 } // namespace platform

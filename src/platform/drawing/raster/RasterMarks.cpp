@@ -91,7 +91,7 @@ long long floorDiv(long long a, long long b)
 class Shape {
 public:
     Shape(const BezierPath& path, Outline outline, std::span<const MarkPaint> paints, const QTransform& t)
-        : path_(&path)
+        : path_(path)
         , outline_(std::move(outline))
     {
         // Room beside the outline for the widest stroke and its miters, and antialiasing.
@@ -123,7 +123,7 @@ public:
     bool fitsSprite() const { return width_ > 0; }
     bool matches(const BezierPath& path, const Outline& outline) const
     {
-        return samePaintState(*path_, path) && sameOutline(outline_, outline);
+        return samePaintState(path_, path) && sameOutline(outline_, outline);
     }
     int left() const { return left_; }
     int top() const { return top_; }
@@ -139,19 +139,19 @@ public:
             return image;
         image = QImage(width_, height_, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
-        const Point first = path_->elements().front().points[0];
+        const Point first = path_.elements().front().points[0];
         QPainter p(&image);
         p.setRenderHints(hints);
         p.setTransform(QTransform::fromTranslate(-first.x, -first.y)
             * QTransform(t.m11(), t.m12(), t.m21(), t.m22(), 0.0, 0.0)
             * QTransform::fromTranslate(-left_ + double(phaseX) / kPhases, -top_ + double(phaseY) / kPhases));
-        const QPainterPath outline = path_->toQPainterPath();
+        const QPainterPath outline = path_.toQPainterPath();
         for (const MarkPaint& paint : paints) {
             if (paint.kind == MarkPaint::Kind::Fill) {
                 p.fillPath(outline, paint.color.toQColor());
                 continue;
             }
-            BezierPath stroked = *path_;
+            BezierPath stroked = path_;
             if (paint.lineWidth >= 0.0)
                 stroked.setLineWidth(paint.lineWidth);
             p.strokePath(outline, stroked.pen(paint.color.toQColor(), p.paintEngine()));
@@ -160,7 +160,8 @@ public:
     }
 
 private:
-    const BezierPath* path_;
+    // A copy: the marks may be made one at a time in a scratch path.
+    BezierPath path_;
     Outline outline_;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     std::array<QImage, kPhases * kPhases> sprites_;
@@ -168,8 +169,8 @@ private:
 
 } // namespace
 
-bool RasterMarks::draw(QPainter& painter, std::span<const BezierPath* const> paths,
-    std::span<const MarkPaint> paints, const std::function<void(const BezierPath&)>& drawOne)
+bool RasterMarks::draw(QPainter& painter, const PathSequence& paths, std::span<const MarkPaint> paints,
+    const std::function<void(const BezierPath&)>& drawOne)
 {
     const QTransform t = painter.combinedTransform();
     if (paints.empty() || t.type() == QTransform::TxProject || painter.opacity() < 1.0
@@ -184,7 +185,9 @@ bool RasterMarks::draw(QPainter& painter, std::span<const BezierPath* const> pat
     std::vector<std::unique_ptr<Shape>> shapes;
     Outline outline;
     // The first mark decides whether sprites are worth it.
-    for (const BezierPath* path : paths) {
+    BezierPath scratch;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const BezierPath* path = paths.at(i, scratch);
         if (path && outlineOf(*path, t, outline)) {
             auto first = std::make_unique<Shape>(*path, outline, paints, t);
             if (!first->fitsSprite())
@@ -200,7 +203,8 @@ bool RasterMarks::draw(QPainter& painter, std::span<const BezierPath* const> pat
     long long lastX = 0, lastY = 0;
     painter.save();
     painter.resetTransform();
-    for (const BezierPath* path : paths) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const BezierPath* path = paths.at(i, scratch);
         // A mark with a point that is not a number has no place to be drawn.
         if (!path || !outlineOf(*path, t, outline))
             continue;

@@ -7,6 +7,7 @@
 
 #include "platform/drawing/BezierPath.h"
 #include "platform/drawing/MarkPaint.h"
+#include "platform/drawing/PathSequence.h"
 
 #include <functional>
 #include <span>
@@ -22,8 +23,8 @@ public:
     // too rare to copy). False when the painter cannot take sprites (a projective
     // transform, an opacity below one, a composition other than source-over, a first mark
     // too large): then nothing was drawn.
-    static bool draw(QPainter& painter, std::span<const BezierPath* const> paths,
-        std::span<const MarkPaint> paints, const std::function<void(const BezierPath&)>& drawOne);
+    static bool draw(QPainter& painter, const PathSequence& paths, std::span<const MarkPaint> paints,
+        const std::function<void(const BezierPath&)>& drawOne);
 };
 
 } // namespace platform
