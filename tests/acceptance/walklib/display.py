@@ -6,13 +6,16 @@ the machine never meet on one display.
 
 import os
 import select
+import shutil
 import subprocess
+import tempfile
 import time
 
 
 class Display:
     def __init__(self, log_dir, width=1600, height=1000, home=None):
         self.log_dir = log_dir
+        self.fb_dir = tempfile.mkdtemp(prefix="ploria-fb-")
         self.width, self.height = width, height
         self.home = home
         self.name = None
@@ -30,8 +33,11 @@ class Display:
         read_end, write_end = os.pipe()
         log = open(os.path.join(self.log_dir, "xvfb.log"), "wb")
         self.server = subprocess.Popen(
+            # The screen's memory in a file: what the server shows, read directly. (Without
+            # it this server answers a capture of the whole screen with black where some
+            # dialogs stand, though they are drawn.)
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (self.width, self.height),
-             "-nolisten", "tcp", "-noreset"],
+             "-fbdir", self.fb_dir, "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -74,6 +80,11 @@ class Display:
             self.server.terminate()
             self.server.wait(20)
 
+    @property
+    def framebuffer(self):
+        """The file holding the screen's pixels (an XWD image the server keeps current)."""
+        return os.path.join(self.fb_dir, "Xvfb_screen0")
+
     def stop(self):
         for process in (self.wm, self.server):
             if process and process.poll() is None:
@@ -83,6 +94,7 @@ class Display:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+        shutil.rmtree(self.fb_dir, ignore_errors=True)
 
     def __enter__(self):
         return self.start()

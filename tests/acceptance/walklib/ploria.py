@@ -35,6 +35,12 @@ TOOL_PLACES = {
 }
 
 
+# Fields of the attributes panel, in its client area.
+ATTRIBUTE_PLACES = {
+    "line width": (332, 81),
+}
+
+
 def title_of(path):
     """The title a document window shows for the file at `path` (edited or not)."""
     return "%s\\*?" % os.path.basename(path).replace(".", "\\.")
@@ -82,6 +88,13 @@ class Session:
     def tool(self, name):
         """Chooses a tool in the tool palette."""
         self.window(TOOLS).click(*TOOL_PLACES[name])
+
+    def set_line_width(self, text):
+        """Types a line width into the attributes panel's field and ends with Return."""
+        self.window(ATTRIBUTES).click(*ATTRIBUTE_PLACES["line width"])
+        self.desk.key("ctrl+a")
+        self.desk.type(text)
+        self.desk.key("Return")
 
     # --- documents -------------------------------------------------------------------
 

@@ -62,7 +62,8 @@ class Program:
             raise AssertionError("%s still running after %.0f s" % (self.argv[0], timeout))
 
     def output(self):
-        self.log.flush()
+        if not self.log.closed:
+            self.log.flush()
         with open(self.log_path, "rb") as f:
             return f.read().decode("utf-8", "replace")
 

@@ -53,6 +53,18 @@ class Image:
             n += sum(1 for i in range(len(r)) if min(r[i], g[i], b[i]) < limit)
         return n
 
+    def differing(self, other, tolerance=40):
+        """How many pixels differ from `other` (of the same size) by more than
+        `tolerance` in some channel."""
+        if (self.width, self.height) != (other.width, other.height):
+            return self.width * self.height
+        n = 0
+        for a, b in zip(self.rows, other.rows):
+            if a != b:
+                n += sum(1 for i in range(0, len(a), 3)
+                         if max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2])) > tolerance)
+        return n
+
     def longest_dark_run(self, horizontal=True, limit=100):
         """The longest run of dark pixels along one row (or one column): an axis line."""
         best = 0
@@ -88,9 +100,17 @@ def _chunk(kind, data):
 
 
 def grab(display):
-    """The whole screen of `display` as an Image."""
-    data = subprocess.run(["xwd", "-root", "-silent", "-display", display], check=True,
-                          capture_output=True, timeout=30).stdout
+    """The whole screen of `display` (a Display, read from its framebuffer file, or a
+    display name, read with xwd) as an Image."""
+    if hasattr(display, "framebuffer"):
+        with open(display.framebuffer, "rb") as f:
+            return from_xwd(f.read())
+    return from_xwd(subprocess.run(["xwd", "-root", "-silent", "-display", display], check=True,
+                                   capture_output=True, timeout=30).stdout)
+
+
+def from_xwd(data):
+    """An Image of an XWD file's pixels (24 or 32 bits a pixel, 8 bits a channel)."""
     header = struct.unpack(">25I", data[:100])
     header_size, width, height = header[0], header[4], header[5]
     byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]

@@ -3,7 +3,12 @@ leave a screenshot, and the installed files it drives.
 
 A walk file defines `walk(w)` and receives a Walk. Each `with w.step("what"):` block is one
 step; when it ends (passed or failed) the screen is saved as NN-what.png in the walk's
-output folder, for a person to look at.
+output folder, for a person to look at. A walk fails on a failed check, and also when one
+of its programs printed a sanitizer's or the C library's fault report.
+
+A walk that sets NEEDS_INSTALL = True needs the installed prefix (the thumbnailer's entry,
+the document type); the others also run in the sanitized build's tests, with the program
+of that build (tests/acceptance/run --program).
 """
 
 import os
@@ -109,12 +114,12 @@ class Walk:
         return Walk._Step(self, title)
 
     def screenshot(self, name):
-        image = screen.grab(self.display.name)
+        image = screen.grab(self.display)
         image.save(os.path.join(self.out, name + ".png"))
         return image
 
     def grab(self):
-        return screen.grab(self.display.name)
+        return screen.grab(self.display)
 
     def window_image(self, window):
         x, y, width, height = window.rect()
@@ -130,6 +135,16 @@ class Walk:
         if self.display:
             self.display.stop()
         shutil.rmtree(self.scratch, ignore_errors=True)
+
+
+# What a sanitizer or the C library prints when a program faults; a walk fails on any of
+# them in its programs' output, whatever its steps saw.
+FAULT_MARKS = ("AddressSanitizer", "LeakSanitizer", "runtime error:", "munmap_chunk", "double free",
+               "free(): invalid", "Segmentation fault")
+
+
+def faults_in(text):
+    return [mark for mark in FAULT_MARKS if mark in text]
 
 
 def check(condition, message):
@@ -148,6 +163,11 @@ def run_walk(name, function, out_dir, installed):
         failure = traceback.format_exc()
     finally:
         w.close()
+    for p in w.programs:
+        found = faults_in(p.output())
+        if found and failure is None:
+            failure = "%s reported %s:\n%s" % (os.path.basename(p.log_path), ", ".join(found),
+                                                p.output()[-6000:])
     seconds = time.monotonic() - started
     with open(os.path.join(out_dir, "walk.log"), "w") as f:
         f.write("\n".join(w.log_lines) + "\n")

@@ -5,9 +5,7 @@ memory fault, and the document on disk is as it was saved (nothing written half)
 import shutil
 
 from walklib import ploria
-from walklib.walk import check
-
-FAULTS = ("AddressSanitizer", "runtime error:", "LeakSanitizer", "munmap_chunk", "double free")
+from walklib.walk import check, faults_in
 
 
 def walk(w):
@@ -26,7 +24,7 @@ def walk(w):
         status = s.program.wait(60)
         output = s.program.output()
         check(status >= 0, "the program was killed by signal %d:\n%s" % (-status, output[-4000:]))
-        faults = [f for f in FAULTS if f in output]
+        faults = faults_in(output)
         check(not faults, "the program reported %s at exit:\n%s" % (", ".join(faults), output[-6000:]))
         w.note("exit status %d" % status)
 
