@@ -6,6 +6,7 @@
 
 #include "platform/runtime/ErrorCodes.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "document/panels/PLDrawAreaLimits.h"
 #include "language/datasource/PLDataSource.h"
 #include "language/expsource/PLExpSource.h"
 #include "language/datasource/PLKindOfDocBeingRead.h"
@@ -87,8 +88,11 @@ void PloriaDoc::setInstancesFromTRArchive()
     const std::unique_ptr<PLTallyrunArchive> archive = std::move(fTRArchive_);
     if (archive->kind == kPLDocKindKeyed) {
         fObjectArray_ = std::move(archive->objects);
-        // A sibling document without a drawing area takes the preference size.
-        setDrawArea(archive->drawArea.value_or(preferenceSize()));
+        // A sibling document without a drawing area takes the preference size; one with
+        // an area gets it within the bounds of our own documents.
+        const std::optional<platform::Size> area
+            = archive->drawArea ? PLDrawAreaLimits::clampedSize(*archive->drawArea) : std::nullopt;
+        setDrawArea(area.value_or(preferenceSize()));
     } else {
         fObjectArray_.clear();
         setDrawArea(preferenceSize());

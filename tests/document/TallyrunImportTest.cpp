@@ -27,9 +27,11 @@ const QString kKeyedType = QStringLiteral("Tallyrun Document 2");
 const QString kPositionalType = QStringLiteral("Tallyrun Document");
 const QString kData = QStringLiteral("header line\n1 2\n2 4\n3 9\n");
 
+// A file of tests/fixtures/tallyrun/, or with a path of its own from tests/fixtures/.
 QByteArray fixture(const char* name)
 {
-    QFile file(testsupport::fixturePath(QStringLiteral("tallyrun/") + QLatin1String(name)));
+    const QString path = QLatin1String(name);
+    QFile file(testsupport::fixturePath(path.contains(u'/') ? path : QStringLiteral("tallyrun/") + path));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
 }
@@ -221,8 +223,9 @@ TEST_F(TallyrunImportTest, StatusAndAreaOfIncompleteDocuments)
             "%external \"elsewhere.txt\" 1\nx=<0:1:1>@y=x");
     }
     {
+        // A boxed size, of 320.5 x 240, taken up to the smallest drawing area.
         const auto doc = open(fixture("keyed_boxed_area.plist"), kKeyedType);
-        EXPECT_EQ(doc->drawArea(), platform::Size(320.5, 240));
+        EXPECT_EQ(doc->drawArea(), platform::Size(485, 347));
         EXPECT_EQ(doc->paramRecIntKey("sTallyrunStatus"), 0);
     }
     {
@@ -282,6 +285,29 @@ TEST_F(TallyrunImportTest, DamagedKeyedDocumentsAreRefused)
     cases.push_back({ "huge object count", count });
     for (const auto& [name, bytes] : cases)
         expectRefused(bytes, kKeyedType, name);
+}
+
+TEST_F(TallyrunImportTest, HostileDocumentsAreRefusedWithTheReadAlert)
+{
+    // A dictionary whose values are a text as long as its keys, one array under every
+    // offset, shared values that expand to gigabytes, arrays of empty structures.
+    // The seeds of the fuzz targets hold the shapes they are kept for.
+    for (const char* name : { "../fuzz/corpus/tallyrun_keyed/sibling-dictionary-values-not-array.plist",
+             "sibling-shared-offsets-98k.plist",
+             "../fuzz/corpus/tallyrun_keyed/sibling-shared-values-281b.plist",
+             "../fuzz/corpus/tallyrun_keyed/sibling-shared-values-313b.plist" })
+        expectRefused(fixture(name), kKeyedType, name);
+    for (const char* name :
+        { "../fuzz/corpus/tallyrun_positional/sibling-typed-empty-structs-141b.typedstream",
+            "../fuzz/corpus/tallyrun_positional/sibling-typed-empty-structs-146b.typedstream" })
+        expectRefused(fixture(name), kPositionalType, name);
+}
+
+TEST_F(TallyrunImportTest, DrawingAreaIsClampedAsOwnDocumentsAre)
+{
+    // 1e9 points a side; the smallest area is taken up to in StatusAndAreaOfIncompleteDocuments.
+    const auto doc = open(fixture("sibling-draw-area-1e9.plist"), kKeyedType);
+    EXPECT_EQ(doc->drawArea(), platform::Size(16384, 16384));
 }
 
 TEST_F(TallyrunImportTest, DamagedPositionalDocumentsAreRefused)

@@ -1,7 +1,8 @@
 // A document of the sibling program decoded and checked, ready to be imported: its
 // expression text, its data-text object, and (keyed kind) its canvas objects and drawing
-// area. Decoding goes through the readers of the original platform's archive kinds and
-// then our own unarchivers, so the objects decode with the decoders of our documents.
+// area. Decoding rewrites the sibling's binary property list or typed stream as our own
+// keyed or positional archive and reads that with our unarchivers, so the objects decode
+// with the decoders of our documents.
 #pragma once
 
 #include "language/fread/EVFreadSource.h"
@@ -20,7 +21,7 @@ struct PLTallyrunArchive {
     QString expStr; // null when the document has no expression text
     std::shared_ptr<EVFreadSource> freadSource; // null when it has none
     PLObjectArray objects;
-    std::optional<platform::Size> drawArea; // a usable size, when the archive has one
+    std::optional<platform::Size> drawArea; // positive and finite, when the archive has one
 
     // Null for bytes that are not an intact archive of `kind`, or whose objects cannot be
     // decoded: damaged files are refused whole.

@@ -4,7 +4,9 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace platform::foreign {
 
@@ -59,15 +61,51 @@ bool BinaryPropertyList::parse(const QByteArray& data)
     if (referenceSize_ < 8 && count > (quint64(1) << (8 * referenceSize_)))
         return fail(QStringLiteral("more objects than references can name"));
     objects_.resize(count);
+    // Offsets that name an object already read share its reading.
+    std::unordered_map<quint64, quint64> readAt;
+    readAt.reserve(size_t(count));
+    std::vector<References> references;
     for (quint64 i = 0; i < count; ++i) {
         const quint64 offset = readUnsigned(quint32(offsetTableStart_ + i * quint64(offsetSize)), offsetSize);
-        if (!readObject(i, offset))
+        const auto [it, first] = readAt.emplace(offset, i);
+        if (!first) {
+            objects_[i] = objects_[it->second];
+            continue;
+        }
+        if (!readObject(i, offset, references))
             return false;
+    }
+    return checkReferences(references);
+}
+
+bool BinaryPropertyList::checkReferences(std::vector<References>& references)
+{
+    // The references of one stride class (start modulo the reference size) lie on one
+    // grid, so containers sorted by their start overlap only with what came before them,
+    // and each grid position is read at most once.
+    const quint64 size = quint64(referenceSize_);
+    std::sort(references.begin(), references.end(), [size](const References& a, const References& b) {
+        return a.start % size != b.start % size ? a.start % size < b.start % size : a.start < b.start;
+    });
+    const quint64 count = objects_.size();
+    quint64 residue = size; // none yet
+    quint64 checkedEnd = 0; // first byte after the checked references of this class
+    for (const References& r : references) {
+        const quint64 end = r.start + r.count * size;
+        if (r.start % size != residue) {
+            residue = r.start % size;
+            checkedEnd = r.start;
+        }
+        for (quint64 at = std::max(r.start, checkedEnd); at < end; at += size) {
+            if (readReference(quint32(at)) >= count)
+                return fail(QStringLiteral("reference past the object table"));
+        }
+        checkedEnd = std::max(checkedEnd, end);
     }
     return true;
 }
 
-bool BinaryPropertyList::readObject(quint64 index, quint64 offset)
+bool BinaryPropertyList::readObject(quint64 index, quint64 offset, std::vector<References>& references)
 {
     // Objects lie between the header and the offset table.
     const quint64 limit = offsetTableStart_;
@@ -147,15 +185,13 @@ bool BinaryPropertyList::readObject(quint64 index, quint64 offset)
             return fail(QStringLiteral("bad count"));
         o.kind = high == 0xA ? Kind::Array : high == 0xC ? Kind::Set : Kind::Dict;
         o.width = quint8(referenceSize_);
-        const quint64 references = high == 0xD ? 2 : 1;
-        if (!fits(length, references * quint64(referenceSize_)))
+        const quint64 perEntry = high == 0xD ? 2 : 1;
+        if (!fits(length, perEntry * quint64(referenceSize_)))
             return fail(QStringLiteral("count larger than the bytes left"));
         o.count = length;
         o.offset = quint32(at);
-        for (quint64 i = 0; i < length * references; ++i) {
-            if (readReference(quint32(at + i * quint64(referenceSize_))) >= objects_.size())
-                return fail(QStringLiteral("reference past the object table"));
-        }
+        if (length != 0)
+            references.push_back({ at, length * perEntry });
         return true;
     }
     default:

@@ -1,7 +1,10 @@
-// A read-only reader of binary property lists ("bplist00"), the original platform's
-// serialisation under its keyed archives. The whole file is checked at once against its
-// own bytes (trailer, offset table, every object's marker, length, count and reference)
-// before anything is read, so damaged or hostile bytes are refused up front.
+// A read-only reader of binary property lists ("bplist00"): a trailer, an offset table and
+// typed objects that refer to one another by index. The whole file is checked at once
+// against its own bytes (trailer, offset table, every object's marker, length, count and
+// reference) before anything is read, so damaged or hostile bytes are refused up front.
+// The check is linear in the file however often objects and their references are
+// shared: each object is read once however many offsets name it, and each byte of
+// references is checked once however many containers overlap on it.
 #pragma once
 
 #include <QByteArray>
@@ -48,8 +51,14 @@ private:
         quint32 offset = 0; // first byte of the contents
         quint64 count = 0; // length, elements, or pairs
     };
+    // Where a container's references lie: `count` references from byte `start`.
+    struct References {
+        quint64 start = 0;
+        quint64 count = 0;
+    };
     bool fail(const QString& why);
-    bool readObject(quint64 index, quint64 offset);
+    bool readObject(quint64 index, quint64 offset, std::vector<References>& references);
+    bool checkReferences(std::vector<References>& references);
     quint64 readReference(quint32 at) const;
     quint64 readUnsigned(quint32 at, int width) const;
 

@@ -1,9 +1,10 @@
 // The rewrite of an object graph: each instance is written once into our object table,
-// in the order it is first met; values are written in place.
+// in the order it is first met; values are written in place, each charged to the budget.
 #include "platform/archive/foreign/KeyedArchiveImport.h"
 
 #include "platform/archive/ArchiveFormat.h"
 #include "platform/archive/foreign/BinaryPropertyList.h"
+#include "platform/archive/foreign/ImportBudget.h"
 
 #include <QRegularExpression>
 
@@ -33,9 +34,10 @@ bool isGeometryKey(const QString& key)
 
 class Translator {
 public:
-    Translator(const BinaryPropertyList& list, const QHash<QString, QString>& classNames)
+    Translator(const BinaryPropertyList& list, const QHash<QString, QString>& classNames, qint64 inputBytes)
         : list_(list)
         , classNames_(classNames)
+        , budget_(inputBytes)
     {
     }
 
@@ -44,10 +46,22 @@ public:
 
 private:
     bool value(QByteArray& out, quint64 ref, int depth, bool geometryKey = false);
+    bool dictionary(QByteArray& out, const std::vector<quint64>& children, quint64 n, int depth);
     bool instance(QByteArray& out, quint64 index, int depth, bool geometryKey = false);
     bool objectTable(quint64 index, quint64 classRef, quint64 dict, QByteArray& out);
     bool geometry(QByteArray& out, const QString& text) const;
     QString mappedClassName(quint64 classRef) const;
+    bool isContainer(quint64 ref) const
+    {
+        const Kind kind = list_.kind(ref);
+        return kind == Kind::Array || kind == Kind::Set;
+    }
+    // The bytes `out` grew by since `before`, as `items` values.
+    bool spent(const QByteArray& out, qsizetype before, qint64 items = 1)
+    {
+        return budget_.spend(out.size() - before, items)
+            || fail(QStringLiteral("shared values expand too far"));
+    }
     bool fail(const QString& why)
     {
         if (error.isEmpty())
@@ -62,6 +76,7 @@ private:
     std::vector<QByteArray> table_;
     std::unordered_set<quint64> inProgress_; // values being written, for cycles
     int objectDepth_ = 0; // objects being written inside objects
+    ImportBudget budget_;
 };
 
 QString Translator::mappedClassName(quint64 classRef) const
@@ -108,31 +123,33 @@ bool Translator::value(QByteArray& out, quint64 ref, int depth, bool geometryKey
 {
     if (depth > KeyedArchiveImport::kMaxDepth)
         return fail(QStringLiteral("values nested too deeply"));
+    const qsizetype before = out.size();
     switch (list_.kind(ref)) {
     case Kind::Null:
         archive::appendNull(out);
-        return true;
+        return spent(out, before);
     case Kind::Bool:
         archive::appendBool(out, list_.boolean(ref));
-        return true;
+        return spent(out, before);
     case Kind::Integer:
         archive::appendInteger(out, list_.integer(ref));
-        return true;
+        return spent(out, before);
     case Kind::Real:
         archive::appendDouble(out, list_.real(ref));
-        return true;
+        return spent(out, before);
     case Kind::Date:
         archive::appendHead(out, 6, archive::DateTag);
         archive::appendDouble(out, list_.real(ref) + kSecondsFrom1970To2001);
-        return true;
+        return spent(out, before, 2);
     case Kind::Data:
         archive::appendBytes(out, list_.data(ref));
-        return true;
+        return spent(out, before);
     case Kind::String: {
         const QString text = list_.string(ref);
-        if (!geometryKey || !geometry(out, text))
-            archive::appendText(out, text);
-        return true;
+        if (geometryKey && geometry(out, text))
+            return spent(out, before, 5);
+        archive::appendText(out, text);
+        return spent(out, before);
     }
     case Kind::Uid: {
         const quint64 index = list_.uid(ref);
@@ -149,25 +166,12 @@ bool Translator::value(QByteArray& out, quint64 ref, int depth, bool geometryKey
         return fail(QStringLiteral("reference cycle"));
     const std::vector<quint64> children = list_.children(ref);
     if (list_.kind(ref) == Kind::Dict) {
-        const quint64 n = list_.count(ref);
-        QByteArray entries;
-        quint64 kept = 0;
-        for (quint64 i = 0; i < n; ++i) {
-            // Keys are texts, directly or as references to texts.
-            quint64 key = children[i];
-            if (list_.kind(key) == Kind::Uid && list_.uid(key) < objects_.size())
-                key = objects_[list_.uid(key)];
-            if (list_.kind(key) != Kind::String)
-                continue;
-            archive::appendText(entries, list_.string(key));
-            if (!value(entries, children[n + i], depth + 1))
-                return false;
-            ++kept;
-        }
-        archive::appendHead(out, 5, kept);
-        out += entries;
+        if (!dictionary(out, children, list_.count(ref), depth))
+            return false;
     } else {
         archive::appendHead(out, 4, quint64(children.size()));
+        if (!spent(out, before))
+            return false;
         for (quint64 child : children) {
             if (!value(out, child, depth + 1))
                 return false;
@@ -177,14 +181,39 @@ bool Translator::value(QByteArray& out, quint64 ref, int depth, bool geometryKey
     return true;
 }
 
+bool Translator::dictionary(QByteArray& out, const std::vector<quint64>& children, quint64 n, int depth)
+{
+    // Keys first, then as many values; each key a text, directly or as a reference to one.
+    QByteArray entries;
+    quint64 kept = 0;
+    for (quint64 i = 0; i < n; ++i) {
+        quint64 key = children[i];
+        if (list_.kind(key) == Kind::Uid && list_.uid(key) < objects_.size())
+            key = objects_[list_.uid(key)];
+        if (list_.kind(key) != Kind::String)
+            continue;
+        const qsizetype before = entries.size();
+        archive::appendText(entries, list_.string(key));
+        if (!spent(entries, before) || !value(entries, children[n + i], depth + 1))
+            return false;
+        ++kept;
+    }
+    const qsizetype before = out.size();
+    archive::appendHead(out, 5, kept);
+    out += entries;
+    return budget_.spend(out.size() - before - entries.size(), 1)
+        || fail(QStringLiteral("shared values expand too far"));
+}
+
 bool Translator::instance(QByteArray& out, quint64 index, int depth, bool geometryKey)
 {
     const quint64 ref = objects_[index];
     const quint64 none = list_.objectCount();
+    const qsizetype before = out.size();
     // The archive's nil, and plain values stored in the table, are written in place.
     if (list_.kind(ref) == Kind::String && index == 0 && list_.string(ref) == QLatin1String("$null")) {
         archive::appendNull(out);
-        return true;
+        return spent(out, before);
     }
     const quint64 classRef
         = list_.kind(ref) == Kind::Dict ? list_.valueForKey(ref, QStringLiteral("$class")) : none;
@@ -212,64 +241,57 @@ bool Translator::instance(QByteArray& out, quint64 index, int depth, bool geomet
         const quint64 items = field("NS.objects");
         if (items == none) {
             archive::appendHead(out, 4, 0);
-            return true;
+            return spent(out, before);
         }
+        if (!isContainer(items))
+            return fail(QStringLiteral("the elements of an array are not a list"));
         return value(out, items, depth + 1);
     }
     if (name == QLatin1String("NSDictionary") || name == QLatin1String("NSMutableDictionary")) {
         const quint64 keys = field("NS.keys");
         const quint64 values = field("NS.objects");
-        if (keys == none || values == none || list_.count(keys) != list_.count(values)) {
+        if (keys == none || values == none) {
             archive::appendHead(out, 5, 0);
-            return true;
+            return spent(out, before);
         }
+        // Both lists are read by position: anything but two lists of one length is damage.
+        if (!isContainer(keys) || !isContainer(values) || list_.count(keys) != list_.count(values))
+            return fail(QStringLiteral("the keys and values of a dictionary do not pair up"));
         if (!inProgress_.insert(ref).second)
             return fail(QStringLiteral("reference cycle"));
-        const std::vector<quint64> k = list_.children(keys);
+        std::vector<quint64> pairs = list_.children(keys);
         const std::vector<quint64> v = list_.children(values);
-        QByteArray entries;
-        quint64 kept = 0;
-        for (size_t i = 0; i < k.size(); ++i) {
-            quint64 key = k[i];
-            if (list_.kind(key) == Kind::Uid && list_.uid(key) < objects_.size())
-                key = objects_[list_.uid(key)];
-            if (list_.kind(key) != Kind::String)
-                continue;
-            archive::appendText(entries, list_.string(key));
-            if (!value(entries, v[i], depth + 1))
-                return false;
-            ++kept;
-        }
+        pairs.insert(pairs.end(), v.begin(), v.end());
+        if (!dictionary(out, pairs, list_.count(keys), depth))
+            return false;
         inProgress_.erase(ref);
-        archive::appendHead(out, 5, kept);
-        out += entries;
         return true;
     }
     if (name == QLatin1String("NSString") || name == QLatin1String("NSMutableString")) {
         const quint64 text = field("NS.string");
         archive::appendText(out, text == none ? QString() : list_.string(text));
-        return true;
+        return spent(out, before);
     }
     if (name == QLatin1String("NSData") || name == QLatin1String("NSMutableData")) {
         const quint64 bytes = field("NS.data");
         archive::appendBytes(out, bytes == none ? QByteArray() : list_.data(bytes));
-        return true;
+        return spent(out, before);
     }
     if (name == QLatin1String("NSValue")) {
         // A boxed rectangle, size or point, kept as the platform's text.
         for (const char* key : { "NS.rectval", "NS.sizeval", "NS.pointval" }) {
             const quint64 text = field(key);
             if (text != none && list_.kind(text) == Kind::String && geometry(out, list_.string(text)))
-                return true;
+                return spent(out, before, 5);
         }
         archive::appendNull(out);
-        return true;
+        return spent(out, before);
     }
     if (name == QLatin1String("NSDate")) {
         const quint64 time = field("NS.time");
         archive::appendHead(out, 6, archive::DateTag);
         archive::appendDouble(out, (time == none ? 0.0 : list_.real(time)) + kSecondsFrom1970To2001);
-        return true;
+        return spent(out, before, 2);
     }
     // Any other class is an object of our table, written once.
     auto it = tableIndex_.find(index);
@@ -294,8 +316,9 @@ bool Translator::instance(QByteArray& out, quint64 index, int depth, bool geomet
             const QString key = list_.string(children[i]);
             if (key == QLatin1String("$class"))
                 continue;
+            const qsizetype keyStart = body.size();
             archive::appendText(body, key);
-            if (!value(body, children[n + i], 0, isGeometryKey(key)))
+            if (!spent(body, keyStart) || !value(body, children[n + i], 0, isGeometryKey(key)))
                 return false;
         }
         --objectDepth_;
@@ -304,7 +327,7 @@ bool Translator::instance(QByteArray& out, quint64 index, int depth, bool geomet
     }
     archive::appendHead(out, 6, archive::ObjectReferenceTag);
     archive::appendHead(out, 0, it->second);
-    return true;
+    return spent(out, before, 2);
 }
 
 bool Translator::run(QByteArray& out)
@@ -361,7 +384,7 @@ QByteArray KeyedArchiveImport::keyedArchiveFromPropertyList(
             *error = list.errorString();
         return {};
     }
-    Translator translator(list, classNames);
+    Translator translator(list, classNames, plist.size());
     QByteArray out;
     if (!translator.run(out)) {
         if (error)

@@ -3,6 +3,7 @@
 #include "platform/archive/foreign/TypedStreamImport.h"
 
 #include "platform/archive/ArchiveFormat.h"
+#include "platform/archive/foreign/ImportBudget.h"
 
 #include <cstring>
 #include <vector>
@@ -27,6 +28,7 @@ public:
     Reader(const QByteArray& bytes, const QHash<QString, QString>& classNames)
         : bytes_(bytes)
         , classNames_(classNames)
+        , budget_(bytes.size())
     {
     }
     bool run(QByteArray& out);
@@ -38,6 +40,7 @@ private:
         bool done = false;
         QString name; // of a class
         QByteArray written; // an object's values, once read
+        qint64 items = 0; // values in `written`
     };
 
     bool fail(const QString& why)
@@ -45,6 +48,16 @@ private:
         if (error.isEmpty())
             error = why;
         return false;
+    }
+    // The bytes `out` grew by since `before`, as `items` values.
+    bool spent(const QByteArray& out, qsizetype before, qint64 items = 1)
+    {
+        return spend(out.size() - before, items);
+    }
+    bool spend(qint64 bytes, qint64 items)
+    {
+        itemsWritten_ += items;
+        return budget_.spend(bytes, items) || fail(QStringLiteral("shared values expand too far"));
     }
     bool byte(quint8& out);
     bool peek(quint8& out) const;
@@ -64,7 +77,8 @@ private:
     qsizetype pos_ = 0;
     std::vector<QByteArray> strings_;
     std::vector<Entry> table_;
-    qsizetype written_ = 0;
+    ImportBudget budget_;
+    qint64 itemsWritten_ = 0;
 };
 
 bool Reader::byte(quint8& out)
@@ -212,7 +226,7 @@ bool Reader::object(QByteArray& out, int depth)
         return false;
     if (head == kNil) {
         archive::appendNull(out);
-        return true;
+        return spend(1, 1);
     }
     if (head != kNew) {
         qint64 value = 0;
@@ -223,14 +237,14 @@ bool Reader::object(QByteArray& out, int depth)
         const Entry& entry = table_[size_t(index)];
         if (!entry.done)
             return fail(QStringLiteral("reference cycle"));
-        written_ += entry.written.size();
-        if (written_ > kMaxBytes)
-            return fail(QStringLiteral("shared objects expand too far"));
+        if (!spend(entry.written.size(), entry.items))
+            return false;
         out += entry.written;
         return true;
     }
     const size_t slot = table_.size();
     table_.push_back({});
+    const qint64 itemsBefore = itemsWritten_;
     qint64 classSlot = 0;
     bool nilClass = false;
     if (!readClass(classSlot, nilClass, 0) || nilClass)
@@ -288,10 +302,11 @@ bool Reader::object(QByteArray& out, int depth)
         archive::appendText(result, name);
         result += values;
     }
-    written_ += result.size();
-    if (written_ > kMaxBytes)
-        return fail(QStringLiteral("archive too large"));
+    // The object's own head and name; its values were charged as they were read.
+    if (!spend(result.size() - values.size(), 1))
+        return false;
     table_[slot].written = result;
+    table_[slot].items = itemsWritten_ - itemsBefore;
     table_[slot].done = true;
     out += result;
     return true;
@@ -319,6 +334,7 @@ bool Reader::typed(QByteArray& out, const QByteArray& types, qsizetype& at, int 
     if (depth > kMaxDepth)
         return fail(QStringLiteral("values nested too deeply"));
     const char type = types.at(at++);
+    const qsizetype before = out.size();
     switch (type) {
     case 'c':
     case 'C':
@@ -336,7 +352,7 @@ bool Reader::typed(QByteArray& out, const QByteArray& types, qsizetype& at, int 
         if (firstInteger)
             *firstInteger = value;
         archive::appendInteger(out, value);
-        return true;
+        return spent(out, before);
     }
     case 'f':
     case 'd': {
@@ -344,7 +360,7 @@ bool Reader::typed(QByteArray& out, const QByteArray& types, qsizetype& at, int 
         if (!real(value, type == 'f'))
             return false;
         archive::appendDouble(out, value);
-        return true;
+        return spent(out, before);
     }
     case '@':
         return object(out, depth);
@@ -359,7 +375,7 @@ bool Reader::typed(QByteArray& out, const QByteArray& types, qsizetype& at, int 
             archive::appendNull(out);
         else
             archive::appendText(out, QString::fromUtf8(text));
-        return true;
+        return spent(out, before);
     }
     case '+': {
         qint64 length = 0;
@@ -369,7 +385,7 @@ bool Reader::typed(QByteArray& out, const QByteArray& types, qsizetype& at, int 
             return fail(QStringLiteral("bytes longer than the stream"));
         archive::appendBytes(out, bytes_.mid(pos_, length));
         pos_ += length;
-        return true;
+        return spent(out, before);
     }
     case '[': {
         qsizetype digits = at;
@@ -389,9 +405,13 @@ bool Reader::typed(QByteArray& out, const QByteArray& types, qsizetype& at, int 
             archive::appendBytes(out, bytes_.mid(pos_, n));
             pos_ += n;
             at = end + 1;
-            return true;
+            return spent(out, before);
         }
+        // Elements that read no bytes (empty structures) are not bounded by the bytes
+        // left; the budget bounds what they write.
         archive::appendHead(out, 4, quint64(n));
+        if (!spent(out, before))
+            return false;
         for (qint64 i = 0; i < n; ++i) {
             end = element;
             if (!typed(out, types, end, depth + 1, nullptr))
@@ -419,6 +439,8 @@ bool Reader::typed(QByteArray& out, const QByteArray& types, qsizetype& at, int 
             return fail(QStringLiteral("bad structure type"));
         ++at;
         archive::appendHead(out, 4, n);
+        if (!spent(out, before))
+            return false;
         out += fields;
         return true;
     }
