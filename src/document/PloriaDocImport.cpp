@@ -45,9 +45,10 @@ void copyHeaders(PloriaDoc& doc, const PLDataSource& expression)
         doc.setParamRecStr(QString::number(ranges.value(range + QStringLiteral("Type")).toLongLong()),
             QStringLiteral("sScale") + a);
         if (ranges.contains(range + QStringLiteral("Min"))) {
-            doc.setParamRecStr(convertNumToStr(ranges.value(range + QStringLiteral("Min")).toDouble()),
+            // Texts that read back as the header's numbers, as the worksheet's fields hold.
+            doc.setParamRecStr(convertNumToExactStr(ranges.value(range + QStringLiteral("Min")).toDouble()),
                 QStringLiteral("s") + a + QStringLiteral("Min"));
-            doc.setParamRecStr(convertNumToStr(ranges.value(range + QStringLiteral("Max")).toDouble()),
+            doc.setParamRecStr(convertNumToExactStr(ranges.value(range + QStringLiteral("Max")).toDouble()),
                 QStringLiteral("s") + a + QStringLiteral("Max"));
         }
         if (ranges.contains(range + QStringLiteral("Div")))

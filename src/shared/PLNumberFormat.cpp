@@ -4,6 +4,8 @@
 
 #include "platform/runtime/NumberText.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -140,6 +142,16 @@ QString convertNumToStr(double x)
         return stringWithNumberFormat(getProperFormat(x, unused), x);
     }
     return platform::formatDouble("%.2e", x);
+}
+
+QString convertNumToExactStr(double x)
+{
+    const QString text = convertNumToStr(x);
+    bool ok = false;
+    const double back = text.toDouble(&ok);
+    if ((ok && back == x) || !std::isfinite(x))
+        return text;
+    return QString::number(x, 'g', QLocale::FloatingPointShortest);
 }
 
 char16_t getAppendingCharForEngineering(const QString& t, qint64 e)

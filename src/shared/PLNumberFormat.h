@@ -21,6 +21,11 @@ QString getProperFormat2(qint64 n, double x);
 // The readable text of x: its proper fixed format for moderate magnitudes, else "%.2e".
 QString convertNumToStr(double x);
 
+// convertNumToStr's text when it reads back as x, else the shortest text that does: for
+// bounds typed into number fields, where a rounded text would move an axis end inside the
+// data.
+QString convertNumToExactStr(double x);
+
 // The SI prefix letter for the exponent e of a number whose text is t, or 0 for none.
 char16_t getAppendingCharForEngineering(const QString& t, qint64 e);
 

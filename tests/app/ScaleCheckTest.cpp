@@ -75,6 +75,23 @@ TEST(ScaleCheck, ValuesAreNormalisedAndY2OnlyInDoubleY)
     EXPECT_EQ(r.check().scales.scaleY, 1);
 }
 
+TEST(ScaleCheck, LogarithmicAxisKeepsItsTypedDivisionCount)
+{
+    // Only 0 becomes 10; a count out of range is not refused on a logarithmic axis.
+    const std::pair<const char*, qint64> cases[]
+        = { { "4", 4 }, { " 12", 12 }, { "", 10 }, { "0", 10 }, { "-3", 10 }, { "5000", 10 } };
+    for (const auto& [text, div] : cases) {
+        Record r;
+        r.types["sScaleY"] = 0;
+        r.texts["sYMin"] = "1";
+        r.texts["sYMax"] = "1000";
+        r.texts["sYDiv"] = QString::fromUtf8(text);
+        const PLScaleCheckResult result = r.check();
+        ASSERT_EQ(result.code, 0) << text;
+        EXPECT_EQ(result.scales.yDiv, div) << text;
+    }
+}
+
 TEST(ScaleCheck, TextLabelAndDateXIgnoreTheXTexts)
 {
     for (const qint64 type : { 3, 5 }) {

@@ -246,6 +246,17 @@ TEST_F(TallyrunImportTest, StatusAndAreaOfIncompleteDocuments)
     }
 }
 
+TEST_F(TallyrunImportTest, RangeHeaderBoundsReadBackAsTheirNumbers)
+{
+    // "%.2e" would store 1.23e+05, below the header's maximum and the data.
+    const auto doc
+        = open(positionalDocument("%rangelin x (0:123456:4)\nx=<0:123456:1000>@y=x", kData.toUtf8(), 1),
+            kPositionalType);
+    EXPECT_EQ(doc->paramRecStrKey("sXMin"), "0");
+    EXPECT_EQ(doc->paramRecStrKey("sXMax"), "123456");
+    EXPECT_EQ(doc->paramRecStrKey("sXDiv"), "4");
+}
+
 TEST_F(TallyrunImportTest, PositionalDocumentAfterAKeyedOne)
 {
     open(fixture("keyed_full.plist"), kKeyedType);

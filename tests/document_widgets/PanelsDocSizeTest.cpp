@@ -98,6 +98,27 @@ TEST_F(PanelsDocSize, TypedSizesKeepTheMinimumsAndMarkTheDocumentEdited)
     EXPECT_TRUE(document_->isDocumentEdited());
 }
 
+TEST_F(PanelsDocSize, FractionalAreasAreKeptAndShownTruncated)
+{
+    // The canvas widget is whole pixels; the drawing area stays what it was given, in the
+    // fields (truncated) and in the saved file.
+    document_->setDrawArea(platform::Size(574.6, 542.9));
+    EXPECT_EQ(document_->drawArea(), platform::Size(574.6, 542.9));
+    runSheet([](PLDocSizeController& sheet) {
+        EXPECT_EQ(sheet.widthTextField()->text(), QStringLiteral("574"));
+        EXPECT_EQ(sheet.heightTextField()->text(), QStringLiteral("542"));
+        type(sheet.widthTextField(), QStringLiteral("485.5"));
+        QTest::mouseClick(sheet.doOkButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(document_->drawArea(), platform::Size(485.5, 542));
+    QByteArray saved;
+    ASSERT_EQ(document_->dataOfType(PloriaDoc::PLDocumentTypeIdentifier, saved), 0);
+    PloriaDoc again;
+    ASSERT_EQ(again.readFromData(saved, PloriaDoc::PLDocumentTypeIdentifier), 0);
+    again.windowControllerDidLoadNib();
+    EXPECT_EQ(again.drawArea(), platform::Size(485.5, 542));
+}
+
 TEST_F(PanelsDocSize, FitThenCancelChangesNothing)
 {
     const platform::Size before = document_->drawArea();

@@ -143,6 +143,23 @@ TEST(PLNumberFormat, ConvertNumToStrPicksFixedOrExponentText)
         EXPECT_EQ(convertNumToStr(x), QString::fromLatin1(text)) << x;
 }
 
+TEST(PLNumberFormat, ExactTextReadsBackAsTheNumber)
+{
+    // The readable text where it reads back, else the shortest exact one.
+    const std::pair<double, const char*> cases[] = {
+        { 123456.0, "123456" },
+        { 12345.0, "12345" },
+        { 1e10, "1.00e+10" },
+        { 0.5, "0.5" },
+        { -1234.05, "-1234.05" },
+        { 0.00005, "5.00e-05" },
+        { 0.000051234, "5.1234e-05" },
+        { kInf, "inf" },
+    };
+    for (const auto& [x, text] : cases)
+        EXPECT_EQ(convertNumToExactStr(x), QString::fromLatin1(text)) << x;
+}
+
 TEST(PLNumberFormat, EngineeringPrefixFollowsTruncatedThirds)
 {
     const std::pair<qint64, char16_t> cases[] = {

@@ -30,14 +30,14 @@ bool checkAxis(int axis, const PLScaleCheck::TextOf& text, const PLScaleCheck::I
             return false;
         }
     }
+    // A logarithmic axis keeps the count it was given as well (its ticks do not use it,
+    // but the scale dictionary carries it); only a linear one refuses a count out of range.
     qint64 div = 0;
     if (!PLScaleCheck::divisionCount(text(fieldKey(divFieldOfAxis(axis))), div) && type != 0) {
         result.code = PLScaleCheck::kDivisionOutOfRange;
         result.field = divFieldOfAxis(axis);
         return false;
     }
-    if (type == 0)
-        div = 0;
     const int code = PLScalePart::checkScaleType(type, min, max, div);
     if (code != 0) {
         result.code = code;

@@ -38,8 +38,8 @@ public:
         const TextOf& text, const IntOf& integer, bool doubleY, qint64 xDataType);
 
     // The integer a division text starts with (leading blanks, an optional sign, digits);
-    // 0 when it starts with no number. Answers false when the number is below 0 or above
-    // kMaxDivisions.
+    // 0 when it starts with no number. Answers false, with `div` 0, when the number is
+    // below 0 or above kMaxDivisions.
     static bool divisionCount(const QString& text, qint64& div);
     // A record's scale type as a table index: 0 logarithmic, any other value linear (1).
     static qint64 clampedScaleType(qint64 type) { return type == 0 ? 0 : 1; }

@@ -29,13 +29,6 @@ const std::array<QString, 3> kRangeDivKeys { QStringLiteral("sRangeScaleXDiv"),
 // the bound only guards against a scaling operation that would.
 constexpr int kMaxScalingTries = 3;
 
-bool readsBack(const QString& text, double value)
-{
-    bool ok = false;
-    const double back = text.toDouble(&ok);
-    return ok && back == value;
-}
-
 QString dateText(qint64 year, qint64 month, qint64 day)
 {
     return QStringLiteral("%1/%2/%3").arg(year).arg(month).arg(day);
@@ -45,18 +38,7 @@ QString dateText(qint64 year, qint64 month, qint64 day)
 
 QString PLWorkSheetController::scaleValueText(double value)
 {
-    const double a = std::fabs(value);
-    QString text;
-    if (a < 1e-99 || (a >= 1e-4 && a < 1e4)) {
-        qint64 decimals = 0;
-        text = stringWithNumberFormat(getProperFormat(value, decimals), value);
-    } else {
-        text = platform::formatDouble("%.2e", value);
-    }
-    // A rounded text would move the axis bound inside the data.
-    if (!readsBack(text, value) && std::isfinite(value))
-        text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    return text;
+    return convertNumToExactStr(value);
 }
 
 bool PLWorkSheetController::canSetXRangeFree() const

@@ -174,11 +174,14 @@ platform::BezierPath PLGraphView::flipCodinateOfPath(
 
 platform::Size PLGraphView::viewFrameSize() const
 {
-    return platform::Size(width(), height());
+    // The size given, not its rounding, so a drawing area of 574.6 points stays one.
+    const QSize shown(int(std::lround(frameSize_.width)), int(std::lround(frameSize_.height)));
+    return size() == shown ? frameSize_ : platform::Size(width(), height());
 }
 
 void PLGraphView::setViewFrameSize(const platform::Size& size)
 {
+    frameSize_ = size;
     resize(int(std::lround(size.width)), int(std::lround(size.height)));
     update();
 }

@@ -365,6 +365,8 @@ private:
     bool isOwnDrag(const QDropEvent& event) const;
 
     PloriaDoc* ownerDocument_;
+    // The drawing area as given, in points; the widget takes it rounded to whole pixels.
+    platform::Size frameSize_;
     platform::Rect fMarqueeRect_;
     platform::Point fDownPt_;
     platform::Point fCurrentPt_;
