@@ -3,8 +3,8 @@
 // canvas does.
 #pragma once
 
-#include "document/building/PLBuildingCanvas.h"
 #include "document/PloriaDoc.h"
+#include "document/building/PLBuildingCanvas.h"
 
 namespace benchcanvas {
 
@@ -15,7 +15,7 @@ public:
         , settings_(PLCanvasSettings::newCanvas())
     {
     }
-    PloriaDoc& ownerDocument() override { return document_; }
+    PloriaDoc& ownerDocument() const override { return document_; }
     PLCanvasSettings drawingSettings() const override { return settings_; }
     void invalObject(const PLObject&) override { }
     void setNeedsDisplay() override { }

@@ -1,11 +1,11 @@
 // Opening a document that holds a 100,000-point graph and painting its window: the read
 // and apply, the window with its first full paint, and the repaint after moving one small
 // object, which paints only the moved object's area and leaves the graph undrawn.
-#include "document/widgets/PLDocumentWindow.h"
-#include "graph/objects/PLFigureObject.h"
-#include "graph/graph/PLGraphObject.h"
-#include "document/widgets/PLGraphView.h"
 #include "document/PloriaDoc.h"
+#include "document/widgets/PLDocumentWindow.h"
+#include "document/widgets/PLGraphView.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLFigureObject.h"
 #include "platform/document/UndoManager.h"
 
 #include <QApplication>
@@ -114,7 +114,7 @@ void repaintAfterMove(benchmark::State& state, bool whole)
     double step = 4;
     for (auto _ : state) {
         const platform::Rect before = small->drawingBounds();
-        canvas.moveObject(small, { step, 0 });
+        canvas.editor().moveObject(small, { step, 0 });
         step = -step;
         const QRect dirty
             = before.united(small->drawingBounds()).toQRectF().toAlignedRect().adjusted(-1, -1, 1, 1);

@@ -3,22 +3,22 @@
 // the plot notification and child look-ups the tests read.
 #pragma once
 
+#include "SourceFixtures.h"
 #include "document/building/PLBuildingCanvas.h"
 #include "document/building/PLChildArrayEditor.h"
 #include "document/building/PLGraphBuilder.h"
 #include "document/building/PLGraphChildren.h"
 #include "document/building/PLPointLabels.h"
-#include "SourceFixtures.h"
 
+#include "document/PloriaDoc.h"
+#include "graph/axes/PLScaleDictionary.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLTextObject.h"
+#include "language/datasource/PLDataSource.h"
 #include "platform/runtime/Alerts.h"
 #include "platform/runtime/NotificationCenter.h"
-#include "language/datasource/PLDataSource.h"
-#include "graph/graph/PLGraphObject.h"
 #include "shared/PLPrefKeys.h"
-#include "graph/axes/PLScaleDictionary.h"
 #include "shared/PLScopedPrefs.h"
-#include "graph/objects/PLTextObject.h"
-#include "document/PloriaDoc.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ public:
         , settings(PLCanvasSettings::newCanvas())
     {
     }
-    PloriaDoc& ownerDocument() override { return document_; }
+    PloriaDoc& ownerDocument() const override { return document_; }
     PLCanvasSettings drawingSettings() const override { return settings; }
     void invalObject(const PLObject&) override { ++invalidations; }
     void setNeedsDisplay() override { ++fullRedisplays; }

@@ -1,20 +1,20 @@
-// The canvas's side of graph building: the plot request reaches only the canvas of its
-// document, renewal through the worksheet's map form drops the keys of unchanged axes,
-// the legend-mode menu item is one undo step, the graph-attributes panel opens modally on
-// the asked pane, and the built graph is drawn (a screenshot for a person to look at).
+// The canvas view's side of graph building: the legend-mode menu item is one undo step,
+// the graph-attributes panel opens modally on the asked pane, and the built graph is
+// drawn (a screenshot for a person to look at).
 #include "CanvasTestSupport.h"
+#include "document/widgets/PLGraphView.h"
 
+#include "TestSupport.h"
+#include "document/building/PLGraphBuilder.h"
+#include "document/widgets/PLCanvasActions.h"
+#include "document/widgets/panels/PLGraphAttributesController.h"
+#include "graph/objects/PLTextObject.h"
+#include "platform/document/UndoManager.h"
 #include "platform/runtime/Alerts.h"
 #include "platform/runtime/Modal.h"
 #include "platform/runtime/NotificationCenter.h"
-#include "document/widgets/PLCanvasActions.h"
-#include "document/widgets/panels/PLGraphAttributesController.h"
-#include "document/building/PLGraphBuilder.h"
 #include "shared/PLPrefKeys.h"
 #include "shared/PLScopedPrefs.h"
-#include "graph/objects/PLTextObject.h"
-#include "TestSupport.h"
-#include "platform/document/UndoManager.h"
 
 #include <gtest/gtest.h>
 
@@ -80,50 +80,12 @@ protected:
 
 } // namespace
 
-TEST_F(BuildingCanvas, ThePlotRequestReachesOnlyTheCanvasOfItsDocument)
-{
-    Window a, b;
-    auto drawing = canvastest::figure(0, platform::Rect(20, 20, 40, 40));
-    b.doc.setFObjectArray({ drawing });
-    b.view->selectObject(drawing);
-    b.doc.undoManager().endEventGroup();
-    const bool bCouldUndo = b.doc.undoManager().canUndo();
-
-    post(a.doc);
-    ASSERT_TRUE(graphOf(a.doc));
-    EXPECT_EQ(countOfRole(a.doc, PLOptionCode::kCurveLabel), 2);
-    EXPECT_FALSE(a.doc.undoManager().canUndo());
-    EXPECT_TRUE(a.doc.isDocumentEdited());
-    EXPECT_EQ(b.doc.fObjectArray(), (PLObjectArray { drawing }));
-    EXPECT_EQ(b.doc.undoManager().canUndo(), bCouldUndo);
-}
-
-TEST_F(BuildingCanvas, RenewalThroughTheMapDropsTheKeysOfUnchangedAxes)
-{
-    Window w;
-    post(w.doc);
-    auto g = graphOf(w.doc);
-    QVariantMap same = request();
-    w.view->renewObject(g.get(), same);
-    for (const QString& key : { PLScaleDictionary::kScaleXKey, PLScaleDictionary::kXMaxKey,
-             PLScaleDictionary::kScaleYKey, PLScaleDictionary::kYMaxKey })
-        EXPECT_FALSE(same.contains(key)) << key.toStdString();
-    EXPECT_TRUE(same.contains(PLScaleDictionary::kNGraphKey));
-    EXPECT_EQ(graphOf(w.doc), g);
-
-    QVariantMap taller = request(12);
-    w.view->renewObject(g.get(), taller);
-    EXPECT_FALSE(taller.contains(PLScaleDictionary::kScaleXKey));
-    EXPECT_TRUE(taller.contains(PLScaleDictionary::kYMaxKey));
-    EXPECT_NEAR(g->fDeaOfAxis(1) * std::pow(10.0, double(g->fExpOfAxis(1))), 12.0, 1e-9);
-}
-
 TEST_F(BuildingCanvas, LegendModeMenuItemIsOneUndoStep)
 {
     Window w;
     post(w.doc);
     auto g = graphOf(w.doc);
-    w.view->selectObject(g);
+    w.view->editor().selectObject(g);
     w.doc.undoManager().endEventGroup();
     QAction item;
     item.setData(1);
@@ -151,8 +113,8 @@ TEST_F(BuildingCanvas, GraphAttributesPanelOpensModallyOnTheAskedPane)
     post(w.doc);
     auto g = graphOf(w.doc);
     auto label = w.doc.fObjectArray().back();
-    w.view->selectObject(g);
-    w.view->selectObject(label);
+    w.view->editor().selectObject(g);
+    w.view->editor().selectObject(label);
     w.doc.undoManager().endEventGroup();
 
     std::vector<int> panes;

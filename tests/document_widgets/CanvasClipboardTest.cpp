@@ -4,6 +4,7 @@
 #include "CanvasEventSupport.h"
 #include "CanvasTestSupport.h"
 #include "TestSupport.h"
+#include "document/widgets/PLGraphView.h"
 
 #include "document/clipboard/PLExportAlerts.h"
 #include "document/clipboard/PLObjectRects.h"
@@ -101,7 +102,7 @@ TEST_F(CanvasClipboardTest, GraphWithChildrenPastesIntoAnotherDocumentWithNewIde
     auto b1 = figure(1, Rect(50, 10, 20, 20));
     docB_.setFObjectArray({ b0, b1 });
     b1->setFSelectState(PLSelectState::kSelected);
-    viewB_.setFKindOfTool(PLToolKind::kOval);
+    viewB_.editor().setFKindOfTool(PLToolKind::kOval);
     viewB_.paste();
     const PLObjectArray& b = docB_.fObjectArray();
     ASSERT_EQ(b.size(), 5u);
@@ -114,7 +115,7 @@ TEST_F(CanvasClipboardTest, GraphWithChildrenPastesIntoAnotherDocumentWithNewIde
     EXPECT_EQ(b[3]->fOptionCode(), PLOptionCode::kCurveLabel);
     EXPECT_EQ(b[4]->fOptionCode(), PLOptionCode::kTitle);
     EXPECT_EQ(selectedOf(docB_), (std::vector<PLObjectRef> { b[2], b[3], b[4] }));
-    EXPECT_EQ(viewB_.fKindOfTool(), PLToolKind::kSelect);
+    EXPECT_EQ(viewB_.editor().fKindOfTool(), PLToolKind::kSelect);
     // Centred on the visible part: a canvas outside any scroller shows its whole bounds.
     const Point centre = PLObjectRects::pointForSpecifiedObjects({ b[2], b[3], b[4] }, true);
     EXPECT_NEAR(centre.x, 300, 1e-9);
@@ -126,7 +127,7 @@ TEST_F(CanvasClipboardTest, GraphWithChildrenPastesIntoAnotherDocumentWithNewIde
     docB_.undoManager().undo();
     for (size_t i = 2; i < 5; ++i)
         EXPECT_EQ(b[i]->fSelectState(), PLSelectState::kHidden) << i;
-    EXPECT_EQ(viewB_.fKindOfTool(), PLToolKind::kOval);
+    EXPECT_EQ(viewB_.editor().fKindOfTool(), PLToolKind::kOval);
     EXPECT_EQ(b1->fSelectState(), PLSelectState::kSelected);
 }
 
@@ -140,7 +141,7 @@ TEST_F(CanvasClipboardTest, LoneTextCopiesAsTextAndPlainTextPastesAsAnEditableTe
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Hello"));
 
     QApplication::clipboard()->setText(QStringLiteral("From elsewhere"));
-    viewB_.setFCurrentFont(platform::Font("Times-Roman", 14));
+    viewB_.editor().setFCurrentFont(platform::Font("Times-Roman", 14));
     viewB_.paste();
     ASSERT_EQ(docB_.fObjectArray().size(), 1u);
     auto* pasted = dynamic_cast<PLTextObject*>(docB_.fObjectArray().front().get());
@@ -187,7 +188,7 @@ TEST_F(CanvasClipboardTest, DamagedOwnTypeDataAddsNothing)
     EXPECT_EQ(docB_.fObjectArray().size(), 1u);
     EXPECT_EQ(f->fSelectState(), PLSelectState::kNotSelected)
         << "a paste deselects even when it adds nothing";
-    EXPECT_FALSE(viewB_.readObjectsFromPasteboard(data, Point(100, 100), true));
+    EXPECT_FALSE(viewB_.editor().readObjectsFromPasteboard(data, Point(100, 100), true));
 }
 
 TEST_F(CanvasClipboardTest, PastedFramesFarBeyondThePageAreBoundedBeforeTheRepaint)
@@ -219,7 +220,7 @@ TEST_F(CanvasClipboardTest, DuplicateCutAndSelectAll)
     hidden->setFSelectState(PLSelectState::kHidden);
     docA_.setFObjectArray({ a, hidden, c });
     select({ a, c });
-    viewA_.duplicate();
+    viewA_.editor().duplicate();
     const PLObjectArray& objects = docA_.fObjectArray();
     ASSERT_EQ(objects.size(), 5u);
     EXPECT_EQ(objects[3]->fObjectId(), 1) << "the smallest free identifiers";
@@ -237,7 +238,7 @@ TEST_F(CanvasClipboardTest, DuplicateCutAndSelectAll)
     docA_.undoManager().undo();
     EXPECT_EQ(objects[3]->fSelectState(), PLSelectState::kSelected);
 
-    viewA_.selectAll();
+    viewA_.editor().selectAll();
     EXPECT_EQ(selectedOf(docA_).size(), 4u);
     EXPECT_EQ(hidden->fSelectState(), PLSelectState::kHidden) << "hidden objects stay hidden";
 }

@@ -1,11 +1,12 @@
 // What the canvas paints: the white page, visible objects only, handles only on selected
 // objects while handles are shown, and only the objects that meet the dirty rectangle.
 #include "CanvasTestSupport.h"
+#include "document/widgets/PLGraphView.h"
 
-#include "platform/runtime/Alerts.h"
-#include "platform/drawing/DrawingContext.h"
-#include "shared/PLScopedPrefs.h"
 #include "TestSupport.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/runtime/Alerts.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -72,12 +73,12 @@ TEST_F(CanvasDrawingTest, HiddenObjectsAreAbsentAndHandlesShowOnlyOnSelectedObje
     EXPECT_NE(shown.pixelColor(onGreenHandle).rgb(), view_.knobColor().rgb());
 
     // While the selection is dragged no handles are drawn.
-    view_.setFHandlesHidden(true);
+    view_.editor().setFHandlesHidden(true);
     EXPECT_NE(render().pixelColor(onRedHandle).rgb(), view_.knobColor().rgb());
-    view_.setFHandlesHidden(false);
+    view_.editor().setFHandlesHidden(false);
 
     // Objects inside the marquee show handles too.
-    view_.setFMarqueeObjects({ green });
+    view_.editor().setFMarqueeObjects({ green });
     EXPECT_EQ(render().pixelColor(onGreenHandle).rgb(), view_.knobColor().rgb());
 }
 
@@ -102,14 +103,14 @@ TEST_F(CanvasDrawingTest, OnlyObjectsMeetingTheDirtyRectangleAreDrawn)
 TEST_F(CanvasDrawingTest, MarqueeAndFigureBeingMadeAreDrawn)
 {
     view_.setViewFrameSize({ 200, 200 });
-    view_.setFMarqueeRect(platform::Rect(20.5, 20.5, 100, 100));
-    view_.setFKindOfTool(0);
+    view_.editor().setFMarqueeRect(platform::Rect(20.5, 20.5, 100, 100));
+    view_.editor().setFKindOfTool(0);
     const QImage marquee = render();
     EXPECT_EQ(marquee.pixelColor(20, 70).rgb(), view_.knobColor().rgb())
         << "the selection marquee in the knob colour";
-    view_.setFKindOfTool(4);
-    view_.setFCurrentColor(platform::Color::calibratedRGB(1, 0, 0));
-    view_.setFLineWidth(3);
+    view_.editor().setFKindOfTool(4);
+    view_.editor().setFCurrentColor(platform::Color::calibratedRGB(1, 0, 0));
+    view_.editor().setFLineWidth(3);
     const QImage rectangle = render();
     EXPECT_EQ(rectangle.pixelColor(20, 70), QColor(Qt::red))
         << "a rectangle being dragged out, in the fore colour";
@@ -119,14 +120,14 @@ TEST_F(CanvasDrawingTest, MarqueeAndFigureBeingMadeAreDrawn)
 TEST_F(CanvasDrawingTest, LineBeingMadeAndDropFrameAreDrawn)
 {
     view_.setViewFrameSize({ 200, 200 });
-    view_.setFKindOfTool(2);
-    view_.setFCurrentColor(platform::Color::calibratedRGB(0, 0, 1));
-    view_.setFLineWidth(3);
-    view_.setFDownPt({ 20, 100 });
-    view_.setFCurrentPt({ 180, 100 });
-    view_.setFMarqueeRect(platform::Rect(20, 100, 160, 0.001));
+    view_.editor().setFKindOfTool(2);
+    view_.editor().setFCurrentColor(platform::Color::calibratedRGB(0, 0, 1));
+    view_.editor().setFLineWidth(3);
+    view_.editor().setFDownPt({ 20, 100 });
+    view_.editor().setFCurrentPt({ 180, 100 });
+    view_.editor().setFMarqueeRect(platform::Rect(20, 100, 160, 0.001));
     EXPECT_EQ(render().pixelColor(100, 100), QColor(Qt::blue)) << "the line from the press to the pointer";
-    view_.setFMarqueeRect(platform::Rect());
+    view_.editor().setFMarqueeRect(platform::Rect());
     EXPECT_EQ(render().pixelColor(100, 100), QColor(Qt::white)) << "no drag, no line";
 
     view_.setFHighlighted(true);

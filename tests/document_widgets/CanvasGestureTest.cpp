@@ -3,15 +3,16 @@
 // dragging out, and one undo step per gesture.
 #include "CanvasEventSupport.h"
 #include "CanvasTestSupport.h"
+#include "document/widgets/PLGraphView.h"
 
-#include "platform/runtime/Alerts.h"
-#include "graph/objects/PLLineObject.h"
-#include "document/clipboard/PLPasteboardTypes.h"
-#include "graph/objects/PLRotatableObject.h"
-#include "shared/PLScopedPrefs.h"
-#include "document/editing/PLToolKind.h"
 #include "TestSupport.h"
+#include "document/clipboard/PLPasteboardTypes.h"
+#include "document/editing/PLToolKind.h"
+#include "graph/objects/PLLineObject.h"
+#include "graph/objects/PLRotatableObject.h"
 #include "platform/document/UndoManager.h"
+#include "platform/runtime/Alerts.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ TEST_F(CanvasGestureTest, MoveStartsAtTwoPointsAndOneDragIsOneUndoStepPerObject)
         EXPECT_EQ(steps(), moved ? 1 : 0) << c.name;
         // One inverse per moved object for the whole drag, however many events it took.
         EXPECT_EQ(undo().undoActionCount(), moved ? 2 : 0) << c.name;
-        EXPECT_FALSE(view_.fHandlesHidden()) << c.name;
+        EXPECT_FALSE(view_.editor().fHandlesHidden()) << c.name;
         undo().undo();
         EXPECT_EQ(a->fObjectRect().origin, Point(100, 100)) << c.name;
         EXPECT_EQ(b->fObjectRect().origin, Point(300, 100)) << c.name;
@@ -119,10 +120,10 @@ TEST_F(CanvasGestureTest, ArrowKeyMovesByOnePointAndIsOneUndoStep)
         EXPECT_EQ(a->fObjectRect().origin, Point(100, 100));
     }
     // With the text tool the canvas leaves keys to the editor.
-    view_.setFKindOfTool(PLToolKind::kText);
+    view_.editor().setFKindOfTool(PLToolKind::kText);
     ev::key(view_, Qt::Key_Left, Qt::KeypadModifier);
     EXPECT_EQ(a->fObjectRect().origin, Point(100, 100));
-    view_.setFKindOfTool(PLToolKind::kSelect);
+    view_.editor().setFKindOfTool(PLToolKind::kSelect);
     ev::key(view_, Qt::Key_Backspace);
     EXPECT_EQ(a->fSelectState(), PLSelectState::kHidden) << "the delete key deletes the selection";
 }
@@ -135,15 +136,15 @@ TEST_F(CanvasGestureTest, MarqueeSelectsWhatItTouchesAndShiftAdds)
     // The band only touches b's drawing bounds (3 points outside its frame).
     ev::press(view_, { 150, 50 });
     ev::drag(view_, { 180, 80 });
-    EXPECT_EQ(view_.fMarqueeRect(), Rect(150, 50, 30, 30));
+    EXPECT_EQ(view_.editor().fMarqueeRect(), Rect(150, 50, 30, 30));
     ev::drag(view_, { 198, 98 });
-    EXPECT_TRUE(view_.fMarqueeObjects().contains(b));
+    EXPECT_TRUE(view_.editor().fMarqueeObjects().contains(b));
     view_.grab().save(testsupport::outputPath("canvas-marquee.png"));
     ev::release(view_, { 198, 98 });
     EXPECT_EQ(a->fSelectState(), PLSelectState::kNotSelected) << "without Shift the marquee starts afresh";
     EXPECT_EQ(b->fSelectState(), PLSelectState::kSelected);
-    EXPECT_EQ(view_.fMarqueeRect(), Rect());
-    EXPECT_TRUE(view_.fMarqueeObjects().empty());
+    EXPECT_EQ(view_.editor().fMarqueeRect(), Rect());
+    EXPECT_TRUE(view_.editor().fMarqueeObjects().empty());
     EXPECT_EQ(steps(), 1);
 
     ev::dragAlong(view_, { 380, 280 }, { { 400, 300 } }, { 420, 320 }, Qt::ShiftModifier);
@@ -210,7 +211,7 @@ TEST_F(CanvasGestureTest, NewFiguresAndLinesBelongToTheGraphTheyMeet)
         { "diamond away from the graph", PLToolKind::kDiamond, { 450, 400 }, { 520, 460 }, -1 },
     };
     for (const Case& c : cases) {
-        view_.setFKindOfTool(c.tool);
+        view_.editor().setFKindOfTool(c.tool);
         const size_t count = doc_.fObjectArray().size();
         ev::dragAlong(view_, c.from, { { (c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2 } }, c.to);
         ASSERT_EQ(doc_.fObjectArray().size(), count + 1) << c.name;
@@ -219,7 +220,7 @@ TEST_F(CanvasGestureTest, NewFiguresAndLinesBelongToTheGraphTheyMeet)
         EXPECT_EQ(made->fMotherObjectId(), c.mother) << c.name;
         EXPECT_EQ(made->fOptionCode(), 0) << c.name;
         EXPECT_EQ(made->fSelectState(), PLSelectState::kSelected) << c.name;
-        EXPECT_EQ(view_.fMarqueeRect(), Rect()) << c.name;
+        EXPECT_EQ(view_.editor().fMarqueeRect(), Rect()) << c.name;
         EXPECT_EQ(steps(), 1) << c.name;
         if (c.tool == PLToolKind::kLine && c.from.y == c.to.y) {
             EXPECT_EQ(made->fObjectRect().height(), 0) << c.name;
@@ -227,7 +228,7 @@ TEST_F(CanvasGestureTest, NewFiguresAndLinesBelongToTheGraphTheyMeet)
         undo().removeAllActions();
     }
     // A press and release without a move makes nothing.
-    view_.setFKindOfTool(PLToolKind::kOval);
+    view_.editor().setFKindOfTool(PLToolKind::kOval);
     const size_t count = doc_.fObjectArray().size();
     ev::click(view_, { 470, 420 });
     EXPECT_EQ(doc_.fObjectArray().size(), count);
@@ -310,7 +311,7 @@ TEST_F(CanvasGestureTest, LeavingTheCanvasHandsTheSelectionToADragAndPutsItBack)
     ev::drag(view_, { 320, 200 });
     ev::release(view_, { 320, 200 });
     EXPECT_EQ(a->fObjectRect().origin, Point(100, 100));
-    EXPECT_FALSE(view_.fHandlesHidden());
+    EXPECT_FALSE(view_.editor().fHandlesHidden());
     EXPECT_EQ(steps(), 0);
 }
 

@@ -2,16 +2,17 @@
 // growing editor, ending and undoing the editing, and Undo reaching the typing.
 #include "CanvasEventSupport.h"
 #include "CanvasTestSupport.h"
+#include "document/widgets/PLGraphView.h"
 
-#include "platform/widgets/ActionRegistry.h"
-#include "platform/runtime/Alerts.h"
-#include "document/widgets/PLCanvasActions.h"
-#include "shared/PLScopedPrefs.h"
-#include "graph/objects/PLTextObject.h"
-#include "document/widgets/PLTextView.h"
-#include "document/editing/PLToolKind.h"
 #include "TestSupport.h"
+#include "document/editing/PLToolKind.h"
+#include "document/widgets/PLCanvasActions.h"
+#include "document/widgets/PLTextView.h"
+#include "graph/objects/PLTextObject.h"
 #include "platform/document/UndoManager.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/widgets/ActionRegistry.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ protected:
     void SetUp() override
     {
         view_.setViewFrameSize({ 600, 500 });
-        view_.setFCurrentFont(platform::Font("Helvetica", 12));
+        view_.editor().setFCurrentFont(platform::Font("Helvetica", 12));
         view_.show();
         view_.activateWindow();
         QApplication::setActiveWindow(&view_);
@@ -60,7 +61,7 @@ protected:
 
 TEST_F(CanvasTextEditingTest, TextToolClickOpensA24PointBoxTwoPointsAboveTheClick)
 {
-    view_.doChangeTool(PLToolKind::kText);
+    view_.editor().doChangeTool(PLToolKind::kText);
     ev::click(view_, { 100, 300 });
     ASSERT_NE(editing(), nullptr);
     const Rect box(100, 298, 24, lineHeight() + 2);
@@ -81,7 +82,7 @@ TEST_F(CanvasTextEditingTest, TextToolClickOpensA24PointBoxTwoPointsAboveTheClic
 
 TEST_F(CanvasTextEditingTest, EmptyNewTextIsRemovedOnCloseAndUndoBringsTheBoxBack)
 {
-    view_.doChangeTool(PLToolKind::kText);
+    view_.editor().doChangeTool(PLToolKind::kText);
     undo().removeAllActions();
     ev::click(view_, { 100, 300 });
     const Rect box = editing()->fObjectRect();
@@ -105,7 +106,7 @@ TEST_F(CanvasTextEditingTest, EmptyNewTextIsRemovedOnCloseAndUndoBringsTheBoxBac
 
 TEST_F(CanvasTextEditingTest, TypingWritesIntoTheObjectAndTheBoxNeverNarrows)
 {
-    view_.doChangeTool(PLToolKind::kText);
+    view_.editor().doChangeTool(PLToolKind::kText);
     ev::click(view_, { 100, 300 });
     PLTextView* editor = view_.fSharedEditor();
     ASSERT_TRUE(editor->hasFocus());
@@ -142,10 +143,10 @@ TEST_F(CanvasTextEditingTest, EndingTheEditingActsOnTheEditedTextNotAnotherSelec
     // Another editable text, earlier in the array, is selected while a new text is edited.
     auto other = addText(0, QStringLiteral("Other"), Rect(300, 50, 10, 10), false);
     const Rect otherFrame = other->fObjectRect();
-    view_.doChangeTool(PLToolKind::kText);
+    view_.editor().doChangeTool(PLToolKind::kText);
     ev::click(view_, { 100, 300 });
     PLObjectRef edited = view_.fEditingObject();
-    view_.selectObject(other);
+    view_.editor().selectObject(other);
     EXPECT_TRUE(view_.closeTextEditing());
     ASSERT_EQ(doc_.fObjectArray().size(), 1u);
     EXPECT_EQ(doc_.fObjectArray().front(), other) << "the empty edited text goes, the other stays";
@@ -156,7 +157,7 @@ TEST_F(CanvasTextEditingTest, EndingTheEditingActsOnTheEditedTextNotAnotherSelec
     ev::click(view_, { 100, 300 });
     edited = view_.fEditingObject();
     QTest::keyClicks(view_.fSharedEditor(), QStringLiteral("Typed"));
-    view_.selectObject(other);
+    view_.editor().selectObject(other);
     EXPECT_TRUE(view_.closeTextEditing());
     EXPECT_EQ(edited->fSelectState(), PLSelectState::kNotSelected);
     EXPECT_EQ(static_cast<PLTextObject&>(*edited).fTextStorage().string(), QStringLiteral("Typed"));
@@ -168,19 +169,19 @@ TEST_F(CanvasTextEditingTest, DoubleClickOnASelectedTextEditsItWithTheCaretAtThe
 {
     auto text = addText(0, QStringLiteral("Label"), Rect(100, 100, 10, 10), true);
     ev::doubleClick(view_, { text->fObjectRect().midX(), text->fObjectRect().midY() });
-    EXPECT_EQ(view_.fKindOfTool(), PLToolKind::kText);
+    EXPECT_EQ(view_.editor().fKindOfTool(), PLToolKind::kText);
     EXPECT_EQ(view_.fEditingObject(), text);
     EXPECT_TRUE(text->fIsInvisible());
     EXPECT_EQ(view_.fSharedEditor()->textCursor().position(), 5);
     // Leaving the text tool ends the editing.
-    view_.doChangeTool(PLToolKind::kSelect);
+    view_.editor().doChangeTool(PLToolKind::kSelect);
     EXPECT_EQ(view_.fEditingObject(), nullptr);
     EXPECT_FALSE(text->fIsInvisible());
 }
 
 TEST_F(CanvasTextEditingTest, NewObjectsFromARevertEndTheEditingOfTheOldText)
 {
-    view_.doChangeTool(PLToolKind::kText);
+    view_.editor().doChangeTool(PLToolKind::kText);
     ev::click(view_, { 100, 300 });
     QTest::keyClicks(view_.fSharedEditor(), QStringLiteral("Old"));
     doc_.setFObjectArray({});

@@ -3,14 +3,15 @@
 // answers, damaged files that leave the open document untouched.
 #include "CanvasTestSupport.h"
 
-#include "platform/runtime/Alerts.h"
-#include "platform/document/DocumentController.h"
-#include "platform/runtime/FileDialogs.h"
-#include "platform/archive/KeyedArchiver.h"
-#include "platform/runtime/NotificationCenter.h"
 #include "document/widgets/PLDocumentWindow.h"
-#include "shared/PLScopedPrefs.h"
+#include "document/widgets/PLGraphView.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/document/DocumentController.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/FileDialogs.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Progress.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,7 @@ TEST_F(DocumentControllerTest, RevertRedrawsAndNotifiesOrKeepsTheDocumentWhenRef
     platform::NotificationCenter::defaultCenter().addObserver(
         &observer, PLRevertDocumentNotification, &d, [&posted](const platform::Notification&) { ++posted; });
     auto edit = [&] {
-        d.graphView()->moveObject(d.fObjectArray()[0], { 30, 0 });
+        d.graphView()->editor().moveObject(d.fObjectArray()[0], { 30, 0 });
         d.undoManager().endEventGroup();
     };
 

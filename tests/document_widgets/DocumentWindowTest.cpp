@@ -1,17 +1,18 @@
 // The document window: its layout around the canvas, its title and edited mark, and the
 // close request that asks about unsaved changes.
 #include "CanvasTestSupport.h"
+#include "document/widgets/PLGraphView.h"
 
-#include "platform/widgets/ActionRegistry.h"
-#include "platform/runtime/Alerts.h"
-#include "platform/document/DocumentController.h"
-#include "platform/widgets/MainWindowTracker.h"
+#include "TestSupport.h"
 #include "document/widgets/PLCanvasActions.h"
 #include "document/widgets/PLDocumentActions.h"
 #include "document/widgets/PLDocumentWindow.h"
-#include "shared/PLScopedPrefs.h"
 #include "graph/objects/PLTextObject.h"
-#include "TestSupport.h"
+#include "platform/document/DocumentController.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/widgets/ActionRegistry.h"
+#include "platform/widgets/MainWindowTracker.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -110,20 +111,20 @@ TEST_F(DocumentWindowTest, TextToolEndsFirstAndTheCloseIsAskedAgain)
         platform::Rect(20, 20, 100, 20), "text", platform::Font("Helvetica", 12),
         platform::Color::blackColor(), true, true);
     dynamic_cast<PloriaDoc&>(*document).setFObjectArray({ text });
-    canvas.setFKindOfTool(1);
+    canvas.editor().setFKindOfTool(1);
     canvas.startTEModeWithObject(text);
     ASSERT_EQ(canvas.fEditingObject(), text);
     EXPECT_TRUE(window.windowShouldClose());
-    EXPECT_EQ(canvas.fKindOfTool(), 0);
+    EXPECT_EQ(canvas.editor().fKindOfTool(), 0);
     EXPECT_EQ(canvas.fEditingObject(), nullptr);
 
     // The text tool without an edit: this request is refused and the close is asked again.
     document->undoManager().endEventGroup();
     document->updateChangeCount(platform::ChangeKind::Cleared);
-    canvas.setFKindOfTool(1);
+    canvas.editor().setFKindOfTool(1);
     window.close();
     EXPECT_EQ(controller_.documents().size(), 1u);
-    EXPECT_EQ(canvas.fKindOfTool(), 0);
+    EXPECT_EQ(canvas.editor().fKindOfTool(), 0);
     QCoreApplication::processEvents();
     EXPECT_TRUE(controller_.documents().empty()) << "the second request closed the unedited document";
     QCoreApplication::processEvents();

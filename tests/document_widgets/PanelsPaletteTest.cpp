@@ -4,25 +4,26 @@
 // default font and the font panel.
 #include "CanvasTestSupport.h"
 #include "PanelsTestSupport.h"
+#include "document/widgets/PLGraphView.h"
 
-#include "document/widgets/panels/PLAttributesController.h"
 #include "document/PLCanvasSettings.h"
+#include "document/panels/PLPanelNotifications.h"
+#include "document/widgets/panels/PLAttributesController.h"
 #include "document/widgets/panels/PLColorWell.h"
 #include "document/widgets/panels/PLFontPanel.h"
-#include "document/widgets/panels/PLPanelNotifications.h"
 #include "document/widgets/panels/PLRadioMatrix.h"
 #include "document/widgets/panels/PLToolPaletteController.h"
 
-#include "platform/document/DocumentController.h"
-#include "platform/archive/KeyedArchiver.h"
-#include "platform/widgets/MainWindowTracker.h"
-#include "platform/runtime/NotificationCenter.h"
 #include "document/widgets/PLDocumentWindow.h"
 #include "graph/objects/PLImageObject.h"
 #include "graph/objects/PLLineObject.h"
-#include "shared/PLPrefModel.h"
 #include "graph/objects/PLRegendObject.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/document/DocumentController.h"
 #include "platform/document/UndoManager.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/widgets/MainWindowTracker.h"
+#include "shared/PLPrefModel.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -141,8 +142,8 @@ TEST_F(PanelsPalette, AColourReachesOnlyTheMainCanvasAndItsObjectsThatTakeIt)
     endEvent(*a_);
     EXPECT_EQ(theLine->currentForeColor(), red);
     EXPECT_EQ(platform::KeyedArchiver::archivedDataWithRootObject(theLegend), legendBefore);
-    EXPECT_EQ(canvasOf(*a_).fCurrentColor(), red);
-    EXPECT_EQ(canvasOf(*b_).fCurrentColor(), platform::Color::blackColor());
+    EXPECT_EQ(canvasOf(*a_).editor().fCurrentColor(), red);
+    EXPECT_EQ(canvasOf(*b_).editor().fCurrentColor(), platform::Color::blackColor());
     EXPECT_EQ(otherLine->currentForeColor(), platform::Color::blackColor());
     EXPECT_EQ(a_->undoManager().undoStepCount(), 1);
     EXPECT_TRUE(a_->isDocumentEdited());
@@ -151,7 +152,7 @@ TEST_F(PanelsPalette, AColourReachesOnlyTheMainCanvasAndItsObjectsThatTakeIt)
     // One undo: the line, then the canvas colour, and last the report of the old colour.
     a_->undoManager().undo();
     EXPECT_EQ(theLine->currentForeColor(), platform::Color::blackColor());
-    EXPECT_EQ(canvasOf(*a_).fCurrentColor(), platform::Color::blackColor());
+    EXPECT_EQ(canvasOf(*a_).editor().fCurrentColor(), platform::Color::blackColor());
     const auto oneValue = reports.named(PLGraphViewChangedAttributesNotification);
     ASSERT_EQ(oneValue.size(), 1u);
     EXPECT_EQ(keysOf(oneValue[0].userInfo), Keys { PLPanelKey::sSelectedColor });
@@ -161,7 +162,7 @@ TEST_F(PanelsPalette, AColourReachesOnlyTheMainCanvasAndItsObjectsThatTakeIt)
     // Redo re-applies the line's colour only.
     a_->undoManager().redo();
     EXPECT_EQ(theLine->currentForeColor(), red);
-    EXPECT_EQ(canvasOf(*a_).fCurrentColor(), platform::Color::blackColor());
+    EXPECT_EQ(canvasOf(*a_).editor().fCurrentColor(), platform::Color::blackColor());
     EXPECT_EQ(panel.fSelectedColor(), platform::Color::blackColor());
 }
 
@@ -209,7 +210,8 @@ TEST_F(PanelsPalette, ReportKeysFollowTheKindOfTheSingleSelectedObject)
             a_->setFObjectArray({});
         }
         ReportRecorder reports;
-        EXPECT_EQ(canvasOf(*a_).noteAttributesToAttPalette(), c.object) << c.kind;
+        canvasOf(*a_).editor().noteAttributesToAttPalette();
+        EXPECT_EQ(canvasOf(*a_).editor().selectedOnlyOneObject(), c.object) << c.kind;
         const auto full = reports.named(PLGraphViewObjectAttributesNotification);
         ASSERT_EQ(full.size(), 1u) << c.kind;
         EXPECT_EQ(keysOf(full[0].userInfo), c.keys) << c.kind;
@@ -233,17 +235,17 @@ TEST_F(PanelsPalette, ThePanelShowsSizesAnglesAndTheSplitArrow)
     rectangle->changeAngle(30);
     rectangle->setFSelectState(PLSelectState::kSelected);
     a_->setFObjectArray({ rectangle });
-    canvasOf(*a_).noteAttributesToAttPalette();
+    canvasOf(*a_).editor().noteAttributesToAttPalette();
     EXPECT_EQ(panel.obectWidthTextField()->text(), QStringLiteral("120.4pt"));
     EXPECT_EQ(panel.objectHeightTextField()->text(), QStringLiteral("80.0pt"));
     EXPECT_EQ(panel.objectAngleTextField()->text(), QStringLiteral("30") + QChar(0x00BA));
     EXPECT_NE(panel.exportedWidthField()->text(), QStringLiteral("-"));
 
     rectangle->setFSelectState(PLSelectState::kNotSelected);
-    canvasOf(*a_).setFArrowType(1);
-    canvasOf(*a_).setFArrowOnLine(2);
+    canvasOf(*a_).editor().setFArrowType(1);
+    canvasOf(*a_).editor().setFArrowOnLine(2);
     ReportRecorder reports;
-    canvasOf(*a_).noteAttributesToAttPalette();
+    canvasOf(*a_).editor().noteAttributesToAttPalette();
     EXPECT_EQ(reports.posted.front().userInfo.value(PLPanelKey::sSelectedArrow).toLongLong(), 12);
     EXPECT_EQ(panel.arrowTypeMatrix()->selectedRow(), 1);
     EXPECT_EQ(panel.arrowOnLineMatrix()->selectedRow(), 2);
@@ -252,17 +254,17 @@ TEST_F(PanelsPalette, ThePanelShowsSizesAnglesAndTheSplitArrow)
 
     // Each control posts for the main canvas, which takes the value.
     panel.lineTypeMatrix()->cellAtRow(1)->click();
-    EXPECT_EQ(canvasOf(*a_).fLineType(), 1);
+    EXPECT_EQ(canvasOf(*a_).editor().fLineType(), 1);
     panelstest::choose(panel.roundRectPopUpButton(), 3);
-    EXPECT_EQ(canvasOf(*a_).fRoundRect(), 3);
+    EXPECT_EQ(canvasOf(*a_).editor().fRoundRect(), 3);
     panel.arrowOnLineMatrix()->cellAtRow(0)->click();
-    EXPECT_EQ(canvasOf(*a_).fArrowOnLine(), 0);
-    EXPECT_EQ(canvasOf(*a_).fArrowType(), 1);
+    EXPECT_EQ(canvasOf(*a_).editor().fArrowOnLine(), 0);
+    EXPECT_EQ(canvasOf(*a_).editor().fArrowType(), 1);
     panel.lineWidthSlider()->setValue(35);
-    EXPECT_DOUBLE_EQ(canvasOf(*a_).fLineWidth(), 3.5);
+    EXPECT_DOUBLE_EQ(canvasOf(*a_).editor().fLineWidth(), 3.5);
     panel.transparencySlider()->setValue(40);
-    EXPECT_DOUBLE_EQ(canvasOf(*a_).fBackGroundColor()->alphaComponent(), 0.4);
-    EXPECT_EQ(canvasOf(*b_).fLineType(), 0);
+    EXPECT_DOUBLE_EQ(canvasOf(*a_).editor().fBackGroundColor()->alphaComponent(), 0.4);
+    EXPECT_EQ(canvasOf(*b_).editor().fLineType(), 0);
 }
 
 // The slider's handle, where a person grabs it.
@@ -300,7 +302,7 @@ TEST_F(PanelsPalette, TypedWidthAndOpacityActAsTheSlidersWouldAndADragIsOneStep)
     theLine->setFSelectState(PLSelectState::kSelected);
     box->setFSelectState(PLSelectState::kSelected);
     a_->setFObjectArray({ theLine, box });
-    canvas.noteAttributesToAttPalette();
+    canvas.editor().noteAttributesToAttPalette();
     a_->undoManager().removeAllActions();
     const auto type = [](QLineEdit* field, const QString& text) {
         field->selectAll();
@@ -318,7 +320,7 @@ TEST_F(PanelsPalette, TypedWidthAndOpacityActAsTheSlidersWouldAndADragIsOneStep)
     for (const Case& c : widths) {
         type(panel.lineWidthTextField(), QString::fromLatin1(c.typed));
         endEvent(*a_);
-        EXPECT_DOUBLE_EQ(canvas.fLineWidth(), c.width) << c.typed;
+        EXPECT_DOUBLE_EQ(canvas.editor().fLineWidth(), c.width) << c.typed;
         EXPECT_DOUBLE_EQ(theLine->fLineWidth(), c.width) << c.typed;
         EXPECT_EQ(panel.lineWidthSlider()->value(), int(std::lround(c.width * 10))) << c.typed;
         EXPECT_EQ(panel.lineWidthTextField()->text(), QString::fromLatin1(c.shown)) << c.typed;
@@ -330,7 +332,7 @@ TEST_F(PanelsPalette, TypedWidthAndOpacityActAsTheSlidersWouldAndADragIsOneStep)
     for (const char* bad : { "abc", "", "nan", "2,5" }) {
         type(panel.lineWidthTextField(), QString::fromLatin1(bad));
         endEvent(*a_);
-        EXPECT_DOUBLE_EQ(canvas.fLineWidth(), 10.0) << bad;
+        EXPECT_DOUBLE_EQ(canvas.editor().fLineWidth(), 10.0) << bad;
         EXPECT_DOUBLE_EQ(theLine->fLineWidth(), 10.0) << bad;
         EXPECT_EQ(panel.lineWidthTextField()->text(), QStringLiteral("10.0")) << bad;
     }
@@ -340,12 +342,12 @@ TEST_F(PanelsPalette, TypedWidthAndOpacityActAsTheSlidersWouldAndADragIsOneStep)
     const double alphas[][2] = { { 0.25, 0.25 }, { 5, 1.0 }, { -1, 0.0 } };
     for (const auto& [typed, alpha] : alphas) {
         type(panel.transparencyTextField(), QString::number(typed));
-        EXPECT_DOUBLE_EQ(canvas.fBackGroundColor()->alphaComponent(), alpha) << typed;
+        EXPECT_DOUBLE_EQ(canvas.editor().fBackGroundColor()->alphaComponent(), alpha) << typed;
         EXPECT_DOUBLE_EQ(box->fBackGroundColor()->alphaComponent(), alpha) << typed;
         EXPECT_EQ(panel.transparencySlider()->value(), int(std::lround(alpha * 100))) << typed;
     }
     type(panel.transparencyTextField(), QStringLiteral("half"));
-    EXPECT_DOUBLE_EQ(canvas.fBackGroundColor()->alphaComponent(), 0.0);
+    EXPECT_DOUBLE_EQ(canvas.editor().fBackGroundColor()->alphaComponent(), 0.0);
     EXPECT_EQ(panel.transparencyTextField()->text(), QStringLiteral("0.00"));
 
     // One drag of the width slider, five moves with the event loop between them, is one
@@ -361,14 +363,14 @@ TEST_F(PanelsPalette, TypedWidthAndOpacityActAsTheSlidersWouldAndADragIsOneStep)
     }
     sendMouse(slider, QEvent::MouseButtonRelease, at, Qt::NoButton);
     endEvent(*a_);
-    const double dragged = canvas.fLineWidth();
+    const double dragged = canvas.editor().fLineWidth();
     EXPECT_LT(dragged, 10.0);
     EXPECT_DOUBLE_EQ(theLine->fLineWidth(), dragged);
     EXPECT_EQ(panel.lineWidthTextField()->text(), QString::number(dragged, 'f', 1));
     EXPECT_EQ(a_->undoManager().undoStepCount(), 1);
     a_->undoManager().undo();
     EXPECT_DOUBLE_EQ(theLine->fLineWidth(), 10.0);
-    EXPECT_DOUBLE_EQ(canvas.fLineWidth(), 10.0);
+    EXPECT_DOUBLE_EQ(canvas.editor().fLineWidth(), 10.0);
 }
 
 TEST_F(PanelsPalette, ToolsPostOnlyNewPicksAndTheTextToolDeselects)
@@ -383,8 +385,8 @@ TEST_F(PanelsPalette, ToolsPostOnlyNewPicksAndTheTextToolDeselects)
 
     QTest::mouseClick(palette.cellOfTool(1), Qt::LeftButton);
     EXPECT_EQ(reports.named(PLToolPaletteToolDidChangeNotification).size(), 1u);
-    EXPECT_EQ(canvasOf(*a_).fKindOfTool(), 1);
-    EXPECT_EQ(canvasOf(*b_).fKindOfTool(), 0);
+    EXPECT_EQ(canvasOf(*a_).editor().fKindOfTool(), 1);
+    EXPECT_EQ(canvasOf(*b_).editor().fKindOfTool(), 0);
     EXPECT_EQ(rectangle->fSelectState(), PLSelectState::kNotSelected);
     EXPECT_EQ(canvasOf(*a_).cursor().shape(), Qt::IBeamCursor);
     // The canvas reports its tool back; the palette keeps it without posting.
@@ -396,12 +398,12 @@ TEST_F(PanelsPalette, ToolsPostOnlyNewPicksAndTheTextToolDeselects)
     // Undo sets the old tool back and the palette shows it.
     endEvent(*a_);
     a_->undoManager().undo();
-    EXPECT_EQ(canvasOf(*a_).fKindOfTool(), 0);
+    EXPECT_EQ(canvasOf(*a_).editor().fKindOfTool(), 0);
     EXPECT_EQ(palette.fSelectedTool(), 0);
     EXPECT_TRUE(palette.cellOfTool(0)->isChecked());
 
     // Another window becoming main shows its own tool.
-    canvasOf(*b_).setFKindOfTool(4);
+    canvasOf(*b_).editor().setFKindOfTool(4);
     main(*b_);
     EXPECT_EQ(palette.fSelectedTool(), 4);
     EXPECT_TRUE(palette.cellOfTool(4)->isChecked());
@@ -416,15 +418,15 @@ TEST_F(PanelsPalette, TheDefaultFontMarksEveryDocumentAndTheFontPanelConvertsThe
         platform::Color::blackColor(), true, true);
     text->setFSelectState(PLSelectState::kSelected);
     a_->setFObjectArray({ text });
-    canvasOf(*b_).setFCurrentFont(platform::Font("Courier", 30));
+    canvasOf(*b_).editor().setFCurrentFont(platform::Font("Courier", 30));
     platform::NotificationCenter::defaultCenter().postNotification(PLFontAttrsChangeNotification, nullptr);
-    EXPECT_EQ(canvasOf(*b_).fCurrentFont(), PLCanvasSettings::newCanvas().fCurrentFont);
+    EXPECT_EQ(canvasOf(*b_).editor().fCurrentFont(), PLCanvasSettings::newCanvas().fCurrentFont);
     EXPECT_TRUE(a_->isDocumentEdited());
     EXPECT_TRUE(b_->isDocumentEdited());
     EXPECT_DOUBLE_EQ(text->currentFont().pointSize(), 20.0);
 
     PLGraphView& canvas = canvasOf(*a_);
-    canvas.setFCurrentFont(platform::Font("Helvetica", 9));
+    canvas.editor().setFCurrentFont(platform::Font("Helvetica", 9));
     canvas.orderFrontFontPanel();
     PLFontPanel& fonts = PLFontPanel::sharedFontPanel();
     QFont picked(QStringLiteral("DejaVu Serif"));
@@ -433,7 +435,7 @@ TEST_F(PanelsPalette, TheDefaultFontMarksEveryDocumentAndTheFontPanelConvertsThe
     // The text takes the canvas's font converted: the family picked, the canvas's size.
     EXPECT_EQ(text->currentFont().requestedFamily(), QStringLiteral("DejaVu Serif"));
     EXPECT_DOUBLE_EQ(text->currentFont().pointSize(), 9.0);
-    EXPECT_EQ(canvas.fCurrentFont(), platform::Font("Helvetica", 9));
+    EXPECT_EQ(canvas.editor().fCurrentFont(), platform::Font("Helvetica", 9));
     endEvent(*a_);
     a_->undoManager().undo();
     EXPECT_EQ(text->currentFont(), platform::Font("Helvetica", 20));
@@ -462,7 +464,7 @@ TEST_F(PanelsPalette, ScreenshotOfThePalettesOverAGraph)
         1, platform::Rect(40, 40, 300, 200), canvastest::parsedSource("1 2\n2 3\n3 1\n4 5"));
     g->setFSelectState(PLSelectState::kSelected);
     a_->setFObjectArray({ g });
-    canvasOf(*a_).noteAttributesToAttPalette();
+    canvasOf(*a_).editor().noteAttributesToAttPalette();
     palette.adjustSize();
     panel.adjustSize();
     const QImage page = canvasOf(*a_).grab().toImage();

@@ -5,17 +5,17 @@
 
 #include "document/panels/PLGraphAttributesCanvas.h"
 
-#include "platform/runtime/Alerts.h"
-#include "platform/drawing/DrawingContext.h"
-#include "graph/objects/PLCanvasDecoders.h"
-#include "language/datasource/PLDataSource.h"
-#include "graph/graph/PLGraphObject.h"
-#include "graph/objects/PLObject.h"
-#include "graph/axes/PLScalePart.h"
-#include "shared/PLScopedPrefs.h"
-#include "graph/objects/PLTextObject.h"
-#include "document/PloriaDoc.h"
 #include "TestSupport.h"
+#include "document/PloriaDoc.h"
+#include "graph/axes/PLScalePart.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLCanvasDecoders.h"
+#include "graph/objects/PLObject.h"
+#include "graph/objects/PLTextObject.h"
+#include "language/datasource/PLDataSource.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/runtime/Alerts.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -118,7 +118,7 @@ public:
         : doc_(doc)
     {
     }
-    PloriaDoc* ownerDocument() const override { return &doc_; }
+    PloriaDoc& ownerDocument() const override { return doc_; }
     void invalObject(const PLObject&) override { ++invalidations; }
     void setNeedsDisplay() override { calls << QStringLiteral("setNeedsDisplay"); }
     std::shared_ptr<PLGraphObject> searchSelectedGraphObject() const override

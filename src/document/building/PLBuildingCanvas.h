@@ -1,11 +1,11 @@
 // What graph building, renewal and child reconciliation need of the canvas view that
 // shows the document: its drawing settings, redisplay, ending text editing, the undo
-// history, the purge of hidden objects and its frame. The canvas view implements it;
-// tests use a recorder, so the building code runs without windows.
+// history, the purge of hidden objects and its frame. The canvas editor implements it;
+// tests use a recorder.
 #pragma once
 
-#include "platform/drawing/Geometry.h"
 #include "document/PLCanvasSettings.h"
+#include "platform/drawing/Geometry.h"
 
 #include <functional>
 
@@ -17,7 +17,7 @@ public:
     virtual ~PLBuildingCanvas() = default;
 
     // The document whose objects the canvas shows.
-    virtual PloriaDoc& ownerDocument() = 0;
+    virtual PloriaDoc& ownerDocument() const = 0;
     // The settings new objects take (tool, colours, font, line width).
     virtual PLCanvasSettings drawingSettings() const = 0;
 

@@ -1,6 +1,6 @@
 // What the graph-attributes panel asks of the canvas it edits on: the document, redrawing,
 // the selected graph, the report to the attributes panel and the reconciling of the
-// graph's child objects. The canvas view answers it; tests answer it with a recorder.
+// graph's child objects. The canvas editor answers it; tests answer it with a recorder.
 #pragma once
 
 #include <QtGlobal>
@@ -15,7 +15,7 @@ class PLGraphAttributesCanvas {
 public:
     virtual ~PLGraphAttributesCanvas() = default;
 
-    virtual PloriaDoc* ownerDocument() const = 0;
+    virtual PloriaDoc& ownerDocument() const = 0;
     // Marks the object's display area for redrawing.
     virtual void invalObject(const PLObject& object) = 0;
     // The whole canvas is redrawn (after the object array was replaced).

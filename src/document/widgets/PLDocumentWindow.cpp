@@ -3,11 +3,11 @@
 
 #include "document/widgets/panels/PLDocSizeController.h"
 
-#include "platform/document/DocumentController.h"
-#include "platform/widgets/MainWindowTracker.h"
+#include "document/PloriaDoc.h"
 #include "document/widgets/PLDocumentActions.h"
 #include "document/widgets/PLGraphView.h"
-#include "document/PloriaDoc.h"
+#include "platform/document/DocumentController.h"
+#include "platform/widgets/MainWindowTracker.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -83,10 +83,10 @@ PLDocumentWindow* PLDocumentWindow::windowOf(QWidget* widget)
 
 bool PLDocumentWindow::windowShouldClose()
 {
-    if (graphView_->fKindOfTool() != kTextTool)
+    if (graphView_->editor().fKindOfTool() != kTextTool)
         return true;
     const bool wasEditing = graphView_->closeTextEditing();
-    graphView_->setFKindOfTool(0);
+    graphView_->editor().setFKindOfTool(0);
     if (wasEditing)
         return true;
     // The request is made again once the tool has changed, as a second close command.

@@ -1,26 +1,21 @@
-// The canvas's life cycle, its drawing, its drawing settings and its part of the
-// application-wide actions.
+// The canvas's life cycle, its drawing and its part of the application-wide actions.
 #include "document/widgets/PLGraphView.h"
 
-#include "platform/runtime/NotificationCenter.h"
-
+#include "document/PloriaDoc.h"
+#include "document/clipboard/PLPasteboardContents.h"
+#include "document/widgets/PLCanvasActions.h"
+#include "document/widgets/PLTextView.h"
+#include "document/widgets/tools/PLCanvasTool.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLFigureObject.h"
+#include "graph/objects/PLLineObject.h"
+#include "platform/document/UndoManager.h"
 #include "platform/drawing/DrawingContext.h"
 #include "platform/runtime/NotificationCenter.h"
-#include "document/widgets/PLCanvasActions.h"
-#include "document/PLCanvasSettings.h"
-#include "graph/objects/PLFigureObject.h"
-#include "graph/graph/PLGraphObject.h"
-#include "graph/objects/PLLineObject.h"
-#include "document/clipboard/PLPasteboardContents.h"
-#include "graph/render/PLPathFlip.h"
-#include "document/widgets/PLTextView.h"
-#include "document/PloriaDoc.h"
-#include "platform/document/UndoManager.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -28,7 +23,7 @@
 
 PLGraphView::PLGraphView(PloriaDoc& ownerDocument, QWidget* parent)
     : QWidget(parent)
-    , ownerDocument_(&ownerDocument)
+    , editor_(std::make_unique<PLCanvasEditor>(ownerDocument, *this))
 {
     setObjectName(QStringLiteral("graphView"));
     // The page is painted whole by paintEvent; nothing behind it needs drawing.
@@ -38,32 +33,19 @@ PLGraphView::PLGraphView(PloriaDoc& ownerDocument, QWidget* parent)
     const platform::Size area = ownerDocument.drawArea();
     resize(int(std::lround(area.width)), int(std::lround(area.height)));
     ownerDocument.setGraphView(this, this);
-    // The concerns of the canvas register their notification handlers here, each
-    // removed by the destructor.
-    observePlotExecution();
     registerPanelObservers();
 }
 
 PLGraphView::~PLGraphView()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    if (ownerDocument_->graphView() == this)
-        ownerDocument_->setGraphView(nullptr, nullptr);
+    if (ownerDocument().graphView() == this)
+        ownerDocument().setGraphView(nullptr, nullptr);
 }
 
 platform::UndoManager& PLGraphView::undoManager() const
 {
-    return ownerDocument_->undoManager();
-}
-
-PLObjectArray& PLGraphView::objects() const
-{
-    return ownerDocument_->mutableObjectArray();
-}
-
-PLCanvasSettings& PLGraphView::settings() const
-{
-    return ownerDocument_->canvasSettings();
+    return ownerDocument().undoManager();
 }
 
 QColor PLGraphView::knobColor() const
@@ -82,36 +64,38 @@ void PLGraphView::paintEvent(QPaintEvent* event)
 
 void PLGraphView::drawRect(platform::DrawingContext& ctx, const platform::Rect& dirtyRect)
 {
+    const PLCanvasEditor& e = *editor_;
     ctx.saveGraphicsState();
     ctx.setFillColor(platform::Color::whiteColor());
     ctx.fillRect(platform::Rect(QRectF(rect())));
-    for (const PLObjectRef& object : objects()) {
+    for (const PLObjectRef& object : ownerDocument().fObjectArray()) {
         if (!object || object->fSelectState() == PLSelectState::kHidden)
             continue;
         const platform::Rect bounds = object->drawingBounds();
         if (!bounds.intersects(dirtyRect))
             continue;
-        if (drawMovingObject(ctx, object))
+        if (fGesture_ && fGesture_->drawMovingObject(*this, ctx, object))
             continue;
-        const bool isSelect = !fHandlesHidden_
-            && (object->fSelectState() == PLSelectState::kSelected || fMarqueeObjects_.contains(object));
+        const bool isSelect = !e.fHandlesHidden()
+            && (object->fSelectState() == PLSelectState::kSelected || e.fMarqueeObjects().contains(object));
         ctx.saveGraphicsState();
         object->drawObjectInRect(ctx, bounds, isSelect);
         ctx.restoreGraphicsState();
     }
     const platform::Color knob = platform::Color::knobColor();
-    if (fMarqueeRect_ != platform::Rect()) {
-        const qint64 tool = fKindOfTool();
-        const platform::Color fore = fCurrentColor().value_or(platform::Color::blackColor());
+    if (e.fMarqueeRect() != platform::Rect()) {
+        const qint64 tool = e.fKindOfTool();
+        const platform::Color fore = e.fCurrentColor().value_or(platform::Color::blackColor());
         if (tool >= PLFigureTool::kOval && tool <= PLFigureTool::kDiamond) {
             ctx.setStrokeColor(fore);
             PLFigureObject::drawTempObjectInRect(
-                ctx, fMarqueeRect_, tool, fLineType(), fRoundRect(), fLineWidth());
+                ctx, e.fMarqueeRect(), tool, e.fLineType(), e.fRoundRect(), e.fLineWidth());
         } else if (tool == 2) {
             ctx.setStrokeColor(fore);
-            PLLineObject::drawTempObjectFromPt(ctx, fDownPt_, fCurrentPt_, fLineType(), fLineWidth());
+            PLLineObject::drawTempObjectFromPt(
+                ctx, e.fDownPt(), e.fCurrentPt(), e.fLineType(), e.fLineWidth());
         } else {
-            platform::BezierPath frame = platform::BezierPath::pathWithRect(fMarqueeRect_);
+            platform::BezierPath frame = platform::BezierPath::pathWithRect(e.fMarqueeRect());
             frame.setLineWidth(1.0);
             ctx.setStrokeColor(knob);
             ctx.strokePath(frame);
@@ -153,21 +137,9 @@ void PLGraphView::setNeedsDisplayInRect(const platform::Rect& rect)
     update(area.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
-void PLGraphView::invalObject(const PLObjectRef& object)
-{
-    if (object)
-        setNeedsDisplayInRect(object->drawingBounds());
-}
-
 void PLGraphView::setNeedsDisplay()
 {
     update();
-}
-
-platform::BezierPath PLGraphView::flipCodinateOfPath(
-    const platform::BezierPath& path, const platform::Rect& inRect)
-{
-    return ::flipCodinateOfPath(path, inRect);
 }
 
 // --- What the document asks of its canvas ------------------------------------------------
@@ -194,103 +166,11 @@ void PLGraphView::documentWillWrite()
 void PLGraphView::documentDidApplyArchive()
 {
     // What the canvas held of the old objects refers to objects no longer shown.
-    fMarqueeObjects_.clear();
-    fMarqueeRect_ = platform::Rect();
+    editor_->forgetObjects();
     // The editor lets go of a text that is no longer the document's.
     finishEditor();
     fEditingObject_.reset();
     update();
-}
-
-void PLGraphView::clearAllHideObjects()
-{
-    ownerDocument_->clearAllHideObjects();
-    std::erase_if(
-        fMarqueeObjects_, [](const PLObjectRef& o) { return o->fSelectState() == PLSelectState::kHidden; });
-    update();
-}
-
-// --- Drawing settings ------------------------------------------------------------------
-
-bool PLGraphView::fIsDirect() const
-{
-    return settings().fIsDirect;
-}
-void PLGraphView::setFIsDirect(bool direct)
-{
-    settings().fIsDirect = direct;
-}
-qint64 PLGraphView::fKindOfTool() const
-{
-    return settings().fKindOfTool;
-}
-void PLGraphView::setFKindOfTool(qint64 tool)
-{
-    settings().fKindOfTool = tool;
-}
-std::optional<platform::Color> PLGraphView::fCurrentColor() const
-{
-    return settings().fCurrentColor;
-}
-void PLGraphView::setFCurrentColor(const std::optional<platform::Color>& color)
-{
-    settings().fCurrentColor = color;
-}
-std::optional<platform::Font> PLGraphView::fCurrentFont() const
-{
-    return settings().fCurrentFont;
-}
-void PLGraphView::setFCurrentFont(const std::optional<platform::Font>& font)
-{
-    settings().fCurrentFont = font;
-}
-double PLGraphView::fLineWidth() const
-{
-    return settings().fLineWidth;
-}
-void PLGraphView::setFLineWidth(double width)
-{
-    settings().fLineWidth = width;
-}
-qint64 PLGraphView::fArrowOnLine() const
-{
-    return settings().fArrowOnLine;
-}
-void PLGraphView::setFArrowOnLine(qint64 arrowOnLine)
-{
-    settings().fArrowOnLine = arrowOnLine;
-}
-qint64 PLGraphView::fArrowType() const
-{
-    return settings().fArrowType;
-}
-void PLGraphView::setFArrowType(qint64 arrowType)
-{
-    settings().fArrowType = arrowType;
-}
-std::optional<platform::Color> PLGraphView::fBackGroundColor() const
-{
-    return settings().fBackGroundColor;
-}
-void PLGraphView::setFBackGroundColor(const std::optional<platform::Color>& color)
-{
-    settings().fBackGroundColor = color;
-}
-qint64 PLGraphView::fLineType() const
-{
-    return settings().fLineType;
-}
-void PLGraphView::setFLineType(qint64 lineType)
-{
-    settings().fLineType = lineType;
-}
-qint64 PLGraphView::fRoundRect() const
-{
-    return settings().fRoundRect;
-}
-void PLGraphView::setFRoundRect(qint64 roundRect)
-{
-    settings().fRoundRect = roundRect;
 }
 
 // --- Actions ---------------------------------------------------------------------------
@@ -310,24 +190,25 @@ QString menuTitleWithoutMarks(QString title)
     return title.trimmed();
 }
 
-// The actions the canvas performs. Other concerns of the canvas add their rows here.
+// The actions the canvas performs.
 const QHash<QString, Handler>& actionHandlers()
 {
     static const QHash<QString, Handler> handlers {
-        { PLCanvasAction::kBringToFront, [](PLGraphView& view, QAction&) { view.bringToFront(); } },
-        { PLCanvasAction::kSendToBack, [](PLGraphView& view, QAction&) { view.sendToBack(); } },
+        { PLCanvasAction::kBringToFront, [](PLGraphView& view, QAction&) { view.editor().bringToFront(); } },
+        { PLCanvasAction::kSendToBack, [](PLGraphView& view, QAction&) { view.editor().sendToBack(); } },
         { PLCanvasAction::kRotateLeft,
-            [](PLGraphView& view, QAction& a) { view.rotateLeft(a.data().toInt()); } },
+            [](PLGraphView& view, QAction& a) { view.editor().rotateLeft(a.data().toInt()); } },
         { PLCanvasAction::kPutLinesVertically,
-            [](PLGraphView& view, QAction& a) { view.putLinesVertically(a.data().toInt()); } },
+            [](PLGraphView& view, QAction& a) { view.editor().putLinesVertically(a.data().toInt()); } },
         { PLCanvasAction::kUndo, [](PLGraphView& view, QAction&) { view.undoManager().undo(); } },
         { PLCanvasAction::kRedo, [](PLGraphView& view, QAction&) { view.undoManager().redo(); } },
         { PLCanvasAction::kCut, [](PLGraphView& view, QAction&) { view.cut(); } },
         { PLCanvasAction::kCopy, [](PLGraphView& view, QAction&) { view.copy(); } },
         { PLCanvasAction::kPaste, [](PLGraphView& view, QAction&) { view.paste(); } },
-        { PLCanvasAction::kDelete, [](PLGraphView& view, QAction&) { view.deleteSelectedObjects(); } },
-        { PLCanvasAction::kDuplicate, [](PLGraphView& view, QAction&) { view.duplicate(); } },
-        { PLCanvasAction::kSelectAll, [](PLGraphView& view, QAction&) { view.selectAll(); } },
+        { PLCanvasAction::kDelete,
+            [](PLGraphView& view, QAction&) { view.editor().deleteSelectedObjects(); } },
+        { PLCanvasAction::kDuplicate, [](PLGraphView& view, QAction&) { view.editor().duplicate(); } },
+        { PLCanvasAction::kSelectAll, [](PLGraphView& view, QAction&) { view.editor().selectAll(); } },
         { PLCanvasAction::kOrderFrontFontPanel,
             [](PLGraphView& view, QAction&) { view.orderFrontFontPanel(); } },
         // Only the export item titled "EPS" writes EPS; every other one writes PDF.
@@ -336,7 +217,9 @@ const QHash<QString, Handler>& actionHandlers()
                 view.exportAs(menuTitleWithoutMarks(a.text()) == QLatin1String("EPS"));
             } },
         { PLCanvasAction::kShowRegendsDataLabels,
-            [](PLGraphView& view, QAction& a) { view.showRegendsDataLabels(a.data().toLongLong()); } },
+            [](PLGraphView& view, QAction& a) {
+                view.editor().showRegendsDataLabels(a.data().toLongLong());
+            } },
         { PLCanvasAction::kShowAxisDetails, [](PLGraphView& view, QAction&) { view.showAxisDetails(); } },
         { PLCanvasAction::kShowSymbolLine, [](PLGraphView& view, QAction&) { view.showSymbolLine(); } },
     };
@@ -372,8 +255,9 @@ void PLGraphView::performAction(const QString& id, QAction& action)
 bool PLGraphView::validateMenuItem(const QString& id, QAction& action) const
 {
     using namespace PLCanvasAction;
+    const PLCanvasEditor& e = *editor_;
     if (id == kShowRegendsDataLabels) {
-        const auto graph = std::dynamic_pointer_cast<PLGraphObject>(searchSelectedGraphObject());
+        const auto graph = e.searchSelectedGraphObject();
         action.setCheckable(true);
         action.setChecked(graph && action.data().toLongLong() == graph->fShowRegendDataLabel());
         return graph != nullptr;
@@ -386,17 +270,17 @@ bool PLGraphView::validateMenuItem(const QString& id, QAction& action) const
         return pasteboardHasCanvasData();
     if (id == kDelete || id == kCopy || id == kCut || id == kDuplicate || id == kBringToFront
         || id == kSendToBack)
-        return selectedAnyObjects();
+        return e.selectedAnyObjects();
     if (id == kExportAs || id == kSelectAll)
-        return fKindOfTool() == 0 && ownerDocument_->countRealObjects() > 0;
+        return e.fKindOfTool() == 0 && ownerDocument().countRealObjects() > 0;
     if (id == kRotateLeft)
-        return rotationAvailableForSelectedObjects();
+        return e.rotationAvailableForSelectedObjects();
     if (id == kPutLinesVertically)
-        return anyLineObjectsInSelectedObjects();
+        return e.anyLineObjectsInSelectedObjects();
     if (id == kShowAxisDetails)
-        return searchSelectedGraphObject() != nullptr;
+        return e.searchSelectedGraphObject() != nullptr;
     if (id == kShowSymbolLine) {
-        const auto graph = std::dynamic_pointer_cast<PLGraphObject>(searchSelectedGraphObject());
+        const auto graph = e.searchSelectedGraphObject();
         return graph && graph->numOfPBlocks() > 0;
     }
     return true;

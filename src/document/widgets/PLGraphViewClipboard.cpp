@@ -1,19 +1,12 @@
-// The canvas's exchange of objects: the Edit commands, reading and writing the clipboard,
+// The canvas's exchange of objects with the window system: the clipboard's commands,
 // dragging the selection out, taking drops, and exporting all visible objects as PDF or
-// EPS, with the rectangles these share.
+// EPS to a file chosen in the save panel.
 #include "document/widgets/PLGraphView.h"
 
 #include "document/PloriaDoc.h"
 #include "document/clipboard/PLExportAlerts.h"
-#include "document/clipboard/PLGroupPaste.h"
-#include "document/clipboard/PLObjectRects.h"
-#include "document/clipboard/PLObjectsPasteboardCodec.h"
 #include "document/clipboard/PLPasteboardContents.h"
-#include "document/clipboard/PLPasteboardTypes.h"
-#include "document/editing/PLToolKind.h"
 #include "document/export/PLObjectExporter.h"
-#include "graph/objects/PLImageObject.h"
-#include "graph/objects/PLTextObject.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/FileDialogs.h"
 #include "platform/runtime/Strings.h"
@@ -58,39 +51,6 @@ void PLGraphView::setDragStarter(DragStarter starter)
     gDragStarter = std::move(starter);
 }
 
-// --- Rectangles -----------------------------------------------------------------------
-
-Rect PLGraphView::rectForAllObjectsIncludeMargin(bool includeMargin) const
-{
-    return PLObjectRects::rectForAllObjectsIncludeMargin(objects(), includeMargin);
-}
-
-Rect PLGraphView::rectForSelectedObjectsWithMargin(bool withMargin) const
-{
-    return PLObjectRects::rectForSelectedObjectsWithMargin(objects(), withMargin);
-}
-
-platform::Size PLGraphView::sizeFromOneOfTheTwoRoutine() const
-{
-    return PLObjectRects::sizeFromOneOfTheTwoRoutine(objects());
-}
-
-Point PLGraphView::pointForSpecifiedObjects(const PLObjectArray& specifiedObjects, bool isCenter)
-{
-    return PLObjectRects::pointForSpecifiedObjects(specifiedObjects, isCenter);
-}
-
-QByteArray PLGraphView::pdfDataForSelectedObjects(const PLObjectArray& selection) const
-{
-    return PLObjectExporter::pdfData(
-        selection, rectForSelectedObjectsWithMargin(true), PLObjectExporter::Background::None);
-}
-
-QByteArray PLGraphView::tiffDataForSelectedObjects(const PLObjectArray& selection) const
-{
-    return PLObjectExporter::tiffData(selection, rectForSelectedObjectsWithMargin(true));
-}
-
 Point PLGraphView::centerPointOnViewFrame(Rect& visibleRect, double& offset) const
 {
     QRect visible = visibleRegion().boundingRect();
@@ -104,80 +64,15 @@ Point PLGraphView::centerPointOnViewFrame(Rect& visibleRect, double& offset) con
 
 // --- Clipboard -------------------------------------------------------------------------
 
-std::unique_ptr<QMimeData> PLGraphView::writeObjectsToPasteboard() const
-{
-    PLPasteboardContents::Written written = PLPasteboardContents::dataForObjects(objectsSelectingCurrently());
-    if (written.tiffUnavailable)
-        PLExportAlerts::showAlertOnTiffOutputOnce();
-    return std::move(written.data);
-}
-
-bool PLGraphView::readObjectsFromPasteboard(const QMimeData* pasteboard, const Point& drawPt, bool isCenter)
-{
-    const PLPasteboardContents::Flavour flavour = PLPasteboardContents::readableFlavour(pasteboard);
-    deselectObjects();
-    using Flavour = PLPasteboardContents::Flavour;
-    if (flavour == Flavour::Objects) {
-        std::optional<PLObjectArray> decoded
-            = PLObjectsPasteboardCodec::objectsFromData(pasteboard->data(PLObjectsPasteboardType));
-        if (!decoded)
-            return false;
-        const Point anchor = pointForSpecifiedObjects(*decoded, isCenter);
-        addObjectsAtHome(*decoded, Point(drawPt.x - anchor.x, drawPt.y - anchor.y));
-        return true;
-    }
-    PLObjectRef object;
-    const Rect frame(drawPt, platform::Size(1, 1));
-    if (flavour == Flavour::PlainText) {
-        const platform::Font font = fCurrentFont().value_or(platform::Font());
-        auto text = std::make_shared<PLTextObject>(PLSign::kText, assignProperObjectId(), -1, 0, 0,
-            fBackGroundColor(), frame, pasteboard->text(), font,
-            fCurrentColor().value_or(platform::Color::blackColor()), true, true);
-        if (isCenter)
-            text->offsetHalfAndHalf();
-        object = text;
-    } else if (flavour != Flavour::None) {
-        // A picture that does not decode adds nothing, as if there were none.
-        std::optional<platform::Image> image = PLImageObject::imageFromPasteboard(pasteboard);
-        if (!image || !image->isValid())
-            return false;
-        auto picture = std::make_shared<PLImageObject>(
-            PLSign::kImage, assignProperObjectId(), -1, 0, 0, fBackGroundColor(), frame, image);
-        if (isCenter)
-            picture->offsetHalfAndHalf();
-        object = picture;
-    }
-    if (!object)
-        return false;
-    objects().push_back(object);
-    doChangeTool(PLToolKind::kSelect);
-    showObject(object);
-    return true;
-}
-
-void PLGraphView::addObjectsAtHome(PLObjectArray copies, const Point& offset)
-{
-    PLObjectIdPool ids(objects());
-    PLGroupPaste::makeObjectsAtHome(copies, ids, offset);
-    if (copies.empty())
-        return;
-    doChangeTool(PLToolKind::kSelect);
-    for (const PLObjectRef& copy : copies) {
-        objects().push_back(copy);
-        showObject(copy);
-    }
-}
-
 void PLGraphView::cut()
 {
     copy();
-    for (const PLObjectRef& object : objectsSelectingCurrently())
-        hideObject(object);
+    editor_->deleteSelectedObjects();
 }
 
 void PLGraphView::copy()
 {
-    std::unique_ptr<QMimeData> data = writeObjectsToPasteboard();
+    std::unique_ptr<QMimeData> data = editor_->writeObjectsToPasteboard();
     if (data)
         QApplication::clipboard()->setMimeData(data.release());
 }
@@ -187,42 +82,19 @@ void PLGraphView::paste()
     Rect visible;
     double offset = 0.0;
     const Point centre = centerPointOnViewFrame(visible, offset);
-    if (!readObjectsFromPasteboard(QApplication::clipboard()->mimeData(), centre, true))
+    if (!editor_->readObjectsFromPasteboard(QApplication::clipboard()->mimeData(), centre, true))
         QApplication::beep();
-}
-
-void PLGraphView::deleteSelectedObjects()
-{
-    for (const PLObjectRef& object : objectsSelectingCurrently())
-        hideObject(object);
-}
-
-void PLGraphView::selectAll()
-{
-    for (const PLObjectRef& object : PLObjectArray(objects())) {
-        if (object && object->fSelectState() == PLSelectState::kNotSelected)
-            selectObject(object);
-    }
-}
-
-void PLGraphView::duplicate()
-{
-    const QByteArray archive = PLObjectsPasteboardCodec::archivedData(objectsSelectingCurrently());
-    deselectObjects();
-    std::optional<PLObjectArray> copies = PLObjectsPasteboardCodec::objectsFromData(archive);
-    if (copies)
-        addObjectsAtHome(std::move(*copies), Point(kDuplicateOffset, kDuplicateOffset));
 }
 
 // --- Export ------------------------------------------------------------------------------
 
 void PLGraphView::exportAs(bool eps)
 {
-    const Rect r = PLObjectExporter::pageRect(rectForAllObjectsIncludeMargin(true));
+    const Rect r = PLObjectExporter::pageRect(editor_->rectForAllObjectsIncludeMargin(true));
     // The data is made before the panel is shown, from the objects as they are now.
     const QByteArray data = eps
-        ? PLObjectExporter::epsData(objects(), r)
-        : PLObjectExporter::pdfData(objects(), r, PLObjectExporter::Background::White);
+        ? PLObjectExporter::epsData(ownerDocument().fObjectArray(), r)
+        : PLObjectExporter::pdfData(ownerDocument().fObjectArray(), r, PLObjectExporter::Background::White);
     if (data.isEmpty()) {
         PLExportAlerts::showErrOnExportData(eps);
         return;
@@ -255,8 +127,8 @@ QByteArray PLGraphView::dragToken()
 
 void PLGraphView::doDraggingWithEvent(const Point& atPt)
 {
-    const Rect r = rectForSelectedObjectsWithMargin(true);
-    std::unique_ptr<QMimeData> data = writeObjectsToPasteboard();
+    const Rect r = editor_->rectForSelectedObjectsWithMargin(true);
+    std::unique_ptr<QMimeData> data = editor_->writeObjectsToPasteboard();
     if (!data || r.isEmpty()) {
         abandonDragGesture();
         return;
@@ -319,7 +191,8 @@ void PLGraphView::dropEvent(QDropEvent* event)
 {
     setFHighlighted(false);
     update();
-    if (isOwnDrag(*event) || !readObjectsFromPasteboard(event->mimeData(), Point(event->position()), true)) {
+    if (isOwnDrag(*event)
+        || !editor_->readObjectsFromPasteboard(event->mimeData(), Point(event->position()), true)) {
         QApplication::beep();
         event->ignore();
         return;

@@ -1,37 +1,15 @@
-// In-place text editing on the canvas: the text tool's click, the sizing of a new box,
-// and the start and end of editing, each undoable by its opposite. The editing always
-// acts on the text being edited, whatever else is selected.
+// In-place text editing on the canvas: the start and end of editing an existing or a new
+// text, each undoable by its opposite. The editing always acts on the text being edited,
+// whatever else is selected. The inverses run through the editor, which lives exactly as
+// long as this view.
 #include "document/widgets/PLGraphView.h"
 
-#include "document/editing/PLGestureGeometry.h"
-#include "graph/objects/PLTextObject.h"
-#include "document/widgets/PLTextView.h"
-#include "document/editing/PLToolKind.h"
 #include "document/PloriaDoc.h"
-#include "platform/document/UndoManager.h"
-
-#include <QPointer>
+#include "document/widgets/PLTextView.h"
+#include "graph/objects/PLTextObject.h"
 
 using platform::Point;
 using platform::Rect;
-
-namespace {
-
-template <typename Call> void registerInverse(PLGraphView& view, Call call)
-{
-    view.undoManager().registerUndo([guard = QPointer<PLGraphView>(&view), call] {
-        if (guard)
-            call(*guard);
-    });
-}
-
-platform::AttributedString::Attributes typingAttributesOf(const PLGraphView& view)
-{
-    return { view.fCurrentFont().value_or(platform::Font()),
-        view.fCurrentColor().value_or(platform::Color::blackColor()) };
-}
-
-} // namespace
 
 PLTextView* PLGraphView::sharedEditor()
 {
@@ -42,27 +20,9 @@ PLTextView* PLGraphView::sharedEditor()
     return fSharedEditor_;
 }
 
-void PLGraphView::clickContentsInTEModeWithEvent(const PLPointerDown& event)
-{
-    const PLObjectRef object = objectUnderPoint(event.location);
-    if (object && object->fSelectState() == PLSelectState::kSelected)
-        return;
-    closeTextEditing();
-    if (object && object->textEditAvailable()) {
-        textEditingExistObject(object);
-        return;
-    }
-    startTextEditingWithDownPt(event.location);
-}
-
 void PLGraphView::textEditingExistObject(const PLObjectRef& text)
 {
     startTEModeWithObject(text);
-}
-
-void PLGraphView::startTextEditingWithDownPt(const Point& point)
-{
-    startTextBoxGesture(point, fCurrentFont().value_or(platform::Font()).lineHeight());
 }
 
 void PLGraphView::startTEModeWithObject(const PLObjectRef& object)
@@ -73,16 +33,16 @@ void PLGraphView::startTEModeWithObject(const PLObjectRef& object)
     // One text is edited at a time.
     if (fEditingObject_ && fEditingObject_ != object)
         closeTextEditing();
-    registerInverse(*this, [object](PLGraphView& view) { view.closeTEModeWithObject(object); });
+    editor_->registerInverse([this, object](PLCanvasEditor&) { closeTEModeWithObject(object); });
     const Rect r = text->fObjectRect();
     text->setFSelectState(PLSelectState::kSelected);
     text->setFIsInvisible(true);
-    invalObject(object);
-    PLTextView* editor = sharedEditor();
-    editor->attachToTextObject(*text, r, typingAttributesOf(*this), true);
+    editor_->invalObject(object);
+    PLTextView* textView = sharedEditor();
+    textView->attachToTextObject(*text, r, editor_->typingAttributes(), true);
     fEditingObject_ = object;
-    editor->setFNowEditing(true);
-    editor->setFocus(Qt::OtherFocusReason);
+    textView->setFNowEditing(true);
+    textView->setFocus(Qt::OtherFocusReason);
     setNeedsDisplayInRect(r.insetBy(-2, -2));
 }
 
@@ -90,19 +50,19 @@ void PLGraphView::startTEModeCreatingTextObjectInRect(const Rect& rect)
 {
     if (fEditingObject_)
         closeTextEditing();
-    registerInverse(*this, [rect](PLGraphView& view) { view.closeTEModeAndDeleteTextObjectInRect(rect); });
-    const platform::AttributedString::Attributes typing = typingAttributesOf(*this);
-    auto text = std::make_shared<PLTextObject>(PLSign::kText, assignProperObjectId(),
-        tellGraphMotherIdContainingRect(rect), 0, 0, fBackGroundColor(), rect, QString(), typing.font,
-        typing.color, true, false);
+    editor_->registerInverse([this, rect](PLCanvasEditor&) { closeTEModeAndDeleteTextObjectInRect(rect); });
+    const platform::AttributedString::Attributes typing = editor_->typingAttributes();
+    auto text = std::make_shared<PLTextObject>(PLSign::kText, editor_->assignProperObjectId(),
+        editor_->tellGraphMotherIdContainingRect(rect), 0, 0, editor_->fBackGroundColor(), rect, QString(),
+        typing.font, typing.color, true, false);
     text->setFSelectState(PLSelectState::kSelected);
     text->setFIsInvisible(true);
-    objects().push_back(text);
-    PLTextView* editor = sharedEditor();
-    editor->attachToTextObject(*text, rect, typing, false);
+    ownerDocument().mutableObjectArray().push_back(text);
+    PLTextView* textView = sharedEditor();
+    textView->attachToTextObject(*text, rect, typing, false);
     fEditingObject_ = text;
-    editor->setFNowEditing(true);
-    editor->setFocus(Qt::OtherFocusReason);
+    textView->setFNowEditing(true);
+    textView->setFocus(Qt::OtherFocusReason);
     setNeedsDisplayInRect(rect.insetBy(-2, -2));
 }
 
@@ -131,13 +91,13 @@ void PLGraphView::closeTEModeWithObject(const PLObjectRef& object)
     auto* text = dynamic_cast<PLTextObject*>(object.get());
     if (!text)
         return;
-    registerInverse(*this, [object](PLGraphView& view) { view.startTEModeWithObject(object); });
+    editor_->registerInverse([this, object](PLCanvasEditor&) { startTEModeWithObject(object); });
     const Rect r = fSharedEditor_ ? fSharedEditor_->frameRect() : text->fObjectRect();
     if (fSharedEditor_ && fSharedEditor_->attachedObject() == text)
         finishEditor();
     text->setFSelectState(PLSelectState::kNotSelected);
     text->setFIsInvisible(false);
-    invalObject(object);
+    editor_->invalObject(object);
     if (fEditingObject_ == object)
         fEditingObject_.reset();
     setNeedsDisplayInRect(r.insetBy(-2, -2));
@@ -145,13 +105,13 @@ void PLGraphView::closeTEModeWithObject(const PLObjectRef& object)
 
 void PLGraphView::closeTEModeAndDeleteTextObjectInRect(const Rect& rect)
 {
-    registerInverse(*this, [rect](PLGraphView& view) { view.startTEModeCreatingTextObjectInRect(rect); });
+    editor_->registerInverse([this, rect](PLCanvasEditor&) { startTEModeCreatingTextObjectInRect(rect); });
     const PLObjectRef object = fEditingObject_;
     finishEditor();
     if (object) {
-        invalObject(object);
-        std::erase(objects(), object);
-        fMarqueeObjects_.erase(object);
+        editor_->invalObject(object);
+        std::erase(ownerDocument().mutableObjectArray(), object);
+        editor_->forgetObject(object);
     }
     fEditingObject_.reset();
     setNeedsDisplayInRect(rect.insetBy(-2, -2));

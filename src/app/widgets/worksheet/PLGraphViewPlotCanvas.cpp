@@ -1,15 +1,15 @@
 // The plot request's canvas adapter over PLGraphView.
 #include "app/widgets/worksheet/PLGraphViewPlotCanvas.h"
 
-#include "graph/graph/PLGraphObject.h"
 #include "document/widgets/PLGraphView.h"
+#include "graph/graph/PLGraphObject.h"
 
 #include <QMap>
 #include <QPair>
 
 PLGraphObject* PLGraphViewPlotCanvas::searchSelectedGraphObject()
 {
-    return view_ ? dynamic_cast<PLGraphObject*>(view_->searchSelectedGraphObject().get()) : nullptr;
+    return view_ ? view_->editor().searchSelectedGraphObject().get() : nullptr;
 }
 
 PLGraphObject* PLGraphViewPlotCanvas::searchGraphObjectWithFileInfo(const QVariantMap& fileInfo)
@@ -22,13 +22,13 @@ PLGraphObject* PLGraphViewPlotCanvas::searchGraphObjectWithFileInfo(const QVaria
         if (pair.size() == 2)
             info.insert(it.key(), { pair[0].toLongLong(), pair[1].toLongLong() });
     }
-    return dynamic_cast<PLGraphObject*>(view_->searchGraphObjectWithFileInfo(info).get());
+    return view_->editor().searchGraphObjectWithFileInfo(info).get();
 }
 
 void PLGraphViewPlotCanvas::renewObject(PLGraphObject* graph, QVariantMap& scaleDic)
 {
     if (view_ && graph)
-        view_->renewObject(graph, scaleDic);
+        view_->editor().renewObject(graph, scaleDic);
 }
 
 void PLGraphViewPlotCanvas::bringWindowToFront()

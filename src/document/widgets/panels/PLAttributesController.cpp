@@ -1,15 +1,15 @@
 // The attributes panel: its layout, its actions and how it takes the canvases' reports.
 #include "document/widgets/panels/PLAttributesController.h"
 
-#include "document/widgets/panels/PLColorWell.h"
+#include "document/panels/PLPanelNotifications.h"
 #include "document/widgets/PLDocumentWindow.h"
 #include "document/widgets/PLGraphView.h"
-#include "document/widgets/panels/PLPanelNotifications.h"
+#include "document/widgets/panels/PLColorWell.h"
 #include "document/widgets/panels/PLRadioMatrix.h"
 #include "document/widgets/panels/PLToolPaletteController.h"
 
-#include "platform/widgets/MainWindowTracker.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/widgets/MainWindowTracker.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -440,5 +440,5 @@ void PLAttributesController::mainWindowResigned(const void* resigning)
 void PLAttributesController::setMainWindow(QWidget* window)
 {
     if (PLDocumentWindow* documentWindow = PLDocumentWindow::windowOf(window))
-        documentWindow->graphView().noteAttributesToAttPalette();
+        documentWindow->graphView().editor().noteAttributesToAttPalette();
 }

@@ -2,19 +2,19 @@
 #include "document/widgets/panels/PLAxisPane.h"
 
 #include "document/panels/PLAxisPaneMapping.h"
-#include "document/widgets/panels/PLFontSettingTextView.h"
 #include "document/panels/PLGraphAttributesCanvas.h"
-#include "document/widgets/panels/PLGraphAttributesController.h"
 #include "document/panels/PLGraphAttributesEditCount.h"
+#include "document/widgets/panels/PLFontSettingTextView.h"
+#include "document/widgets/panels/PLGraphAttributesController.h"
 #include "document/widgets/panels/PLRadioMatrix.h"
 
-#include "platform/runtime/NotificationCenter.h"
-#include "shared/PLAlerts.h"
-#include "graph/objects/PLExpPartObject.h"
-#include "graph/graph/PLGraphObject.h"
-#include "graph/objects/PLTextObject.h"
 #include "document/PloriaDoc.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLExpPartObject.h"
+#include "graph/objects/PLTextObject.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Strings.h"
+#include "shared/PLAlerts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -579,12 +579,9 @@ void PLAxisPane::rotateRight90Button()
     ++gGraphAttributesEditCount;
     const platform::Point origin = g->dispObjectRect().origin;
     bool hasTitle = false;
-    if (PloriaDoc* doc = view->ownerDocument()) {
-        for (const auto& object : doc->fObjectArray())
-            hasTitle = hasTitle
-                || (object->fMotherObjectId() == g->fObjectId()
-                    && object->fOptionCode() == PLOptionCode::kTitle);
-    }
+    for (const auto& object : view->ownerDocument().fObjectArray())
+        hasTitle = hasTitle
+            || (object->fMotherObjectId() == g->fObjectId() && object->fOptionCode() == PLOptionCode::kTitle);
     view->invalObject(*g);
     if (turn)
         g->changeAngle(-90);
@@ -664,7 +661,7 @@ void PLAxisPane::fontChanged(const platform::Font& font)
 void PLAxisPane::changePositionWithMotherObject(const std::shared_ptr<PLGraphObject>& graph)
 {
     PLGraphAttributesCanvas* view = attributesContontroller_->fTargetView();
-    PloriaDoc* doc = view ? view->ownerDocument() : nullptr;
+    PloriaDoc* doc = view ? &view->ownerDocument() : nullptr;
     if (!doc)
         return;
     for (const auto& object : doc->fObjectArray()) {

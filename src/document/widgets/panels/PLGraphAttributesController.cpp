@@ -1,20 +1,20 @@
 // The graph-attributes panel: opening, the snapshot for Revert, Close, and the modal run.
 #include "document/widgets/panels/PLGraphAttributesController.h"
 
-#include "document/widgets/panels/PLAxisPane.h"
 #include "document/panels/PLGraphAttributesCanvas.h"
 #include "document/panels/PLGraphAttributesEditCount.h"
+#include "document/widgets/panels/PLAxisPane.h"
 #include "document/widgets/panels/PLSymbolLineListView.h"
 #include "document/widgets/panels/PLSymbolLinePane.h"
 
+#include "document/PloriaDoc.h"
+#include "graph/graph/PLGraphDefaults.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLCanvasDecoders.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
 #include "platform/runtime/Modal.h"
 #include "platform/runtime/NotificationCenter.h"
-#include "graph/objects/PLCanvasDecoders.h"
-#include "graph/graph/PLGraphDefaults.h"
-#include "graph/graph/PLGraphObject.h"
-#include "document/PloriaDoc.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -109,7 +109,7 @@ QByteArray PLGraphAttributesController::archiveOfObjects(const PLObjectArray& ob
 void PLGraphAttributesController::presetGraphAttributes()
 {
     gGraphAttributesEditCount = 0;
-    PloriaDoc* doc = fTargetView_ ? fTargetView_->ownerDocument() : nullptr;
+    PloriaDoc* doc = fTargetView_ ? &fTargetView_->ownerDocument() : nullptr;
     fTargetObject_ = fTargetView_ ? fTargetView_->searchSelectedGraphObject() : nullptr;
     if (!doc || !fTargetObject_) {
         fTargetObject_.reset();
@@ -131,8 +131,7 @@ void PLGraphAttributesController::presetGraphAttributes()
 void PLGraphAttributesController::pushCloseButton()
 {
     if (gGraphAttributesEditCount > 0 && fTargetView_) {
-        if (PloriaDoc* doc = fTargetView_->ownerDocument())
-            doc->updateChangeCount(platform::ChangeKind::Done);
+        fTargetView_->ownerDocument().updateChangeCount(platform::ChangeKind::Done);
     }
     endPanel();
 }
@@ -160,9 +159,7 @@ void PLGraphAttributesController::pushRevertButton()
 {
     if (gGraphAttributesEditCount < 1 || !fTargetView_)
         return;
-    PloriaDoc* doc = fTargetView_->ownerDocument();
-    if (!doc)
-        return;
+    PloriaDoc* doc = &fTargetView_->ownerDocument();
     registerSnapshotDecoders();
     platform::KeyedUnarchiver coder(savedObjectsForReverse_);
     PLObjectArray restored;

@@ -1,12 +1,12 @@
 // The tool palette.
 #include "document/widgets/panels/PLToolPaletteController.h"
 
+#include "document/panels/PLPanelNotifications.h"
 #include "document/widgets/PLDocumentWindow.h"
 #include "document/widgets/PLGraphView.h"
-#include "document/widgets/panels/PLPanelNotifications.h"
 
-#include "platform/widgets/MainWindowTracker.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/widgets/MainWindowTracker.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -178,6 +178,6 @@ void PLToolPaletteController::setMainWindow(QWidget* window)
 
 void PLToolPaletteController::setPanelWithParaOfDocument(const PLGraphView& canvas)
 {
-    fSelectedTool_ = canvas.fKindOfTool();
+    fSelectedTool_ = canvas.editor().fKindOfTool();
     selectCell(fSelectedTool_);
 }

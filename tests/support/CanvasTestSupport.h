@@ -1,14 +1,13 @@
-// Small canvas fixtures: a document with its canvas, figures at given places, and a graph
-// of a parsed data table, so canvas tests state only what they check.
+// Small canvas fixtures: figures at given places and a graph of a parsed data table, so
+// the tests of the canvas editor and of its view state only what they check.
 #pragma once
 
-#include "language/datasource/PLDataSource.h"
-#include "graph/objects/PLFigureObject.h"
-#include "graph/graph/PLGraphObject.h"
-#include "document/widgets/PLGraphView.h"
-#include "graph/axes/PLScaleDictionary.h"
-#include "document/PloriaDoc.h"
 #include "SourceFixtures.h"
+#include "document/PloriaDoc.h"
+#include "graph/axes/PLScaleDictionary.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLFigureObject.h"
+#include "language/datasource/PLDataSource.h"
 
 #include <gtest/gtest.h>
 

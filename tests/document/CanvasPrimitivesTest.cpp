@@ -1,40 +1,25 @@
-// The canvas's undoable primitives: what each changes, that one undo restores it and redo
-// repeats it, that a graph's children follow its resizing both ways, and that purging
-// hidden objects frees the children of a purged graph.
-#include "CanvasTestSupport.h"
+// The canvas editor's undoable primitives: what each changes, that one undo restores it
+// and redo repeats it, that a graph's children follow its resizing both ways, and that
+// purging hidden objects frees the children of a purged graph.
+#include "CanvasEditorTestSupport.h"
 
-#include "platform/runtime/Alerts.h"
 #include "graph/objects/PLLineObject.h"
-#include "shared/PLScopedPrefs.h"
 #include "graph/objects/PLTextObject.h"
-#include "platform/document/UndoManager.h"
 
 #include <gtest/gtest.h>
-
-#include <QSignalSpy>
 
 namespace {
 
 using canvastest::figure;
 
-class CanvasPrimitivesTest : public ::testing::Test {
-protected:
-    platform::UndoManager& undo() { return view_.undoManager(); }
-    // One user event: the registrations so far form one step.
-    void endEvent() { undo().endEventGroup(); }
-
-    PLScopedPrefs prefs_;
-    platform::ScopedScriptedAlerts alerts_;
-    PloriaDoc doc_;
-    PLGraphView view_ { doc_ };
-};
+using CanvasPrimitivesTest = canvastest::CanvasEditorTest;
 
 TEST_F(CanvasPrimitivesTest, EachPrimitiveIsUndoneAndRedoneAsOneStep)
 {
     struct Case {
         const char* name;
         qint64 initialState;
-        std::function<void(PLGraphView&, const PLObjectRef&)> change;
+        std::function<void(PLCanvasEditor&, const PLObjectRef&)> change;
         std::function<QString(const PLObject&)> state;
     };
     auto frameText = [](const PLObject& o) {
@@ -51,28 +36,28 @@ TEST_F(CanvasPrimitivesTest, EachPrimitiveIsUndoneAndRedoneAsOneStep)
     };
     const Case cases[] = {
         { "select", PLSelectState::kNotSelected,
-            [](PLGraphView& v, const PLObjectRef& o) { v.selectObject(o); }, frameText },
-        { "hide", PLSelectState::kSelected, [](PLGraphView& v, const PLObjectRef& o) { v.hideObject(o); },
+            [](PLCanvasEditor& v, const PLObjectRef& o) { v.selectObject(o); }, frameText },
+        { "hide", PLSelectState::kSelected, [](PLCanvasEditor& v, const PLObjectRef& o) { v.hideObject(o); },
             frameText },
         { "move", PLSelectState::kSelected,
-            [](PLGraphView& v, const PLObjectRef& o) {
+            [](PLCanvasEditor& v, const PLObjectRef& o) {
                 v.moveObject(o, { 15, -5 });
             },
             frameText },
         { "resize by handle 2", PLSelectState::kSelected,
-            [](PLGraphView& v, const PLObjectRef& o) {
+            [](PLCanvasEditor& v, const PLObjectRef& o) {
                 v.resizeObject(o, 2, { 200, 10 });
             },
             frameText },
         { "rotate", PLSelectState::kSelected,
-            [](PLGraphView& v, const PLObjectRef& o) { v.rotateObject(o, 90); }, angleText },
+            [](PLCanvasEditor& v, const PLObjectRef& o) { v.rotateObject(o, 90); }, angleText },
     };
     for (const Case& c : cases) {
         auto box = figure(0, platform::Rect(40, 40, 100, 60));
         box->setFSelectState(c.initialState);
         doc_.setFObjectArray({ box });
         const QString before = c.state(*box);
-        c.change(view_, box);
+        c.change(editor_, box);
         endEvent();
         const QString after = c.state(*box);
         EXPECT_NE(after, before) << c.name;
@@ -89,14 +74,15 @@ TEST_F(CanvasPrimitivesTest, UndoingADeleteShowsTheObjectSelected)
 {
     auto box = figure(0, platform::Rect(40, 40, 100, 60));
     doc_.setFObjectArray({ box });
-    QSignalSpy announced(&view_, &PLGraphView::attributesDidChange);
-    view_.hideObject(box);
+    int announced = 0;
+    QObject::connect(&editor_, &PLCanvasEditor::attributesDidChange, [&announced] { ++announced; });
+    editor_.hideObject(box);
     endEvent();
     EXPECT_EQ(box->fSelectState(), PLSelectState::kHidden);
     EXPECT_EQ(doc_.countRealObjects(), 0);
     undo().undo();
     EXPECT_EQ(box->fSelectState(), PLSelectState::kSelected);
-    EXPECT_EQ(announced.count(), 2) << "hiding and showing announce the attributes";
+    EXPECT_EQ(announced, 2) << "hiding and showing announce the attributes";
 }
 
 TEST_F(CanvasPrimitivesTest, StraighteningALineIsUndone)
@@ -106,7 +92,7 @@ TEST_F(CanvasPrimitivesTest, StraighteningALineIsUndone)
     doc_.setFObjectArray({ line });
     line->setFSelectState(PLSelectState::kSelected);
     const platform::Point end = line->currentEndPosition();
-    view_.putLinesVertically(0);
+    editor_.putLinesVertically(0);
     endEvent();
     EXPECT_DOUBLE_EQ(line->currentEndPosition().x, 10.0)
         << "vertical: the end stands above or below the start";
@@ -126,7 +112,7 @@ TEST_F(CanvasPrimitivesTest, ResizingAGraphCarriesItsChildrenAndUndoBringsThemBa
     const platform::Rect freeBefore = freeBox->fObjectRect();
 
     const platform::Point corner = g->pointOfTheCorner(2);
-    view_.resizeObject(g, 2, platform::Point(corner.x + 100, corner.y));
+    editor_.resizeObject(g, 2, platform::Point(corner.x + 100, corner.y));
     endEvent();
     EXPECT_GT(child->fObjectRect().x(), childBefore.x() + 50)
         << "the child keeps its place in the wider plot";
@@ -146,21 +132,21 @@ TEST_F(CanvasPrimitivesTest, PurgingAHiddenGraphFreesItsChildren)
     auto otherChild = figure(3, platform::Rect(400, 100, 20, 20), std::nullopt, 2);
     auto kept = canvastest::graph(2, platform::Rect(340, 40, 200, 200), source);
     doc_.setFObjectArray({ deleted, child, kept, otherChild });
-    view_.hideObject(deleted);
+    editor_.hideObject(deleted);
     endEvent();
     undo().removeAllActions();
-    view_.clearAllHideObjects();
+    editor_.clearAllHideObjects();
     ASSERT_EQ(canvastest::idsOf(doc_.fObjectArray()), (std::vector<qint64> { 1, 2, 3 }));
     EXPECT_EQ(child->fMotherObjectId(), -1) << "no later graph taking identifier 0 may adopt it";
     EXPECT_EQ(otherChild->fMotherObjectId(), 2);
-    EXPECT_EQ(view_.assignProperObjectId(), 0);
+    EXPECT_EQ(editor_.assignProperObjectId(), 0);
 
     // A graph made later with the freed identifier does not pull the old child along.
     auto later = canvastest::graph(0, platform::Rect(40, 40, 300, 200), source);
     doc_.mutableObjectArray().push_back(later);
     const platform::Rect childBefore = child->fObjectRect();
     const platform::Point corner = later->pointOfTheCorner(2);
-    view_.resizeObject(later, 2, platform::Point(corner.x + 100, corner.y));
+    editor_.resizeObject(later, 2, platform::Point(corner.x + 100, corner.y));
     EXPECT_EQ(child->fObjectRect(), childBefore);
 }
 
@@ -169,8 +155,8 @@ TEST_F(CanvasPrimitivesTest, SavingClearsUndoAndPurgesHiddenObjects)
     auto box = figure(0, platform::Rect(40, 40, 100, 60));
     auto gone = figure(1, platform::Rect(200, 40, 100, 60));
     doc_.setFObjectArray({ box, gone });
-    view_.hideObject(gone);
-    view_.moveObject(box, { 5, 5 });
+    editor_.hideObject(gone);
+    editor_.moveObject(box, { 5, 5 });
     endEvent();
     QByteArray data;
     ASSERT_EQ(doc_.dataOfType(PloriaDoc::PLDocumentTypeIdentifier, data), 0);
