@@ -50,9 +50,4 @@ void ProcessObjects::release()
     }
 }
 
-int ProcessObjects::count()
-{
-    return int(kept().size());
-}
-
 } // namespace platform

@@ -28,9 +28,6 @@ public:
     // for any older object, which lives until its own turn.
     static void release();
 
-    // How many objects are kept (tests).
-    static int count();
-
 private:
     static void* find(const std::type_info& type);
     static void keep(const std::type_info& type, void* object, void (*destroy)(void*));

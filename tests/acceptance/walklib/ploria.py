@@ -20,6 +20,7 @@ ATTRIBUTES = "Attributes"
 # right or bottom edge.
 WORKSHEET_PLACES = {
     "slot A": (18, 49),
+    "add files": (51, 189),
     "check": (222, 189),
     "data text": (310, 306),
     "auto scale": (51, -23),
@@ -144,6 +145,16 @@ class Session:
         """File > Quit with the keyboard; returns the program's exit status."""
         self.document().activate()
         self.desk.key("ctrl+q")
+        return self.program.wait(timeout)
+
+    def quit_discarding(self, timeout=30.0):
+        """File > Quit, and Don't Save in the question about unsaved changes; returns the
+        program's exit status."""
+        self.document().activate()
+        self.desk.key("ctrl+q")
+        self.window("Ploria").activate()
+        # Save has the focus; Cancel and then Don't Save follow it.
+        self.desk.key("Tab", "Tab", "space")
         return self.program.wait(timeout)
 
 

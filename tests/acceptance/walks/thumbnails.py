@@ -1,6 +1,7 @@
 """Thumbnails through the desktop's thumbnail service: Debian's tumbler, on a session bus
 of the walk's own, finds the installed thumbnailer entry, takes a job queued over D-Bus,
-and writes the document's picture into the user's thumbnail cache."""
+and writes the document's picture into the user's thumbnail cache; the file manager thunar,
+opened on a folder of saved documents, shows their pictures through it."""
 
 import glob
 import hashlib
@@ -92,6 +93,34 @@ def walk(w):
             image.save(os.path.join(w.out, "tumbler-thumbnail.png"))
             check(max(image.width, image.height) == 128, "a normal thumbnail: %dx%d" % (image.width, image.height))
             check(len(image.colours()) > 8 and image.ink() > 256, "the thumbnail shows the graph")
+        with w.step("thunar shows the folder's documents with their pictures"):
+            shown = w.path("Shown")
+            os.makedirs(shown)
+            wanted = []
+            for title in ("Growth with Error Bars", "Rainfall Bars"):
+                target = os.path.join(shown, title + ".plox")
+                shutil.copyfile(w.installed.example(title), target)
+                wanted.append(os.path.join(os.path.dirname(cached), hashlib.md5(
+                    ("file://" + urllib.parse.quote(target)).encode()).hexdigest() + ".png"))
+            desk = w.start_display()
+            thunar_env = dict(env)
+            thunar_env.update(w.display.env(env))
+            processes.append(subprocess.Popen(["thunar", shown], env=thunar_env, stdin=subprocess.DEVNULL,
+                                              stdout=open(os.path.join(w.out, "thunar.log"), "w"),
+                                              stderr=subprocess.STDOUT))
+            window = desk.wait_for(".*Shown.*", 60)
+            window.activate()
+            deadline = time.monotonic() + 60
+            while not all(os.path.exists(p) for p in wanted):
+                check(time.monotonic() < deadline, "thunar had tumbler draw both documents")
+                time.sleep(0.2)
+            time.sleep(1.0)  # the icons redrawn with their pictures
+            x, y, width, height = window.rect()
+            view = w.grab().crop(x, y, width, height)
+            # A document's picture holds the graph's blue and red marks; the type's icon
+            # holds neither.
+            coloured = view.count(lambda r, g, b: (b > 150 and r < 100) or (r > 150 and g < 100 and b < 100))
+            check(coloured > 20, "the documents show their pictures in thunar (%d coloured pixels)" % coloured)
     finally:
         for p in reversed(processes):
             p.terminate()
