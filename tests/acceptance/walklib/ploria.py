@@ -42,6 +42,11 @@ ATTRIBUTE_PLACES = {
 }
 
 
+# Where arrange() puts the windows' frames, none over another on the walks' 1920 x 1080
+# screen: the document at the left, the palettes beside it, the worksheet at the right.
+ARRANGED = {ATTRIBUTES: (610, 25), TOOLS: (610, 410), WORKSHEET: (1000, 25)}
+
+
 def title_of(path):
     """The title a document window shows for the file at `path` (edited or not)."""
     return "%s\\*?" % os.path.basename(path).replace(".", "\\.")
@@ -96,6 +101,17 @@ class Session:
         self.desk.key("ctrl+a")
         self.desk.type(text)
         self.desk.key("Return")
+
+    def arrange(self, title=None):
+        """Moves the windows apart, as a person does to see the whole page."""
+        places = dict(ARRANGED)
+        places[title or self.document_title] = (0, 25)
+        for name, (x, y) in places.items():
+            self.desk.xdotool("windowmove", "--sync", str(self.window(name).id), str(x), str(y))
+        time.sleep(0.3)
+        for name in places:
+            window = self.window(name)
+            check(self.desk.visible_fraction(window) == 1.0, "%s is in full view after arranging" % name)
 
     # --- documents -------------------------------------------------------------------
 
@@ -158,9 +174,11 @@ class Session:
         return self.program.wait(timeout)
 
 
-def start(w, *documents, untitled="Untitled\\*?"):
+def start(w, *documents, untitled="Untitled\\*?", arrange=True):
     """Starts the program on `documents` (or none) and waits for its windows: the last
-    document's window, the worksheet, the tool palette and the attributes panel."""
+    document's window, the worksheet, the tool palette and the attributes panel. Then,
+    unless `arrange` is false, it moves them apart (see Session.arrange), so that what a
+    walk looks at is in view wherever the program first places its windows."""
     program = w.start_program(*documents)
     title = title_of(documents[-1]) if documents else untitled
     session = Session(w, program, title)
@@ -175,4 +193,6 @@ def start(w, *documents, untitled="Untitled\\*?"):
     # The windows settle (placement, first paint) before anyone clicks them.
     time.sleep(0.5)
     check(program.running(), "the program is running")
+    if arrange:
+        session.arrange()
     return session

@@ -63,7 +63,7 @@ class Walk:
 
     # --- the display and the program -------------------------------------------------
 
-    def start_display(self, width=1600, height=1000):
+    def start_display(self, width=1920, height=1080):
         self.display = display_mod.Display(self.out, width, height, home=self.home).start()
         self.desk = x11.Desk(self.display)
         return self.desk

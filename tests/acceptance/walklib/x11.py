@@ -44,6 +44,14 @@ class Window:
         i = self.info()
         return i["x"], i["y"], i["width"], i["height"]
 
+    def frame(self):
+        """The window with the window manager's frame around it (title bar, borders)."""
+        out = self.desk.run(["xprop", "-id", str(self.id), "_NET_FRAME_EXTENTS"], check=False)
+        m = re.search(r"=\s*(\d+), (\d+), (\d+), (\d+)", out)
+        left, right, top, bottom = map(int, m.groups()) if m else (0, 0, 0, 0)
+        x, y, width, height = self.rect()
+        return x - left, y - top, width + left + right, height + top + bottom
+
     def is_viewable(self):
         return self.info()["viewable"]
 
@@ -93,6 +101,28 @@ class Desk:
 
     def windows(self):
         return self.stacking()
+
+    def _covering(self, window):
+        """The frames of the windows stacked above `window` (its own frame first)."""
+        order = self.stacking()
+        above = order[order.index(window) + 1:] if window in order else []
+        return window.rect(), [w.frame() for w in above if w.is_viewable()]
+
+    def uncovered_points(self, window, step=10):
+        """Points of `window`'s client area that no window above it covers, in screen
+        pixels: where a person sees it, and can click it."""
+        (x, y, width, height), frames = self._covering(window)
+        points = []
+        for py in range(y + step // 2, y + height, step):
+            for px in range(x + step // 2, x + width, step):
+                if not any(fx <= px < fx + fw and fy <= py < fy + fh for fx, fy, fw, fh in frames):
+                    points.append((px, py))
+        return points
+
+    def visible_fraction(self, window, step=10):
+        _, _, width, height = window.rect()
+        total = max(1, len(range(step // 2, width, step)) * len(range(step // 2, height, step)))
+        return len(self.uncovered_points(window, step)) / total
 
     def active(self):
         ids = self._root_windows("_NET_ACTIVE_WINDOW")

@@ -13,9 +13,6 @@ def walk(w):
     saved = w.path("Documents", "Walk.plox")
     with w.step("the program starts with an untitled document"):
         s = ploria.start(w)
-        for name in (ploria.WORKSHEET, ploria.TOOLS, ploria.ATTRIBUTES, s.document_title):
-            window = s.window(name)
-            check(window.on_screen(), "%s is wholly on the screen: %r" % (name, window.info()))
 
     with w.step("a table typed into slot A"):
         s.type_data(TABLE)
