@@ -15,6 +15,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
+#include <string>
 #include <thread>
 
 namespace {
@@ -190,6 +192,140 @@ TEST(CalcEvaluatorPaths, EveryPathGivesTheSameResultsCodesAndPositions)
     if (std::thread::hardware_concurrency() >= 2) {
         EXPECT_GE(sharedOut, 8);
     }
+}
+
+namespace {
+
+// Random programs of the language's number operations, for comparing the paths on what no
+// table of cases thought of: nested arithmetic, functions at and past their domains, lists,
+// comparisons and logic, switch, sums with fixed bounds and variables assigned in turn.
+class ProgramMaker {
+public:
+    explicit ProgramMaker(unsigned seed)
+        : random_(seed)
+    {
+    }
+
+    std::string program()
+    {
+        // Some longer than a block of 256 x points, so that runs fail past the first one.
+        const char* ranges[]
+            = { "<0 : 1999 : 1>", "<-3 : 3 : 0.02>", "<0.5 : 100 : 0.125>", "<-1 : 1 : 0.01>" };
+        std::string text = std::string("x = ") + ranges[pick(4)] + " @ ";
+        if (pick(2) == 0)
+            text += "a = {" + number() + ", " + number() + ", " + number() + "} @ ";
+        else
+            text += "a = " + number() + " @ ";
+        allowB_ = false;
+        text += "b = " + expression(3) + " @ ";
+        allowB_ = true;
+        text += "y = {" + expression(4) + ", " + expression(3) + "}";
+        return text;
+    }
+
+private:
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+    std::string number()
+    {
+        const char* numbers[] = { "0", "1", "2", "0.5", "3", "10", "0.001", "7.25", "100", "1e3" };
+        return numbers[pick(10)];
+    }
+
+    std::string operand(bool inSum)
+    {
+        switch (pick(inSum ? 7 : 6)) {
+        case 0:
+        case 1:
+            return "x";
+        case 2:
+            return number();
+        case 3:
+            return "a";
+        case 4:
+            return pick(2) == 0 ? "#PARAM" : "#LOOP";
+        case 5:
+            return allowB_ ? "b" : "x";
+        default:
+            return "k";
+        }
+    }
+
+    std::string expression(int depth, bool inSum = false)
+    {
+        if (depth <= 0)
+            return operand(inSum);
+        // Functions with a domain, and division and powers, fail for some x: rarer, so that
+        // many programs run to their end and others fail at some row.
+        const char* safe[] = { "sin", "cos", "atan", "abs", "round" };
+        const char* risky[] = { "exp", "ln", "log", "sqrt", "asin", "acos", "tan" };
+        const char* operators[] = { " + ", " - ", " * ", " + ", " - ", " * ", " / ", " ^ " };
+        const char* comparisons[] = { " < ", " > ", " = ", " ≠ ", " ≤ ", " ≥ " };
+        const int d = depth - 1;
+        switch (pick(12)) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            return "(" + expression(d, inSum) + operators[pick(8)] + expression(d, inSum) + ")";
+        case 4:
+        case 5:
+            return std::string(safe[pick(5)]) + "(" + expression(d, inSum) + ")";
+        case 6:
+            return std::string(risky[pick(7)]) + "(" + expression(d, inSum) + ")";
+        case 7:
+            return "fmod(" + expression(d, inSum) + ", " + expression(d, inSum) + ")";
+        case 8:
+            return "switch(" + expression(d, inSum) + comparisons[pick(6)] + expression(d, inSum)
+                + (pick(2) == 0 ? " & " : " | ") + expression(d, inSum) + " > 0.5, " + expression(d, inSum)
+                + " : " + expression(d, inSum) + ")";
+        case 9:
+            if (!inSum) {
+                const char* bounds[] = { "1 : 3", "0 : 5", "-2 : 2", "1 : 8", "0.5 : 4" };
+                return "sum(" + expression(d, true) + ", k = " + bounds[pick(5)] + ")";
+            }
+            return "(-" + expression(d, inSum) + ")";
+        case 10:
+            return "(-" + expression(d, inSum) + ")";
+        default:
+            return operand(inSum);
+        }
+    }
+
+    std::mt19937 random_;
+    bool allowB_ = true; // b is not read in its own statement
+};
+
+} // namespace
+
+TEST(CalcEvaluatorPaths, RandomProgramsAlikeOnEveryPath)
+{
+    ProgramMaker maker(20261219);
+    int compiled = 0;
+    int failedInBlocks = 0;
+    int ran = 0;
+    for (int i = 0; i < 300; ++i) {
+        const QString text = QString::fromStdString(maker.program());
+        SCOPED_TRACE(text.toStdString());
+        auto engine = std::make_unique<EVCalcEngine>(text, 1, true);
+        if (engine->makeTalkenTrain() != 0 || engine->convRevPolish() != 0)
+            continue;
+        ++ran;
+        const Outcome fast = evaluate(*engine, Path::Compiled);
+        const Outcome interpreted = evaluate(*engine, Path::Interpreted);
+        const Outcome texts = evaluate(*engine, Path::Texts);
+        compiled += fast.compiledRows > 0;
+        failedInBlocks += fast.compiledRows > 0 && fast.code != 0;
+        expectSame(fast, texts);
+        expectSame(interpreted, texts);
+        if (HasFailure())
+            break;
+    }
+    // Most programs parse; a good share runs compiled blocks, the rest fails early or holds
+    // what only the interpreter runs.
+    EXPECT_GE(ran, 250);
+    EXPECT_GE(compiled, 40);
+    EXPECT_GE(failedInBlocks, 3);
 }
 
 // dread reads the program's %data block through its header lines.
