@@ -96,9 +96,9 @@ TEST(PLSeriesMemory, BuildingALongSeriesHoldsAFewBytesAPoint)
         qint64 line;
         long long bytesAPoint;
     } const cases[] = {
-        { "line without symbols", 0, 1, 64 },
+        { "line without symbols", 0, 1, 24 },
         { "solid circles", 2, 0, 24 },
-        { "open squares and a line", 5, 1, 88 },
+        { "open squares and a line", 5, 1, 44 },
     };
     for (const Case& c : cases) {
         auto series = PLPBlock::initWithXyDataCapacity(kPoints);

@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
+#include <vector>
 
 using namespace platform;
 using Type = BezierPath::ElementType;
@@ -277,4 +279,49 @@ TEST(BezierPath, ACopyChangesAloneWhateverTheChange)
     rebuilt.moveTo({ 0, 0 });
     rebuilt.lineTo({ 10, 0 });
     EXPECT_TRUE(rebuilt == original);
+}
+
+// Elements are made from a type a element and the points in a row; where curves make
+// the points uneven, reading in any order must find each element's own points, and a
+// close must keep returning to its subpath's start after an append or a transform.
+TEST(BezierPath, ElementsReadTheSameInAnyOrderAndAfterChanges)
+{
+    BezierPath p;
+    p.moveTo({ 1, 2 });
+    p.curveTo({ 7, 8 }, { 3, 4 }, { 5, 6 });
+    p.lineTo({ 9, 10 });
+    p.closePath();
+    p.moveTo({ 20, 20 });
+    p.curveTo({ 26, 27 }, { 22, 23 }, { 24, 25 });
+    BezierPath q = p;
+    q.appendPath(q);
+    std::vector<BezierPath::Element> inOrder;
+    for (const BezierPath::Element& e : q.elements())
+        inOrder.push_back(e);
+    ASSERT_EQ(inOrder.size(), 12u);
+    const auto elements = q.elements();
+    for (std::size_t i = inOrder.size(); i-- > 0;)
+        EXPECT_TRUE(elements[i] == inOrder[i]) << i;
+    EXPECT_TRUE(elements.back() == inOrder.back());
+    EXPECT_EQ(inOrder[1].points[2], Point(7, 8));
+    EXPECT_EQ(inOrder[7].points[1], Point(5, 6));
+    EXPECT_EQ(inOrder[3].type, Type::ClosePath);
+    EXPECT_THROW(q.elementAt(12), std::out_of_range);
+
+    AffineTransform t;
+    t.translate(100, 0);
+    q.transformUsingAffineTransform(t);
+    q.lineTo({ 0, 0 });
+    q.closePath();
+    // The last subpath starts at the second copy's move to (20, 20), now moved.
+    q.lineTo({ 5, 5 });
+    EXPECT_EQ(q.elementAt(q.elementCount() - 2).type, Type::ClosePath);
+    EXPECT_EQ(q.currentPoint(), Point(5, 5));
+    BezierPath closed;
+    closed.moveTo({ 3, 3 });
+    closed.lineTo({ 4, 4 });
+    closed.closePath();
+    EXPECT_EQ(closed.currentPoint(), Point(3, 3));
+    closed.transformUsingAffineTransform(t);
+    EXPECT_EQ(closed.currentPoint(), Point(103, 3));
 }

@@ -12,18 +12,85 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace platform {
 
 namespace {
 // Cubic approximation of a quarter ellipse.
 constexpr double kKappa = 0.5522847498307936;
-
-BezierPath::Element makeElement(BezierPath::ElementType type, Point a = {}, Point b = {}, Point c = {})
-{
-    return { type, { a, b, c } };
-}
 } // namespace
+
+BezierPath::Element BezierPath::make(const Storage& s, std::size_t element, std::size_t point)
+{
+    Element e;
+    e.type = s.types[element];
+    switch (e.type) {
+    case ElementType::MoveTo:
+    case ElementType::LineTo:
+        e.points[0] = s.points[point];
+        break;
+    case ElementType::CurveTo:
+        e.points = { s.points[point], s.points[point + 1], s.points[point + 2] };
+        break;
+    case ElementType::ClosePath:
+        break;
+    }
+    return e;
+}
+
+BezierPath::Element BezierPath::Elements::operator[](std::size_t index) const
+{
+    if (index >= s_->types.size())
+        throw std::out_of_range("BezierPath element index");
+    if (s_->curves == 0)
+        return make(*s_, index, index);
+    // Where curves make the points uneven, the place is walked to from the last one read
+    // (or from the start), so reading in order stays linear.
+    if (index < cursorElement_ || cursorElement_ > s_->types.size()) {
+        cursorElement_ = 0;
+        cursorPoint_ = 0;
+    }
+    while (cursorElement_ < index) {
+        cursorPoint_ += storedPoints(s_->types[cursorElement_]);
+        ++cursorElement_;
+    }
+    return make(*s_, index, cursorPoint_);
+}
+
+BezierPath::Element BezierPath::Elements::back() const
+{
+    if (empty())
+        throw std::out_of_range("BezierPath element index");
+    const std::size_t last = s_->types.size() - 1;
+    return make(*s_, last, s_->points.size() - storedPoints(s_->types[last]));
+}
+
+BezierPath::Element BezierPath::elementAt(int index) const
+{
+    if (index < 0)
+        throw std::out_of_range("BezierPath element index");
+    return elements()[static_cast<std::size_t>(index)];
+}
+
+void BezierPath::reserve(std::size_t count)
+{
+    Storage& s = edit();
+    s.types.reserve(count);
+    s.points.reserve(count);
+}
+
+void BezierPath::append(ElementType type, Point a, Point b, Point c)
+{
+    Storage& s = edit();
+    s.types.push_back(type);
+    s.points.push_back(a);
+    if (type == ElementType::CurveTo) {
+        s.points.push_back(b);
+        s.points.push_back(c);
+        ++s.curves;
+    }
+}
 
 BezierPath BezierPath::pathWithRect(const Rect& r)
 {
@@ -46,27 +113,30 @@ BezierPath BezierPath::pathWithRoundedRect(const Rect& r, double xRadius, double
     return p;
 }
 
-const std::vector<BezierPath::Element>& BezierPath::SharedElements::none()
+const BezierPath::Storage& BezierPath::SharedElements::none()
 {
-    static const std::vector<Element> empty;
+    static const Storage empty;
     return empty;
 }
 
-std::vector<BezierPath::Element>& BezierPath::SharedElements::edit()
+BezierPath::Storage& BezierPath::SharedElements::edit()
 {
     if (!data_)
-        data_ = std::make_shared<std::vector<Element>>();
+        data_ = std::make_shared<Storage>();
     else if (data_.use_count() > 1)
-        data_ = std::make_shared<std::vector<Element>>(*data_);
+        data_ = std::make_shared<Storage>(*data_);
     return *data_;
 }
 
 void BezierPath::SharedElements::clear()
 {
-    if (data_ && data_.use_count() == 1)
-        data_->clear();
-    else
+    if (data_ && data_.use_count() == 1) {
+        data_->types.clear();
+        data_->points.clear();
+        data_->curves = 0;
+    } else {
         data_.reset();
+    }
 }
 
 bool operator==(const BezierPath& a, const BezierPath& b)
@@ -78,44 +148,42 @@ bool operator==(const BezierPath& a, const BezierPath& b)
 
 void BezierPath::moveTo(Point p)
 {
-    edit().push_back(makeElement(ElementType::MoveTo, p));
+    append(ElementType::MoveTo, p);
 }
 
 void BezierPath::lineTo(Point p)
 {
     if (isEmpty())
         moveTo({});
-    edit().push_back(makeElement(ElementType::LineTo, p));
+    append(ElementType::LineTo, p);
 }
 
 void BezierPath::curveTo(Point end, Point control1, Point control2)
 {
     if (isEmpty())
         moveTo({});
-    edit().push_back(makeElement(ElementType::CurveTo, control1, control2, end));
+    append(ElementType::CurveTo, control1, control2, end);
 }
 
 void BezierPath::closePath()
 {
-    if (isEmpty() || elements().back().type == ElementType::ClosePath)
+    if (isEmpty() || elements_.get().types.back() == ElementType::ClosePath)
         return;
-    edit().push_back(makeElement(ElementType::ClosePath));
+    // A close keeps the start it returns to, so every element has a point to index by.
+    append(ElementType::ClosePath, subpathStart());
 }
 
 void BezierPath::appendPath(const BezierPath& other)
 {
     if (other.isEmpty())
         return;
-    if (&other == this) {
-        const std::vector<Element> again = elements();
-        std::vector<Element>& mine = edit();
-        mine.insert(mine.end(), again.begin(), again.end());
-        return;
-    }
-    // This path is made its own first, so `other`'s elements stay as they are.
-    std::vector<Element>& mine = edit();
-    const std::vector<Element>& added = other.elements();
-    mine.insert(mine.end(), added.begin(), added.end());
+    // A copy of the other's storage when it is this path's own: growing would move it.
+    const Storage added = &other == this ? other.elements_.get() : Storage();
+    const Storage& from = &other == this ? added : other.elements_.get();
+    Storage& mine = edit();
+    mine.types.insert(mine.types.end(), from.types.begin(), from.types.end());
+    mine.points.insert(mine.points.end(), from.points.begin(), from.points.end());
+    mine.curves += from.curves;
 }
 
 void BezierPath::appendRect(const Rect& rect)
@@ -176,10 +244,7 @@ void BezierPath::appendMirrored(const QPainterPath& outline, Point origin)
     QTransform mirror;
     mirror.translate(origin.x, origin.y);
     mirror.scale(Font::kPointsPerLayoutUnit, -Font::kPointsPerLayoutUnit);
-    BezierPath glyphPath = fromQPainterPath(mirror.map(outline));
-    const std::vector<Element>& added = glyphPath.elements();
-    std::vector<Element>& mine = edit();
-    mine.insert(mine.end(), added.begin(), added.end());
+    appendPath(fromQPainterPath(mirror.map(outline)));
 }
 
 void BezierPath::appendGlyph(quint32 glyph, const Font& font)
@@ -237,28 +302,21 @@ void BezierPath::removeAllPoints()
 
 Point BezierPath::subpathStart() const
 {
-    const std::vector<Element>& all = elements();
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
-        if (it->type == ElementType::MoveTo)
-            return it->points[0];
+    const Storage& s = elements_.get();
+    std::size_t point = s.points.size();
+    for (std::size_t i = s.types.size(); i-- > 0;) {
+        point -= storedPoints(s.types[i]);
+        if (s.types[i] == ElementType::MoveTo)
+            return s.points[point];
+    }
     return {};
 }
 
 Point BezierPath::currentPoint() const
 {
-    if (isEmpty())
-        return {};
-    const Element& e = elements().back();
-    switch (e.type) {
-    case ElementType::MoveTo:
-    case ElementType::LineTo:
-        return e.points[0];
-    case ElementType::CurveTo:
-        return e.points[2];
-    case ElementType::ClosePath:
-        return subpathStart();
-    }
-    return {};
+    // The last point is a move's or line's own, a curve's end, or a close's start.
+    const Storage& s = elements_.get();
+    return s.points.empty() ? Point() : s.points.back();
 }
 
 Rect BezierPath::bounds() const
@@ -284,11 +342,8 @@ void BezierPath::transformUsingAffineTransform(const AffineTransform& t)
 {
     if (isEmpty())
         return;
-    for (Element& e : edit()) {
-        const int n = e.type == ElementType::CurveTo ? 3 : (e.type == ElementType::ClosePath ? 0 : 1);
-        for (int i = 0; i < n; ++i)
-            e.points[static_cast<std::size_t>(i)] = t.transformPoint(e.points[static_cast<std::size_t>(i)]);
-    }
+    for (Point& p : edit().points)
+        p = t.transformPoint(p);
 }
 
 QPainterPath BezierPath::toQPainterPath() const
@@ -296,11 +351,9 @@ QPainterPath BezierPath::toQPainterPath() const
     QPainterPath q;
     q.setFillRule(winding_ == WindingRule::NonZero ? Qt::WindingFill : Qt::OddEvenFill);
     // Sized once: a long line would otherwise be copied each time Qt's list doubles.
-    qsizetype units = 0;
-    for (const Element& e : elements())
-        units += e.type == ElementType::CurveTo ? 3 : 1;
+    const qsizetype units = qsizetype(elements_.get().points.size());
     q.reserve(int(std::min<qsizetype>(units, std::numeric_limits<int>::max())));
-    for (const Element& e : elements()) {
+    for (const Element e : elements()) {
         switch (e.type) {
         case ElementType::MoveTo:
             q.moveTo(e.points[0].toQPointF());

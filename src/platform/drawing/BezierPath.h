@@ -12,6 +12,9 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -25,7 +28,7 @@ class Font;
 
 class BezierPath {
 public:
-    enum class ElementType { MoveTo = 0, LineTo = 1, CurveTo = 2, ClosePath = 3 };
+    enum class ElementType : std::uint8_t { MoveTo = 0, LineTo = 1, CurveTo = 2, ClosePath = 3 };
     enum class LineCap { Butt = 0, Round = 1, Square = 2 };
     enum class LineJoin { Miter = 0, Round = 1, Bevel = 2 };
     enum class WindingRule { NonZero = 0, EvenOdd = 1 };
@@ -52,6 +55,86 @@ public:
         ElementType type = ElementType::MoveTo;
         std::array<Point, 3> points {};
         friend bool operator==(const Element&, const Element&) = default;
+    };
+
+private:
+    // What the path holds: a type an element and the points one after the other (one for
+    // a move or a line, three for a curve, and the subpath's start for a close), so a line
+    // element costs 17 bytes rather than the 56 of an element with room for a curve.
+    struct Storage {
+        std::vector<ElementType> types;
+        std::vector<Point> points;
+        std::size_t curves = 0;
+        friend bool operator==(const Storage& a, const Storage& b)
+        {
+            return a.types == b.types && a.points == b.points;
+        }
+    };
+    static constexpr std::size_t storedPoints(ElementType type)
+    {
+        return type == ElementType::CurveTo ? 3 : 1;
+    }
+
+public:
+    // The elements of a path, each made when read; valid while the path is unchanged.
+    class Elements {
+    public:
+        class const_iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Element;
+            using difference_type = std::ptrdiff_t;
+            using pointer = void;
+            using reference = Element;
+            const_iterator() = default;
+            const_iterator(const Storage* s, std::size_t element, std::size_t point)
+                : s_(s)
+                , element_(element)
+                , point_(point)
+            {
+            }
+            Element operator*() const { return make(*s_, element_, point_); }
+            const_iterator& operator++()
+            {
+                point_ += storedPoints(s_->types[element_]);
+                ++element_;
+                return *this;
+            }
+            const_iterator operator++(int)
+            {
+                const_iterator before = *this;
+                ++*this;
+                return before;
+            }
+            friend bool operator==(const const_iterator& a, const const_iterator& b)
+            {
+                return a.element_ == b.element_;
+            }
+
+        private:
+            const Storage* s_ = nullptr;
+            std::size_t element_ = 0;
+            std::size_t point_ = 0;
+        };
+
+        explicit Elements(const Storage& s)
+            : s_(&s)
+        {
+        }
+        std::size_t size() const { return s_->types.size(); }
+        bool empty() const { return s_->types.empty(); }
+        // Reading in order costs a step each, also where curves make the points uneven.
+        Element operator[](std::size_t index) const;
+        Element front() const { return (*this)[0]; }
+        Element back() const;
+        const_iterator begin() const { return { s_, 0, 0 }; }
+        const_iterator end() const { return { s_, s_->types.size(), s_->points.size() }; }
+        friend bool operator==(const Elements& a, const Elements& b) { return *a.s_ == *b.s_; }
+
+    private:
+        const Storage* s_;
+        mutable std::size_t cursorElement_ = 0;
+        mutable std::size_t cursorPoint_ = 0;
     };
 
     static constexpr double kDefaultLineWidth = 1.0;
@@ -86,14 +169,15 @@ public:
     void appendText(const QString& text, const Font& font);
     void removeAllPoints();
     // Room for `count` elements, so a path built point by point grows without copying.
-    void reserve(std::size_t count) { edit().reserve(count); }
+    void reserve(std::size_t count);
 
     // Queries.
-    bool isEmpty() const { return elements_.get().empty(); }
-    int elementCount() const { return static_cast<int>(elements_.get().size()); }
-    const Element& elementAt(int index) const { return elements_.get().at(static_cast<std::size_t>(index)); }
-    const std::vector<Element>& elements() const { return elements_.get(); }
-    bool hasCurrentPoint() const { return !elements_.get().empty(); }
+    bool isEmpty() const { return elements_.get().types.empty(); }
+    int elementCount() const { return static_cast<int>(elements_.get().types.size()); }
+    // Throws std::out_of_range past the end, as a vector's at() does.
+    Element elementAt(int index) const;
+    Elements elements() const { return Elements(elements_.get()); }
+    bool hasCurrentPoint() const { return !isEmpty(); }
     // The end of the last element (a close returns to its subpath's start); (0, 0) for
     // an empty path.
     Point currentPoint() const;
@@ -145,21 +229,24 @@ private:
     // Appends a y-down Qt outline mirrored to y-up at `origin`.
     void appendMirrored(const QPainterPath& outline, Point origin);
 
+    static Element make(const Storage& s, std::size_t element, std::size_t point);
+    void append(ElementType type, Point a, Point b = {}, Point c = {});
+
     // The elements, shared between copies until one of them changes: copying a long path
     // to stroke it in another width, or to keep it, then costs no memory.
     class SharedElements {
     public:
-        const std::vector<Element>& get() const { return data_ ? *data_ : none(); }
+        const Storage& get() const { return data_ ? *data_ : none(); }
         // The elements for changing; a copy of its own first when they are shared.
-        std::vector<Element>& edit();
+        Storage& edit();
         // Empty, keeping the storage only when it is not shared.
         void clear();
 
     private:
-        static const std::vector<Element>& none();
-        std::shared_ptr<std::vector<Element>> data_;
+        static const Storage& none();
+        std::shared_ptr<Storage> data_;
     };
-    std::vector<Element>& edit() { return elements_.edit(); }
+    Storage& edit() { return elements_.edit(); }
 
     SharedElements elements_;
     double lineWidth_ = kDefaultLineWidth;
