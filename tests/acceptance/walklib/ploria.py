@@ -39,6 +39,7 @@ TOOL_PLACES = {
 # Fields of the attributes panel, in its client area.
 ATTRIBUTE_PLACES = {
     "line width": (332, 81),
+    "angle": (119, 275),
 }
 
 
@@ -95,9 +96,9 @@ class Session:
         """Chooses a tool in the tool palette."""
         self.window(TOOLS).click(*TOOL_PLACES[name])
 
-    def set_line_width(self, text):
-        """Types a line width into the attributes panel's field and ends with Return."""
-        self.window(ATTRIBUTES).click(*ATTRIBUTE_PLACES["line width"])
+    def set_field(self, name, text):
+        """Types into a field of the attributes panel and ends with Return."""
+        self.window(ATTRIBUTES).click(*ATTRIBUTE_PLACES[name])
         self.desk.key("ctrl+a")
         self.desk.type(text)
         self.desk.key("Return")
@@ -122,8 +123,10 @@ class Session:
         return wx + x, wy + 30 + y
 
     def canvas_image(self, title=None):
-        """The document window's pixels, below its menu bar."""
+        """The document window's pixels, below its menu bar (the pointer moved off it
+        first, since the server draws it into the screen)."""
         window = self.document(title)
+        self.desk.park_pointer()
         image = self.w.window_image(window)
         return image.crop(0, 30, image.width, image.height - 30)
 

@@ -162,19 +162,31 @@ class Desk:
 
     # --- input -------------------------------------------------------------------------
 
-    def click(self, x, y, button=1):
+    def move_to(self, x, y):
+        """Moves the pointer and waits until it is there (xdotool's --sync waits for a
+        motion, which never comes when the pointer is already there)."""
+        here = self.xdotool("getmouselocation", "--shell")
+        if "X=%d\n" % x in here and "Y=%d\n" % y in here:
+            return
         self.xdotool("mousemove", "--sync", str(x), str(y))
+
+    def click(self, x, y, button=1):
+        self.move_to(x, y)
         self.xdotool("click", str(button))
         time.sleep(0.15)
 
+    def park_pointer(self):
+        """Moves the pointer to the screen's lower right corner, off the windows."""
+        self.move_to(self.width - 1, self.height - 1)
+
     def drag(self, start, end, steps=8):
         """Presses at `start`, moves in steps to `end` and releases there."""
-        self.xdotool("mousemove", "--sync", str(start[0]), str(start[1]))
+        self.move_to(*start)
         self.xdotool("mousedown", "1")
         for i in range(1, steps + 1):
             x = start[0] + (end[0] - start[0]) * i // steps
             y = start[1] + (end[1] - start[1]) * i // steps
-            self.xdotool("mousemove", "--sync", str(x), str(y))
+            self.move_to(x, y)
             time.sleep(0.03)
         self.xdotool("mouseup", "1")
         time.sleep(0.15)
