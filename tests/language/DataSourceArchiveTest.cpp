@@ -1,9 +1,9 @@
 // The keyed archive of a source: the round trip, the key order, the fallbacks of older
 // archives, and damaged archives whose model would be read past its table.
+#include "language/datasource/PLDataSource.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
 #include "platform/runtime/NotificationCenter.h"
-#include "language/datasource/PLDataSource.h"
 #include "shared/PLPrefModel.h"
 #include "shared/PLScopedPrefs.h"
 
@@ -337,4 +337,39 @@ TEST(DataSourceArchive, DecodedSourcesFollowThePreferencesAndLeaveNoObserver)
         EXPECT_EQ(s->fHeaderContainerElementAtRow(0, sSymbolLineIndex).toLongLong(), 2);
     }
     EXPECT_EQ(center.observerCount(), before);
+}
+
+// A long source is written compact: its text compressed, its table as packed numbers. Both
+// read back exactly, and a damaged compressed text keeps nothing but what it can trust.
+TEST(DataSourceArchive, LongTextAndTableTakeTheirCompactForms)
+{
+    QString text;
+    QList<double> table;
+    for (int i = 0; i < 20000; ++i) {
+        const double x = i * 0.001, y = std::sin(x) * 12.5;
+        text += QString::number(x, 'f', 6) + u'\t' + QString::number(y, 'g', 12) + u'\n';
+        table << x << y;
+    }
+    auto s = std::make_shared<PLDataSource>(text);
+    s->setFNPlotData(1);
+    s->setFTBlockCount(20000);
+    s->setFTBlockDataArray(table);
+    s->setFHeaderContainer({ validCurve() });
+    const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(s);
+    // The text alone is over 400 kB and the table 320 kB as packed numbers: the plain text,
+    // or the table as an array of numbers (9 bytes each), would not fit.
+    EXPECT_TRUE(data.contains("sDataBlockStrCompressed"));
+    EXPECT_LT(data.size(), qsizetype(text.size() * 0.45) + table.size() * 8 + 4096) << data.size();
+    const auto decoded = decode(data);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->fDataBlockStrWithoutTerm(), text);
+    EXPECT_EQ(decoded->fTBlockDataArray(), table);
+
+    const QByteArray cut = qCompress(QByteArray("1 2\n3 4\x04")).left(9);
+    const auto damaged = decode(with(without(validKeys(), { "sDataBlockStr" }), "sTBlockDataArray",
+                                    QVariantList { 1.0, 2.0, 3.0, 4.0 })
+        + Keys { { "sDataBlockStrCompressed", QVariantList { cut } } });
+    ASSERT_TRUE(damaged);
+    EXPECT_EQ(damaged->fTBlockCount(), 0);
+    EXPECT_TRUE(damaged->fDataBlockStrWithoutTerm().isEmpty());
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCborMap>
+#include <QtEndian>
 
 using platform::BezierPath;
 using platform::MovedPaths;
@@ -141,4 +142,21 @@ TEST(MovedPaths, PackedFormKeepsEveryPathAndNoPlaceForEmptyOnes)
     thick.setLineWidth(3);
     list.append(thick);
     EXPECT_FALSE(platform::packedPathsToCbor(list));
+    // A long list writes its kinds compressed; a compressed list announcing more kinds
+    // than any list may hold is refused before it is expanded.
+    MovedPaths line;
+    for (int i = 0; i < 5000; ++i)
+        line.appendEmpty();
+    line.append(expected[3]);
+    const QCborMap compressed = platform::packedPathsToCbor(line)->toMap();
+    EXPECT_FALSE(compressed.contains(QStringLiteral("kinds")));
+    EXPECT_LT(compressed.value(QStringLiteral("compressedKinds")).toByteArray().size(), 200);
+    const auto longDecoded = platform::movedPathsFromCbor(compressed);
+    ASSERT_TRUE(longDecoded);
+    EXPECT_TRUE(*longDecoded == line);
+    QCborMap lying = compressed;
+    QByteArray announce = compressed.value(QStringLiteral("compressedKinds")).toByteArray();
+    qToBigEndian<quint32>(0x7fffffff, announce.data());
+    lying.insert(QStringLiteral("compressedKinds"), announce);
+    EXPECT_FALSE(platform::movedPathsFromCbor(lying));
 }

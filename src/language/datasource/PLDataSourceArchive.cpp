@@ -3,6 +3,7 @@
 // table.
 #include "language/datasource/PLDataSource.h"
 
+#include "platform/archive/CompressedText.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
 
@@ -14,14 +15,6 @@
 #include <utility>
 
 namespace {
-
-QCborArray numberArray(const QList<double>& values)
-{
-    QCborArray array;
-    for (double v : values)
-        array.append(v);
-    return array;
-}
 
 // The numbers of an archived table; nullopt when anything else is in it.
 std::optional<QList<double>> numbersFrom(const QCborValue& value)
@@ -42,6 +35,14 @@ std::optional<QList<double>> numbersFrom(const QCborValue& value)
             return std::nullopt;
     }
     return numbers;
+}
+
+// The numbers under `key`: packed, or an older array checked entry by entry.
+std::optional<QList<double>> numbersAt(const platform::KeyedUnarchiver& coder, const QString& key)
+{
+    if (auto packed = coder.decodePackedDoublesForKey(key))
+        return packed;
+    return numbersFrom(coder.decodeValueForKey(key));
 }
 
 std::optional<QStringList> stringsFrom(const QVariantList& values)
@@ -105,7 +106,12 @@ void PLDataSource::encodeWithCoder(platform::KeyedArchiver& coder) const
     coder.encodeInteger(fDataStatus_, QStringLiteral("sDataStatus"));
     coder.encodeString(fFilePath_, QStringLiteral("sFilePath"));
     coder.encodeString(fIdentification_, QStringLiteral("sIdentification"));
-    coder.encodeString(fDataBlockStr_, QStringLiteral("sDataBlockStr"));
+    // A long text is written compressed in place of the plain one.
+    if (fDataBlockStr_.size() >= platform::kCompressedTextFrom)
+        coder.encodeValue(
+            platform::compressedText(fDataBlockStr_), QStringLiteral("sDataBlockStrCompressed"));
+    else
+        coder.encodeString(fDataBlockStr_, QStringLiteral("sDataBlockStr"));
     coder.encodeInteger(fDataStartIndex_, QStringLiteral("sDataStartIndex"));
     coder.encodeInteger(fSyntaxStatus_, QStringLiteral("sSyntaxStatus"));
     coder.encodeInteger(fRevisedCount_, QStringLiteral("sRevisedCount"));
@@ -128,10 +134,12 @@ void PLDataSource::encodeWithCoder(platform::KeyedArchiver& coder) const
     coder.encodeInteger(fTBlockCount_, QStringLiteral("sTBlockCount"));
     coder.encodeVariant(
         integerArrayFromRangeArray(fSegmentBlockArray_), QStringLiteral("sSegmentBlockArray_b"));
-    coder.encodeValue(numberArray(fTBlockDataArray_), QStringLiteral("sTBlockDataArray"));
+    // The table and the error bars as packed numbers, 8 bytes each and read in place;
+    // documents before them hold arrays of numbers, which are still read.
+    coder.encodeDoubles(fTBlockDataArray_, QStringLiteral("sTBlockDataArray"));
     coder.encodeArray(
         QVariantList(fTextDataArray_.cbegin(), fTextDataArray_.cend()), QStringLiteral("sTextDataArray"));
-    coder.encodeValue(numberArray(fErrorBarsArray_), QStringLiteral("sErrorBarsArray"));
+    coder.encodeDoubles(fErrorBarsArray_, QStringLiteral("sErrorBarsArray"));
     coder.encodeDate(fSyncronizedDate_, QStringLiteral("sSyncronizedDate"));
 }
 
@@ -141,7 +149,14 @@ PLDataSource::PLDataSource(platform::KeyedUnarchiver& coder)
     fDataStatus_ = coder.decodeInt32ForKey(QStringLiteral("sDataStatus"));
     fFilePath_ = coder.decodeStringForKey(QStringLiteral("sFilePath"));
     fIdentification_ = coder.decodeStringForKey(QStringLiteral("sIdentification"));
-    fDataBlockStr_ = coder.decodeStringForKey(QStringLiteral("sDataBlockStr"));
+    if (coder.containsValueForKey(QStringLiteral("sDataBlockStrCompressed"))) {
+        const auto text = platform::textFromCompressed(
+            coder.decodeValueForKey(QStringLiteral("sDataBlockStrCompressed")));
+        damaged |= !text;
+        fDataBlockStr_ = text.value_or(QString());
+    } else {
+        fDataBlockStr_ = coder.decodeStringForKey(QStringLiteral("sDataBlockStr"));
+    }
     fDataStartIndex_ = coder.decodeInt64ForKey(QStringLiteral("sDataStartIndex"));
     fSyntaxStatus_ = coder.decodeInt32ForKey(QStringLiteral("sSyntaxStatus"));
     fRevisedCount_ = coder.decodeInt64ForKey(QStringLiteral("sRevisedCount"));
@@ -184,7 +199,7 @@ PLDataSource::PLDataSource(platform::KeyedUnarchiver& coder)
         damaged |= !segments;
         fSegmentBlockArray_ = segments.value_or(QList<platform::Range>());
     }
-    const auto table = numbersFrom(coder.decodeValueForKey(QStringLiteral("sTBlockDataArray")));
+    const auto table = numbersAt(coder, QStringLiteral("sTBlockDataArray"));
     damaged |= !table;
     fTBlockDataArray_ = table.value_or(QList<double>());
     if (coder.containsValueForKey(QStringLiteral("sTextDataArray"))) {
@@ -193,7 +208,7 @@ PLDataSource::PLDataSource(platform::KeyedUnarchiver& coder)
         fTextDataArray_ = labels.value_or(QStringList());
     }
     if (coder.containsValueForKey(QStringLiteral("sErrorBarsArray"))) {
-        const auto bars = numbersFrom(coder.decodeValueForKey(QStringLiteral("sErrorBarsArray")));
+        const auto bars = numbersAt(coder, QStringLiteral("sErrorBarsArray"));
         damaged |= !bars;
         fErrorBarsArray_ = bars.value_or(QList<double>());
     }

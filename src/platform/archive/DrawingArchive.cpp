@@ -263,6 +263,31 @@ std::optional<BezierPath> movedPath(
     return path;
 }
 
+// A packed list of this many paths or more writes its kinds compressed.
+constexpr qsizetype kCompressedKindsFrom = 4096;
+// The most paths a packed list may announce.
+constexpr quint32 kMaxPackedPaths = 64 * 1024 * 1024;
+
+// The kinds of a packed list, plain or compressed; nothing when damaged.
+std::optional<QByteArray> kindsIn(const QCborMap& m)
+{
+    const QCborValue plain = m.value(QStringLiteral("kinds"));
+    if (plain.isByteArray())
+        return plain.toByteArray();
+    const QCborValue compressed = m.value(QStringLiteral("compressedKinds"));
+    if (!compressed.isByteArray())
+        return std::nullopt;
+    const QByteArray bytes = compressed.toByteArray();
+    // The announced size is checked before anything is expanded.
+    if (bytes.size() < 4 || qFromBigEndian<quint32>(bytes.constData()) > kMaxPackedPaths)
+        return std::nullopt;
+    const quint32 announced = qFromBigEndian<quint32>(bytes.constData());
+    QByteArray kinds = announced == 0 ? QByteArray() : qUncompress(bytes);
+    if (kinds.size() != qsizetype(announced))
+        return std::nullopt;
+    return kinds;
+}
+
 qsizetype coordinateCount(const BezierPath& shape)
 {
     qsizetype n = 0;
@@ -354,7 +379,11 @@ std::optional<QCborValue> packedPathsToCbor(const MovedPaths& paths)
     QCborMap m;
     m.insert(QStringLiteral("stroke"), toCbor(stroke.value_or(BezierPath())));
     m.insert(QStringLiteral("shape"), geometryToCbor(shape));
-    m.insert(QStringLiteral("kinds"), kinds);
+    // A long list's kinds are nearly all alike (every one empty on a line series).
+    if (kinds.size() >= kCompressedKindsFrom)
+        m.insert(QStringLiteral("compressedKinds"), qCompress(kinds, 1));
+    else
+        m.insert(QStringLiteral("kinds"), kinds);
     m.insert(QStringLiteral("offsets"), offsets);
     m.insert(QStringLiteral("nudges"), qCompress(QByteArray()));
     m.insert(QStringLiteral("own"), own);
@@ -368,14 +397,14 @@ std::optional<MovedPaths> movedPathsFromCbor(const QCborValue& v)
     const QCborMap m = v.toMap();
     const std::optional<BezierPath> stroke = pathFromCbor(m.value(QStringLiteral("stroke")));
     std::optional<BezierPath> shape = pathFromCbor(m.value(QStringLiteral("shape")));
-    const QCborValue kindsValue = m.value(QStringLiteral("kinds"));
+    const std::optional<QByteArray> packedKinds = kindsIn(m);
     const QCborValue offsetsValue = m.value(QStringLiteral("offsets"));
     const QCborValue nudgesValue = m.value(QStringLiteral("nudges"));
     const QCborValue ownValue = m.value(QStringLiteral("own"));
-    if (!stroke || !stroke->isEmpty() || !shape || !kindsValue.isByteArray() || !offsetsValue.isByteArray()
+    if (!stroke || !stroke->isEmpty() || !shape || !packedKinds || !offsetsValue.isByteArray()
         || !nudgesValue.isByteArray() || !ownValue.isArray())
         return std::nullopt;
-    const QByteArray kinds = kindsValue.toByteArray();
+    const QByteArray& kinds = *packedKinds;
     const QByteArray offsets = offsetsValue.toByteArray();
     const QCborArray ownList = ownValue.toArray();
     const qsizetype count = kinds.size();

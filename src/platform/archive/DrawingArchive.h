@@ -60,7 +60,8 @@ QCborValue toCbor(const Image& image);
 // each nudged path, "own": [{ "types", "points" }, ...] for the paths of their own }.
 // Nothing when the paths' stroke states differ (their own forms are needed then). The
 // reader refuses the whole list when any part is damaged, non-finite or out of bounds.
-// The list of paths writes its first path as the shape.
+// A list of 4096 paths or more writes "compressedKinds" (the kinds through qCompress) in
+// place of "kinds". The list of paths writes its first path as the shape.
 std::optional<QCborValue> packedPathsToCbor(const std::vector<BezierPath>& paths);
 // A list of moved paths in the same form: the shape as the list holds it and each path's
 // move, so a reader's sums are the list's own (no nudges).

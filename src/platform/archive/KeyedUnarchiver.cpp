@@ -242,6 +242,15 @@ QList<double> KeyedUnarchiver::decodeDoublesForKey(const QString& key) const
     return numbers;
 }
 
+std::optional<QList<double>> KeyedUnarchiver::decodePackedDoublesForKey(const QString& key) const
+{
+    const quint32 node = find(key);
+    QList<double> numbers;
+    if (node == archive::NoNode || !document_->readPackedDoubles(node, numbers))
+        return std::nullopt;
+    return numbers;
+}
+
 QVariantList KeyedUnarchiver::decodeArrayForKey(const QString& key)
 {
     const quint32 node = find(key);

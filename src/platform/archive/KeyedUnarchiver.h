@@ -101,6 +101,9 @@ public:
 
     // Numbers written by encodeDoubles, or an array of numbers; empty otherwise.
     QList<double> decodeDoublesForKey(const QString& key) const;
+    // Numbers written by encodeDoubles only; nothing for any other value, so a reader can
+    // tell an older array (and check its entries) from the packed form.
+    std::optional<QList<double>> decodePackedDoublesForKey(const QString& key) const;
 
     // Mixed values, as KeyedArchiver::encodeVariant wrote them. Integers come back as
     // qint64, objects as platform::CodablePtr, nil as an invalid QVariant, packed numbers

@@ -1,0 +1,25 @@
+// A long text as an archive keeps it: its UTF-8 cut into pieces, each compressed on a
+// thread of its own, so a source of a million rows is written and read in a fraction of
+// the time and room its plain text takes.
+#pragma once
+
+#include <QCborValue>
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+// Texts from this many characters on are worth compressing.
+inline constexpr qsizetype kCompressedTextFrom = 64 * 1024;
+// The most UTF-8 bytes a compressed text may announce; more is damage.
+inline constexpr qsizetype kMaxCompressedTextBytes = 1024 * 1024 * 1024;
+
+// [piece, ...]: each piece the zlib stream of qCompress (its first four bytes the
+// piece's length, big-endian) of the next part of the text's UTF-8.
+QCborValue compressedText(const QString& text);
+// The text again; nothing when a piece is damaged, announces more than the bound, or the
+// whole is not UTF-8.
+std::optional<QString> textFromCompressed(const QCborValue& value);
+
+} // namespace platform
