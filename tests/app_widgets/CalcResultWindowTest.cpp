@@ -1,9 +1,11 @@
 // The calculation-result window on a document: the text it shows, saving as plain text
-// in the preferred encoding or as RTF, and the reports of failed saves.
+// in the preferred encoding or as RTF, and the reports of failed saves; the shared sheets
+// outliving the window they were shown on.
 #include "platform/runtime/Alerts.h"
 #include "language/fread/EVTextFileReader.h"
 #include "platform/runtime/FileDialogs.h"
 #include "app/widgets/windows/PLCalcResultController.h"
+#include "app/widgets/windows/PLConfigSettingController.h"
 #include "app/windows/PLCalcResultText.h"
 #include "language/expsource/PLExpSource.h"
 #include "shared/PLScopedPrefs.h"
@@ -130,3 +132,18 @@ TEST_F(CalcResultWindow, ACancelledPanelChangesNothing)
 }
 
 } // namespace
+
+// Both sheets are shared and are parented to the worksheet window while they show; a
+// window that goes takes its sheet with it, and the next use must get a live sheet.
+TEST(SharedSheets, OutliveTheWindowTheyWereShownOn)
+{
+    for (int round = 0; round < 2; ++round) {
+        {
+            QWidget window;
+            PLCalcResultController::sharedPLCalcResultController()->setParent(&window, Qt::Sheet);
+            PLConfigSettingController::sharedPLConfigSettingController()->setParent(&window, Qt::Sheet);
+        }
+        EXPECT_EQ(PLCalcResultController::sharedPLCalcResultController()->parentWidget(), nullptr);
+        EXPECT_EQ(PLConfigSettingController::sharedPLConfigSettingController()->parentWidget(), nullptr);
+    }
+}

@@ -61,7 +61,6 @@ template <typename Work> long long peakBytesOf(Work&& work)
     gCounting = false;
     return gPeak.load();
 }
-#endif
 
 PLPlotMapping plotOf100By100()
 {
@@ -75,6 +74,7 @@ PLPlotMapping plotOf100By100()
     m.baseLine = 100;
     return m;
 }
+#endif
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,7 +35,9 @@ std::shared_ptr<PLExpSource> expressionSourceOf(PloriaDoc* document)
 
 PLCalcResultController* PLCalcResultController::sharedPLCalcResultController()
 {
-    static PLCalcResultController* shared = nullptr;
+    // The sheet is parented to the worksheet window while it shows, so it goes when that
+    // window goes; the guard then makes a new one rather than hand out the freed one.
+    static QPointer<PLCalcResultController> shared;
     if (!shared)
         shared = new PLCalcResultController();
     return shared;

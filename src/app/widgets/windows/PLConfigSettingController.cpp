@@ -6,13 +6,16 @@
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 PLConfigSettingController* PLConfigSettingController::sharedPLConfigSettingController()
 {
-    static PLConfigSettingController* shared = nullptr;
+    // The sheet is parented to the worksheet window while it shows, so it goes when that
+    // window goes; the guard then makes a new one rather than hand out the freed one.
+    static QPointer<PLConfigSettingController> shared;
     if (!shared)
         shared = new PLConfigSettingController();
     return shared;
