@@ -23,6 +23,7 @@ def walk(w):
         # "Output file", by its access key; the file printer is the one there is.
         w.desk.key("alt+f", "ctrl+a")
         w.desk.type(pdf)
+        w.screenshot("print-dialog")
         # The field's path completer takes Return; the Print button has its access key.
         w.desk.key("alt+p")
         w.desk.wait_gone("Print", 60)
