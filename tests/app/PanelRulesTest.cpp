@@ -1,5 +1,5 @@
-// The show-window commands: enabled by the main window and the panel's visibility, and
-// shown by their own, looser rule.
+// The show-window commands: enabled by the main window (an open panel's command brings it
+// to the front), and shown by their own, looser rule.
 #include "app/shell/PLPanelRules.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +16,9 @@ TEST(PanelRulesTest, EnablingAndShowingTable)
     const Case cases[] = {
         { PLPanelRule::Always, "preferences", { true, true, true, true }, { true, true, true, true } },
         { PLPanelRule::DocumentMain, "worksheet", { false, false, true, true }, { true, true, true, true } },
-        { PLPanelRule::DocumentMainWhileHidden, "tool palette", { false, false, true, false },
+        { PLPanelRule::DocumentMainWhileHidden, "tool palette", { false, false, true, true },
             { false, false, true, false } },
-        { PLPanelRule::HiddenNeedsDocumentMenu, "reserved lists", { false, false, true, false },
+        { PLPanelRule::HiddenNeedsDocumentMenu, "reserved lists", { false, false, true, true },
             { true, false, true, false } },
     };
     for (const Case& c : cases) {

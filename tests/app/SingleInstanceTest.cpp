@@ -57,3 +57,25 @@ TEST(SingleInstanceTest, StaleSocketIsReplacedAndGarbageIsIgnored)
     ASSERT_TRUE(requests.wait(3000));
     EXPECT_EQ(requests.at(0).at(0).toStringList(), QStringList { "/x.plox" });
 }
+
+TEST(SingleInstanceTest, EachDisplayHasItsOwnProgram)
+{
+    QTemporaryDir runtime;
+    const QString folder = runtime.path();
+    PLSingleInstance onFirst(PLSingleInstance::socketPathFor(folder, ":31"));
+    ASSERT_EQ(onFirst.start({}), PLSingleInstance::Role::Primary);
+    QSignalSpy requests(&onFirst, &PLSingleInstance::openRequested);
+
+    // A start on another display opens its own program rather than handing over.
+    PLSingleInstance onSecond(PLSingleInstance::socketPathFor(folder, ":32"));
+    EXPECT_EQ(onSecond.start({ "/doc.plox" }), PLSingleInstance::Role::Primary);
+    // Another screen of the first display is the same desktop.
+    PLSingleInstance onFirstScreen(PLSingleInstance::socketPathFor(folder, ":31.1"));
+    EXPECT_EQ(onFirstScreen.start({ "/doc.plox" }), PLSingleInstance::Role::Forwarded);
+    ASSERT_TRUE(requests.wait(3000));
+    EXPECT_EQ(requests.at(0).at(0).toStringList(), QStringList { "/doc.plox" });
+
+    EXPECT_EQ(PLSingleInstance::socketPathFor("/run", "localhost:10.0"), "/run/ploria-localhost:10.socket");
+    EXPECT_EQ(PLSingleInstance::socketPathFor("/run", "../x/y"), "/run/ploria-.._x_y.socket");
+    EXPECT_EQ(PLSingleInstance::socketPathFor("/run", ""), "/run/ploria.socket");
+}

@@ -1,27 +1,25 @@
 // The application delegate with real windows: what start-up leaves behind (store, Help
 // menus, support folder), the Help menu's commands, and examples opening as untitled
 // copies so the support folder's examples stay as shipped.
+#include "app/shell/PLNumberedKeys.h"
 #include "app/widgets/EVManReader.h"
 #include "app/widgets/PLAppActions.h"
-#include "document/widgets/panels/PLAttributesController.h"
-#include "language/datasource/PLDataSource.h"
 #include "app/widgets/PLDelegate.h"
-#include "document/widgets/PLDocumentWindow.h"
 #include "app/widgets/PLMainMenu.h"
-#include "app/shell/PLNumberedKeys.h"
-#include "document/widgets/panels/PLToolPaletteController.h"
 #include "document/PloriaDoc.h"
+#include "document/widgets/PLDocumentWindow.h"
+#include "language/datasource/PLDataSource.h"
 
 #include "shared/PLCoreDataSta.h"
 #include "shared/PLPrefKeys.h"
 #include "shared/PLPrefModel.h"
 
-#include "platform/widgets/ActionRegistry.h"
-#include "platform/runtime/Alerts.h"
-#include "platform/document/DocumentController.h"
-#include "platform/runtime/FileDialogs.h"
-#include "platform/widgets/MainWindowTracker.h"
 #include "TestSupport.h"
+#include "platform/document/DocumentController.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/FileDialogs.h"
+#include "platform/widgets/ActionRegistry.h"
+#include "platform/widgets/MainWindowTracker.h"
 
 #include <QAction>
 #include <QDir>
@@ -167,9 +165,10 @@ TEST_F(ShellDelegateTest, HelpCommandsOpenManualsWebPageAndFolder)
     platform::ActionRegistry& registry = platform::ActionRegistry::shared();
 
     // The application's commands are enabled with and without a main document window,
-    // except the reserved-list panels (hidden until asked for) and the worksheet, which need one.
+    // except those that show the worksheet and the panels, which need one; an open panel
+    // leaves its command enabled, to bring the panel forward.
     const QStringList needDocument { PLAppAction::kShowReserveExpPanel, PLAppAction::kShowReserveConstPanel,
-        PLAppAction::kShowWorkSheet };
+        PLAppAction::kShowWorkSheet, PLAppAction::kShowToolPalette, PLAppAction::kShowAttributes };
     for (QWidget* main : { static_cast<QWidget*>(&windowOf(document)), static_cast<QWidget*>(nullptr) }) {
         platform::MainWindowTracker::shared().setMainWindow(main);
         for (const PLMenuItem& row : PLMainMenu::items()) {
@@ -177,13 +176,7 @@ TEST_F(ShellDelegateTest, HelpCommandsOpenManualsWebPageAndFolder)
                 continue;
             QAction* action = registry.action(row.actionId);
             ASSERT_NE(action, nullptr) << row.actionId.toStdString();
-            bool enabled = main != nullptr || !needDocument.contains(row.actionId);
-            // The palettes are shown at start-up; their commands need a main document
-            // window and a hidden palette.
-            if (row.actionId == PLAppAction::kShowToolPalette)
-                enabled = main && !PLToolPaletteController::sharedPLToolPaletteController().isVisible();
-            if (row.actionId == PLAppAction::kShowAttributes)
-                enabled = main && !PLAttributesController::sharedPLAttributesController().isVisible();
+            const bool enabled = main != nullptr || !needDocument.contains(row.actionId);
             EXPECT_EQ(registry.validate(*action), enabled) << row.actionId.toStdString();
         }
     }
@@ -218,6 +211,60 @@ TEST_F(ShellDelegateTest, HelpCommandsOpenManualsWebPageAndFolder)
     registry.trigger(PLAppAction::kOpenApplicationFolder);
     ASSERT_EQ(opened_.size(), 1);
     EXPECT_EQ(opened_[0], QUrl::fromLocalFile(support_));
+    platform::MainWindowTracker::shared().setMainWindow(nullptr);
+}
+
+TEST_F(ShellDelegateTest, ExportItemsWriteTheirFormatFromTheDocumentsFolder)
+{
+    const QString power = support_ + "/Examples/Power Law.plox";
+    platform::Document* document = controller_.openDocumentWithContentsOfURL(power);
+    ASSERT_NE(document, nullptr);
+    platform::MainWindowTracker::shared().setMainWindow(&windowOf(document));
+    QMenu& file = menu(document, PLMainMenu::kFileMenu);
+    QMenu& exports = menu(document, PLMainMenu::kExportMenu);
+    EXPECT_EQ(file.actions().contains(exports.menuAction()), true);
+    EXPECT_EQ(texts(exports), (QStringList { "&PDF…", "&EPS…" }));
+    platform::ActionRegistry& registry = platform::ActionRegistry::shared();
+
+    const QString out = root_.filePath("out");
+    ASSERT_TRUE(QDir().mkpath(out));
+    struct Case {
+        const char* item;
+        const char* file;
+        QByteArray begins;
+        const char* filter;
+    };
+    const Case cases[] = {
+        { "&EPS…", "graph.eps", "%!PS-Adobe", "EPS (*.eps)" },
+        { "&PDF…", "graph.pdf", "%PDF", "PDF (*.pdf)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        QAction* action = item(exports, c.item);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(registry.identifierOf(action), "exportAs");
+        ASSERT_TRUE(registry.validate(*action));
+        const std::size_t shown = panels_->shown().size();
+        panels_->answerNext({ out + "/" + c.file });
+        action->trigger();
+        ASSERT_EQ(panels_->shown().size(), shown + 1);
+        const platform::FilePanelRequest& request = panels_->shown().back();
+        EXPECT_EQ(request.nameFilters, QStringList { c.filter });
+        EXPECT_EQ(request.directory, support_ + "/Examples") << "the panel starts in the document's folder";
+        EXPECT_TRUE(readFile(out + "/" + c.file).startsWith(c.begins));
+    }
+
+    // A document never saved: the panel starts where the last file was chosen.
+    platform::Document* untitled = controller_.openUntitledDocument();
+    platform::MainWindowTracker::shared().setMainWindow(&windowOf(untitled));
+    panels_->answerNext({});
+    ASSERT_TRUE(registry.trigger(PLAppAction::kOpenDocument));
+    EXPECT_EQ(panels_->shown().back().directory, out);
+    // With no folder chosen yet either, the user's documents folder (or home), never the
+    // process's current folder.
+    platform::FileDialogs::setLastFolder(QString());
+    EXPECT_NE(platform::FileDialogs::startingFolder({}), QString());
+    EXPECT_NE(platform::FileDialogs::startingFolder({}), QDir::currentPath());
     platform::MainWindowTracker::shared().setMainWindow(nullptr);
 }
 

@@ -56,9 +56,11 @@ TEST(ClipboardContents, FlavoursDependOnTheSelection)
             { PLObjectsPasteboardType, PLPasteboardType::kPlainText } },
         { "two texts",
             selected({ text(0, "Hello", Rect(10, 10, 40, 14)), text(1, "World", Rect(10, 40, 40, 14)) }),
-            { PLObjectsPasteboardType, PLPasteboardType::kPdf, PLPasteboardType::kTiff } },
+            { PLObjectsPasteboardType, PLPasteboardType::kPdf, PLPasteboardType::kTiff,
+                PLPasteboardType::kPng } },
         { "one figure", selected({ figure(0, Rect(10, 10, 40, 30)) }),
-            { PLObjectsPasteboardType, PLPasteboardType::kPdf, PLPasteboardType::kTiff } },
+            { PLObjectsPasteboardType, PLPasteboardType::kPdf, PLPasteboardType::kTiff,
+                PLPasteboardType::kPng } },
     };
     for (const Case& c : cases) {
         const PLPasteboardContents::Written written = PLPasteboardContents::dataForObjects(c.selection);
@@ -66,6 +68,13 @@ TEST(ClipboardContents, FlavoursDependOnTheSelection)
         EXPECT_FALSE(written.tiffUnavailable) << c.name << ": the TIFF image plug-in is missing";
         EXPECT_EQ(formatsOf(*written.data), c.formats) << c.name;
     }
+    // The PNG that most programs here paste is the same picture as the TIFF.
+    const auto pictures = PLPasteboardContents::dataForObjects(selected({ figure(0, Rect(10, 10, 40, 30)) }));
+    const QImage tiff = QImage::fromData(pictures.data->data(PLPasteboardType::kTiff));
+    const QImage png = QImage::fromData(pictures.data->data(PLPasteboardType::kPng));
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(png.size(), tiff.size());
+    EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), tiff.convertToFormat(QImage::Format_RGB32));
     const auto lone
         = PLPasteboardContents::dataForObjects(selected({ text(0, "Hello", Rect(10, 10, 40, 14)) }));
     EXPECT_EQ(lone.data->text(), QStringLiteral("Hello"));

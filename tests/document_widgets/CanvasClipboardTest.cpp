@@ -95,8 +95,8 @@ TEST_F(CanvasClipboardTest, GraphWithChildrenPastesIntoAnotherDocumentWithNewIde
     docA_.setFObjectArray({ g, label, title, free });
     select({ g, label, title });
     viewA_.copy();
-    EXPECT_EQ(
-        clipboardFormats(), (QSet<QString> { PLObjectsPasteboardType, "application/pdf", "image/tiff" }));
+    EXPECT_EQ(clipboardFormats(),
+        (QSet<QString> { PLObjectsPasteboardType, "application/pdf", "image/tiff", "image/png" }));
 
     auto b0 = figure(0, Rect(10, 10, 20, 20));
     auto b1 = figure(1, Rect(50, 10, 20, 20));

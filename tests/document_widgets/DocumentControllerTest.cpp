@@ -241,6 +241,21 @@ TEST_F(DocumentControllerTest, QuitReviewsEveryUnsavedDocumentAndCanBeCancelled)
     EXPECT_EQ(alerts_->shown().size(), 1u);
 }
 
+TEST_F(DocumentControllerTest, DiscardedChangesAreNotAskedAboutAgainAsTheWindowsClose)
+{
+    platform::Document* a = controller_.openUntitledDocument();
+    platform::Document* b = controller_.openUntitledDocument();
+    a->updateChangeCount(platform::ChangeKind::Done);
+    b->updateChangeCount(platform::ChangeKind::Done);
+    alerts_->answerNext(2); // Discard Changes
+    EXPECT_TRUE(controller_.reviewUnsavedDocumentsAndQuit());
+    // Quitting then closes every window.
+    EXPECT_TRUE(controller_.closeDocument(*a));
+    EXPECT_TRUE(controller_.closeDocument(*b));
+    EXPECT_EQ(alerts_->shown().size(), 1u) << "only the review question";
+    EXPECT_TRUE(controller_.documents().empty());
+}
+
 TEST_F(DocumentControllerTest, OpenPanelOpensEveryChosenFile)
 {
     const QString a = savedDocument("one.plox", 10);

@@ -2,12 +2,12 @@
 // drawn on the GUI thread, with the graph's texts on it.
 #include "CanvasTestSupport.h"
 
-#include "platform/runtime/Alerts.h"
-#include "platform/drawing/DrawingContext.h"
-#include "platform/runtime/Modal.h"
-#include "document/widgets/PLDocumentWindow.h"
-#include "shared/PLScopedPrefs.h"
 #include "TestSupport.h"
+#include "document/widgets/PLDocumentWindow.h"
+#include "platform/drawing/DrawingContext.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/Modal.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +42,7 @@ TEST(DocumentPrinting, PrintDialogThenOnePageWithTheGraphsTextsOnTheGuiThread)
     platform::ScopedScriptedAlerts alerts;
     platform::ScopedScriptedModal modal;
     PloriaDoc doc;
+    doc.setUntitledName("Sales graph");
     PLDocumentWindow window(doc);
     auto g
         = canvastest::graph(0, platform::Rect(40, 40, 360, 260), canvastest::parsedSource("1 2\n2 4\n3 5\n"));
@@ -68,6 +69,7 @@ TEST(DocumentPrinting, PrintDialogThenOnePageWithTheGraphsTextsOnTheGuiThread)
     const std::unique_ptr<Poppler::Document> pdf = Poppler::Document::loadFromData(file.readAll());
     ASSERT_TRUE(pdf);
     ASSERT_EQ(pdf->numPages(), 1);
+    EXPECT_EQ(pdf->info("Title"), "Sales graph") << "the job carries the document's name";
     QStringList texts;
     for (const auto& box : pdf->page(0)->textList())
         texts << box->text();

@@ -10,6 +10,7 @@
 #include "graph/objects/PLTextObject.h"
 #include "platform/document/DocumentController.h"
 #include "platform/runtime/Alerts.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/widgets/ActionRegistry.h"
 #include "platform/widgets/MainWindowTracker.h"
 #include "shared/PLScopedPrefs.h"
@@ -98,6 +99,29 @@ TEST_F(DocumentWindowTest, EditedMarkAndCloseAskAboutUnsavedChanges)
     window.close();
     EXPECT_TRUE(controller_.documents().empty());
     QCoreApplication::processEvents();
+}
+
+TEST_F(DocumentWindowTest, ClosingTheMainWindowHandsMainToTheOtherDocument)
+{
+    platform::MainWindowTracker& tracker = platform::MainWindowTracker::shared();
+    platform::Document* first = controller_.openUntitledDocument();
+    platform::Document* second = controller_.openUntitledDocument();
+    PLDocumentWindow& closing = windowOf(second);
+    tracker.setMainWindow(&closing);
+    QStringList announced;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &announced, platform::WindowWillCloseNotification, nullptr, [&](const platform::Notification& note) {
+            announced << (note.object == &closing ? QStringLiteral("closing") : QStringLiteral("other"));
+        });
+
+    closing.close(); // what File > Close does
+    platform::NotificationCenter::defaultCenter().removeObserver(&announced);
+    EXPECT_EQ(controller_.documents(), (std::vector<platform::Document*> { first }));
+    EXPECT_FALSE(closing.isVisible()) << "the window goes when its document closes";
+    EXPECT_EQ(announced, QStringList { "closing" }) << "its close is announced once";
+    EXPECT_EQ(tracker.mainWindow(), &windowOf(first));
+    controller_.releaseClosedDocuments();
+    EXPECT_EQ(tracker.mainWindow(), &windowOf(first)) << "the destroyed window was no longer main";
 }
 
 TEST_F(DocumentWindowTest, TextToolEndsFirstAndTheCloseIsAskedAgain)

@@ -90,13 +90,16 @@ TEST(Document, FailedSaveKeepsOldFileAndEditedMark)
         const char* name;
         bool failWriting;
         QString target;
+        // What the alert says when the system gave a reason; empty when it gave none.
+        const char* reason;
     };
     const Case cases[] = {
-        { "content refused", true, path },
-        { "folder missing", false, dir.filePath("missing/a.doc") },
-        { "no location", false, QString() },
+        { "content refused", true, path, "" },
+        { "folder missing", false, dir.filePath("missing/a.doc"),
+            "a.doc could not be written: No such file" },
+        { "no location", false, QString(), "" },
         // A document its own reader would refuse is never written.
-        { "too large to read back", false, path },
+        { "too large to read back", false, path, "" },
     };
     for (const Case& c : cases) {
         platform::ScopedScriptedAlerts alerts;
@@ -111,6 +114,10 @@ TEST(Document, FailedSaveKeepsOldFileAndEditedMark)
         EXPECT_EQ(alerts->shown()[0].title, "The document could not be saved.") << c.name;
         if (doc.content == "huge") {
             EXPECT_TRUE(alerts->shown()[0].text.contains("too large to be opened again")) << c.name;
+        }
+        if (*c.reason) {
+            EXPECT_TRUE(alerts->shown()[0].text.contains(c.reason))
+                << c.name << ": " << alerts->shown()[0].text.toStdString();
         }
         EXPECT_EQ(readFile(path), "old") << c.name;
     }

@@ -112,4 +112,33 @@ TEST(ActionRegistry, MenuShowsTheValidatedStateWhileOpen)
     registry.removeFallbackTarget(&canvas);
 }
 
+TEST(ActionRegistry, VariantsOfACommandRunItWithTheirOwnItem)
+{
+    platform::ActionRegistry& registry = platform::ActionRegistry::shared();
+    QAction* pdf = registry.registerVariant("export", "pdf", "PDF…", QKeySequence("Ctrl+E"));
+    QAction* eps = registry.registerVariant("export", "eps", "EPS…");
+    ASSERT_NE(pdf, eps);
+    EXPECT_EQ(registry.registerVariant("export", "eps", "EPS again"), eps);
+    EXPECT_EQ(registry.identifierOf(pdf), "export");
+    EXPECT_EQ(registry.identifierOf(eps), "export");
+
+    // The target is told which item ran: it reads the item's title.
+    struct TitleTarget : Target {
+        TitleTarget()
+            : Target({ "export" })
+        {
+        }
+        void performAction(const QString&, QAction& action) override { performed << action.text(); }
+    } canvas;
+    registry.addFallbackTarget(&canvas);
+    eps->trigger();
+    pdf->trigger();
+    EXPECT_EQ(canvas.performed, (QStringList { "EPS…", "PDF…" }));
+    canvas.enabled = false;
+    EXPECT_FALSE(registry.validate(*eps)) << "validated as the command";
+    eps->trigger();
+    EXPECT_EQ(canvas.performed.size(), 2);
+    registry.removeFallbackTarget(&canvas);
+}
+
 } // namespace

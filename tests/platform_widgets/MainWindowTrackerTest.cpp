@@ -75,4 +75,26 @@ TEST(MainWindowTracker, DocumentWindowsBecomeMainPalettesNever)
     EXPECT_EQ(tracker.mainWindow(), nullptr);
 }
 
+TEST(MainWindowTracker, AWindowNeverActivatedTakesOverFromAClosingMainWindow)
+{
+    platform::MainWindowTracker& tracker = platform::MainWindowTracker::shared();
+    tracker.setMainWindow(nullptr);
+    // Two documents opened together: the last one is made main, the first was never
+    // activated.
+    auto first = window("first", true);
+    auto palette = window("palette", false);
+    auto last = window("last", true);
+    tracker.setMainWindow(last.get());
+    Announcements announced;
+
+    tracker.windowWillClose(last.get());
+    last->hide();
+    EXPECT_EQ(tracker.mainWindow(), first.get()) << "not left without a main window";
+    EXPECT_EQ(announced.log,
+        QStringList({ "WindowWillClose:last", "WindowDidResignMain:last", "WindowDidBecomeMain:first" }));
+    tracker.windowWillClose(first.get());
+    first->hide();
+    EXPECT_EQ(tracker.mainWindow(), nullptr) << "a palette never takes over";
+}
+
 } // namespace

@@ -3,16 +3,15 @@
 
 namespace PLPanelRules {
 
-bool isEnabled(PLPanelRule rule, bool documentIsMain, bool windowVisible)
+bool isEnabled(PLPanelRule rule, bool documentIsMain, bool)
 {
     switch (rule) {
     case PLPanelRule::Always:
         return true;
     case PLPanelRule::DocumentMain:
-        return documentIsMain;
     case PLPanelRule::DocumentMainWhileHidden:
     case PLPanelRule::HiddenNeedsDocumentMenu:
-        return documentIsMain && !windowVisible;
+        return documentIsMain;
     }
     return true;
 }

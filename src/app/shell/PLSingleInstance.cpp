@@ -4,6 +4,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -29,8 +30,35 @@ PLSingleInstance::~PLSingleInstance() = default;
 QString PLSingleInstance::defaultSocketPath()
 {
     // Qt makes this folder with mode 0700 when XDG_RUNTIME_DIR is not set.
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-        + QStringLiteral("/ploria.socket");
+    return socketPathFor(
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), currentDisplayName());
+}
+
+QString PLSingleInstance::currentDisplayName()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("wayland"))
+        return platform + u'-' + qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+    if (platform == QLatin1String("xcb"))
+        return qEnvironmentVariable("DISPLAY");
+    return platform;
+}
+
+QString PLSingleInstance::socketPathFor(const QString& runtimeFolder, const QString& display)
+{
+    QString name = display;
+    // ":1.0" and ":1" are screens of one X display.
+    const qsizetype colon = name.lastIndexOf(u':');
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (colon >= 0 && dot > colon)
+        name.truncate(dot);
+    // A display name becomes part of a file name: only plain characters stay.
+    for (QChar& c : name) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u':' && c != u'-' && c != u'_' && c != u'.')
+            c = u'_';
+    }
+    return runtimeFolder + QStringLiteral("/ploria") + (name.isEmpty() ? QString() : u'-' + name)
+        + QStringLiteral(".socket");
 }
 
 PLSingleInstance::Role PLSingleInstance::start(const QStringList& paths)

@@ -1,6 +1,6 @@
-// One running program per user: a second start hands the paths it was given to the
-// running one over a local socket and ends, so two processes never write the expression
-// store at once.
+// One running program per user and display: a second start hands the paths it was given
+// to the program running on its own display over a local socket and ends, so a document
+// never opens where the person who asked for it cannot see it.
 #pragma once
 
 #include <QObject>
@@ -18,8 +18,15 @@ public:
     explicit PLSingleInstance(const QString& socketPath = QString(), QObject* parent = nullptr);
     ~PLSingleInstance() override;
 
-    // The per-user socket: in the user's runtime folder, which only the user can enter.
+    // The socket of this user and display: in the user's runtime folder, which only the
+    // user can enter, named after the display the program shows its windows on.
     static QString defaultSocketPath();
+    // The socket in `runtimeFolder` for `display` (an X display name such as ":1.0", a
+    // Wayland socket name, or empty); the screen number of an X display is not part of
+    // it, since the screens of one display are one desktop.
+    static QString socketPathFor(const QString& runtimeFolder, const QString& display);
+    // The display this process shows its windows on, as its platform names it.
+    static QString currentDisplayName();
 
     // Either hands `paths` (made absolute) to a running instance and answers Forwarded,
     // or starts listening and answers Primary. Alone when neither works (the program then

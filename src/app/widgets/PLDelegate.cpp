@@ -18,15 +18,18 @@
 #include "shared/PLPrefModel.h"
 
 #include "platform/document/DocumentController.h"
+#include "platform/runtime/FileDialogs.h"
 #include "platform/runtime/Strings.h"
 #include "platform/runtime/SupportFolder.h"
 #include "platform/widgets/ActionRegistry.h"
+#include "platform/widgets/FloatingPanel.h"
 #include "platform/widgets/MainWindowTracker.h"
 #include "platform/widgets/ProcessObjectsOrder.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -76,6 +79,16 @@ PLDelegate::PLDelegate(const QString& resources, const QString& supportFolder, Q
         return window;
     });
     platform::ActionRegistry::shared().addFallbackTarget(this);
+    // A panel starts in the folder of the document it is for: the document of the window
+    // it is attached to, or of the main window for the worksheet's and the application's.
+    platform::FileDialogs::setDocumentFolderResolver([](QObject* parentWindow) {
+        auto* parent = qobject_cast<QWidget*>(parentWindow);
+        PLDocumentWindow* window = PLDocumentWindow::windowOf(parent);
+        if (!window)
+            window = PLDocumentWindow::windowOf(platform::MainWindowTracker::shared().mainWindow());
+        const QString file = window ? window->document().fileURL() : QString();
+        return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+    });
     PLDocumentWindow::setMenuBarFiller(
         [this](QMenuBar& menuBar, PLDocumentWindow&) { fillMenuBar(menuBar); });
 }
@@ -83,6 +96,7 @@ PLDelegate::PLDelegate(const QString& resources, const QString& supportFolder, Q
 PLDelegate::~PLDelegate()
 {
     PLDocumentWindow::setMenuBarFiller({});
+    platform::FileDialogs::setDocumentFolderResolver({});
     platform::ActionRegistry::shared().removeFallbackTarget(this);
     if (prefs_)
         applicationWillTerminate();
@@ -315,21 +329,30 @@ const PLSharedWindow* PLDelegate::sharedWindow(const QString& id) const
     return nullptr;
 }
 
-void PLDelegate::showSharedWindow(const QString& id)
+void PLDelegate::showSharedWindow(const QString& id, bool byCommand)
 {
     const PLSharedWindow* entry = sharedWindow(id);
     if (!entry)
         return;
     QWidget* window = entry->window();
-    if (!window || !PLPanelRules::shouldShow(entry->rule, mainWindowIsDocument(), window->isVisible()))
+    if (!window)
         return;
-    if (entry->show) {
-        entry->show(*window);
+    // A window the user asks for comes to the front and, when it takes typing, gets the
+    // keyboard; one that start-up shows leaves the keyboard with the document.
+    const bool takesKeyboard = !window->testAttribute(Qt::WA_ShowWithoutActivating)
+        && !window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+    if (window->isVisible()) {
+        if (byCommand)
+            platform::orderFront(window, takesKeyboard);
         return;
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    if (!PLPanelRules::shouldShow(entry->rule, mainWindowIsDocument(), false))
+        return;
+    if (entry->show)
+        entry->show(*window);
+    else
+        window->show();
+    platform::orderFront(window, byCommand && takesKeyboard);
 }
 
 bool PLDelegate::respondsToAction(const QString& id) const
@@ -366,5 +389,5 @@ void PLDelegate::performAction(const QString& id, QAction& action)
     else if (id == PLAppAction::kShowCheckVersionPanel)
         PLVersionInfoController::runVersionCheck(platform::MainWindowTracker::shared().mainWindow());
     else
-        showSharedWindow(id);
+        showSharedWindow(id, true);
 }

@@ -101,7 +101,8 @@ public:
 
 private:
     const PLSharedWindow* sharedWindow(const QString& id) const;
-    void showSharedWindow(const QString& id);
+    // Shows the window of a show command (`byCommand`: the user's, else start-up's).
+    void showSharedWindow(const QString& id, bool byCommand = false);
     void addManualItems(QMenu& help);
     void addExampleItems(QMenu& examples);
     QList<QMenuBar*> liveMenuBars();

@@ -1,16 +1,17 @@
 // The table of menu commands and the filling of menu bars from it.
 #include "app/widgets/PLMainMenu.h"
 
+#include "app/shell/PLNumberedKeys.h"
 #include "app/widgets/PLAppActions.h"
+#include "app/widgets/worksheet/PLWorkSheetWindow.h"
 #include "document/widgets/PLCanvasActions.h"
 #include "document/widgets/PLDocumentActions.h"
-#include "app/shell/PLNumberedKeys.h"
-#include "app/widgets/worksheet/PLWorkSheetWindow.h"
 
-#include "platform/widgets/ActionRegistry.h"
 #include "platform/runtime/Strings.h"
+#include "platform/widgets/ActionRegistry.h"
 
 #include <QAction>
+#include <QHash>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +23,17 @@ using T = PLMenuTarget;
 PLMenuItem separator(const QString& menu)
 {
     return { menu, QString(), QString(), QString(), T::Application };
+}
+
+PLMenuItem submenu(const QString& menu, const QString& name, const QString& titleKey)
+{
+    return { menu, name, titleKey, QString(), T::Application, PLMainMenu::kStringsTable, true };
+}
+
+PLMenuItem variant(const QString& menu, const QString& id, const QString& titleKey, const QString& shortcut,
+    PLMenuTarget target)
+{
+    return { menu, id, titleKey, shortcut, target, PLMainMenu::kStringsTable, false, true };
 }
 
 } // namespace
@@ -51,7 +63,10 @@ const std::vector<PLMenuItem>& PLMainMenu::items()
         { kFileMenu, PLWorkSheetAction::kSaveData, "menu_SaveData", "", T::Worksheet },
         { kFileMenu, PLWorkSheetAction::kSaveAsTextFile, "menu_SaveAsTextFile", "", T::Worksheet },
         separator(kFileMenu),
-        { kFileMenu, C::kExportAs, "menu_ExportAs", "Ctrl+E", T::Canvas },
+        // The canvas writes EPS for the item titled "EPS" and PDF for every other one.
+        submenu(kFileMenu, kExportMenu, "menu_Export"),
+        variant(kExportMenu, C::kExportAs, "menu_ExportPDF", "Ctrl+E", T::Canvas),
+        variant(kExportMenu, C::kExportAs, "menu_ExportEPS", "Ctrl+Shift+E", T::Canvas),
         { kFileMenu, D::kShowDocumentSize, "menu_DocumentSize", "", T::Document },
         { kFileMenu, D::kPrintDocument, "menu_Print", "Ctrl+P", T::Document },
         separator(kFileMenu),
@@ -98,16 +113,19 @@ void PLMainMenu::fillMenuBar(QMenuBar& menuBar)
 {
     platform::ActionRegistry& registry = platform::ActionRegistry::shared();
     for (const QString& menuId : menus()) {
-        QMenu* menu = nullptr;
+        QMenu* top = nullptr;
+        // This menu's submenus by name; their rows follow the submenu's own row.
+        QHash<QString, QMenu*> submenus;
         for (const PLMenuItem& item : items()) {
-            if (item.menu != menuId)
-                continue;
-            if (!menu) {
-                menu = menuBar.addMenu(
+            QMenu* menu = item.menu == menuId ? top : submenus.value(item.menu);
+            if (item.menu == menuId && !menu) {
+                top = menu = menuBar.addMenu(
                     platform::localizedString(QStringLiteral("menu_") + menuId, kStringsTable));
-                menu->setObjectName(menuId);
-                registry.attachMenu(menu);
+                top->setObjectName(menuId);
+                registry.attachMenu(top);
             }
+            if (!menu)
+                continue;
             if (item.actionId.isEmpty()) {
                 menu->addSeparator();
                 continue;
@@ -116,9 +134,14 @@ void PLMainMenu::fillMenuBar(QMenuBar& menuBar)
             if (item.submenu) {
                 QMenu* sub = menu->addMenu(title);
                 sub->setObjectName(item.actionId);
+                registry.attachMenu(sub);
+                submenus.insert(item.actionId, sub);
                 continue;
             }
-            menu->addAction(registry.registerAction(item.actionId, title, QKeySequence(item.shortcut)));
+            menu->addAction(item.variant
+                    ? registry.registerVariant(
+                        item.actionId, item.titleKey, title, QKeySequence(item.shortcut))
+                    : registry.registerAction(item.actionId, title, QKeySequence(item.shortcut)));
         }
     }
 }

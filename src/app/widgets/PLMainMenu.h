@@ -26,7 +26,12 @@ struct PLMenuItem {
     QString shortcut; // portable key text such as "Ctrl+Shift+S", or empty
     PLMenuTarget target = PLMenuTarget::Application;
     QString table = QStringLiteral("MainMenu"); // the strings table of the title
-    bool submenu = false; // a submenu whose items are made at run time (actionId names it)
+    // A submenu named by actionId: it holds the rows whose menu is that name, and the
+    // items made at run time.
+    bool submenu = false;
+    // A further item of a command whose other items share its actionId, told apart by its
+    // title (the export items: the canvas writes the format the item's title names).
+    bool variant = false;
 };
 
 class PLMainMenu {
@@ -37,6 +42,8 @@ public:
     static inline const QString kArrangeMenu = QStringLiteral("Arrange");
     static inline const QString kWindowMenu = QStringLiteral("Window");
     static inline const QString kHelpMenu = QStringLiteral("Help");
+    // The File menu's submenu of export formats.
+    static inline const QString kExportMenu = QStringLiteral("exportMenu");
 
     // The menus in menu-bar order; a menu without rows is left out.
     static const std::vector<QString>& menus();

@@ -39,22 +39,23 @@ bool hasOtherPicture(const QMimeData& data)
 // changes afterwards.
 class PLObjectPictureMimeData final : public QMimeData {
 public:
+    // Most programs here paste only PNG, so a PNG goes beside the TIFF (or alone, where
+    // TIFF cannot be written).
     PLObjectPictureMimeData(const QByteArray& archive, bool tiff)
-        : pictureType_(tiff ? PLPasteboardType::kTiff : PLPasteboardType::kPng)
+        : pictureTypes_(tiff
+                ? QStringList { PLPasteboardType::kPdf, PLPasteboardType::kTiff, PLPasteboardType::kPng }
+                : QStringList { PLPasteboardType::kPdf, PLPasteboardType::kPng })
     {
         setData(PLObjectsPasteboardType, archive);
     }
 
-    QStringList formats() const override
-    {
-        return { PLObjectsPasteboardType, PLPasteboardType::kPdf, pictureType_ };
-    }
+    QStringList formats() const override { return QStringList { PLObjectsPasteboardType } + pictureTypes_; }
     bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
 
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override
     {
-        if (mimeType != PLPasteboardType::kPdf && mimeType != pictureType_)
+        if (!pictureTypes_.contains(mimeType))
             return QMimeData::retrieveData(mimeType, type);
         if (!pictures_.contains(mimeType))
             pictures_.insert(mimeType, draw(mimeType));
@@ -64,12 +65,12 @@ protected:
 private:
     QByteArray draw(const QString& mimeType) const
     {
-        // The copies are decoded once for both pictures and let go when both are drawn.
+        // The copies are decoded once for every picture and let go when all are drawn.
         if (!copies_)
             copies_ = PLObjectsPasteboardCodec::objectsFromData(QMimeData::data(PLObjectsPasteboardType))
                           .value_or(PLObjectArray {});
         const QByteArray data = drawCopies(*copies_, mimeType);
-        if (pictures_.size() + 1 == 2)
+        if (pictures_.size() + 1 == pictureTypes_.size())
             copies_.reset();
         return data;
     }
@@ -86,7 +87,7 @@ private:
         return PLObjectExporter::pngData(copies, r);
     }
 
-    QString pictureType_;
+    QStringList pictureTypes_;
     mutable QHash<QString, QByteArray> pictures_;
     mutable std::optional<PLObjectArray> copies_;
 };

@@ -97,7 +97,7 @@ bool PLDocumentWindow::windowShouldClose()
 void PLDocumentWindow::closeEvent(QCloseEvent* event)
 {
     if (closingForGood_) {
-        platform::MainWindowTracker::shared().windowWillClose(this);
+        announceClose();
         event->accept();
         return;
     }
@@ -107,12 +107,26 @@ void PLDocumentWindow::closeEvent(QCloseEvent* event)
     platform::DocumentController& controller = platform::DocumentController::sharedDocumentController();
     const auto documents = controller.documents();
     if (std::find(documents.begin(), documents.end(), document_) != documents.end()) {
-        // The controller asks about unsaved changes and closes the window through closeWindow.
+        // The controller asks about unsaved changes and closes the window through
+        // closeWindow. Qt drops a close asked for while this one is handled, so when the
+        // controller closed the document, this close is the one that goes through.
         controller.closeDocument(*document_);
+        if (closingForGood_) {
+            announceClose();
+            event->accept();
+        }
         return;
     }
-    platform::MainWindowTracker::shared().windowWillClose(this);
+    announceClose();
     event->accept();
+}
+
+void PLDocumentWindow::announceClose()
+{
+    if (closeAnnounced_)
+        return;
+    closeAnnounced_ = true;
+    platform::MainWindowTracker::shared().windowWillClose(this);
 }
 
 void PLDocumentWindow::showWindow()

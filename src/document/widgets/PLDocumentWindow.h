@@ -4,8 +4,8 @@
 // print, close) and prints the document.
 #pragma once
 
-#include "platform/widgets/ActionTarget.h"
 #include "platform/document/Document.h"
+#include "platform/widgets/ActionTarget.h"
 
 #include <QMainWindow>
 
@@ -67,8 +67,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Tells the main-window tracker, once, that the window goes.
+    void announceClose();
+
     PloriaDoc* document_;
     PLGraphView* graphView_ = nullptr;
     QScrollArea* scrollView_ = nullptr;
     bool closingForGood_ = false;
+    bool closeAnnounced_ = false;
 };

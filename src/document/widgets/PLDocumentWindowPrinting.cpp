@@ -2,11 +2,11 @@
 // drawn on the GUI thread through the same object drawing as the screen.
 #include "document/widgets/PLDocumentWindow.h"
 
+#include "document/PLPrintLayout.h"
+#include "document/PloriaDoc.h"
+#include "graph/offscreen/PLRenderingView.h"
 #include "platform/document/DocumentController.h"
 #include "platform/runtime/Modal.h"
-#include "document/PLPrintLayout.h"
-#include "graph/offscreen/PLRenderingView.h"
-#include "document/PloriaDoc.h"
 
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -16,6 +16,8 @@ void PLDocumentWindow::printDocument()
 {
     platform::DocumentController::sharedDocumentController().commitPendingEdits();
     QPrinter printer(QPrinter::HighResolution);
+    // The print queue and a printed PDF's title show the job's name.
+    printer.setDocName(document_->displayName());
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("printDialog"));
     if (platform::Modal::runModal(dialog, true) != platform::modal::Accepted)

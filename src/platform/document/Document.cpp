@@ -77,7 +77,7 @@ int Document::openURL(const QString& path, const QString& typeName)
     return result;
 }
 
-int Document::writeToURL(const QString& path, const QString& typeName)
+int Document::writeToURL(const QString& path, const QString& typeName, QString& reason)
 {
     QByteArray data;
     int result = dataOfType(typeName, data);
@@ -85,7 +85,7 @@ int Document::writeToURL(const QString& path, const QString& typeName)
         return result;
     if (data.size() > kMaxFileBytes || !canBeReadBack(data))
         return code::FileWriteTooLarge;
-    if (!writeFileAtomically(path, data))
+    if (!writeFileAtomically(path, data, &reason))
         return code::FileWriteUnknown;
     return code::Success;
 }
@@ -102,9 +102,10 @@ int Document::saveDocument()
 
 int Document::saveDocumentAs(const QString& path, const QString& typeName)
 {
-    const int result = path.isEmpty() ? code::FileWriteUnknown : writeToURL(path, typeName);
+    QString reason;
+    const int result = path.isEmpty() ? code::FileWriteUnknown : writeToURL(path, typeName, reason);
     if (result != code::Success) {
-        presentError(result == code::FileWriteTooLarge ? result : code::FileWriteUnknown, path);
+        presentError(result == code::FileWriteTooLarge ? result : code::FileWriteUnknown, path, reason);
         return result;
     }
     const bool renamed = path != fileURL_;
@@ -129,7 +130,7 @@ int Document::revertDocumentToSaved()
     return result;
 }
 
-void Document::presentError(int errorCode, const QString& path)
+void Document::presentError(int errorCode, const QString& path, const QString& reason)
 {
     const QString table = QStringLiteral("Localizable");
     const bool writing = errorCode == code::FileWriteUnknown || errorCode == code::FileWriteTooLarge;
@@ -140,12 +141,14 @@ void Document::presentError(int errorCode, const QString& path)
     const QString text = errorCode == code::FileWriteTooLarge
         ? localizedString(QStringLiteral("documentWriteError_0102"), table,
             QStringLiteral("%@ was not saved: the document is too large to be opened again."))
-        : writing ? localizedString(QStringLiteral("documentWriteError_0101"), table,
-              QStringLiteral("The file %@ could not be written."))
-                  : localizedString(QStringLiteral("documentReadError_0101"), table,
-                      QStringLiteral("The file %@ is damaged or is not a document of this program."));
-    Alerts::run(AlertRequest {
-        title, substitutePlaceholders(text, { QFileInfo(path).fileName() }), { QStringLiteral("Ok") } });
+        : writing && !reason.isEmpty() ? localizedString(QStringLiteral("documentWriteError_0103"), table,
+              QStringLiteral("The file %@ could not be written: %@."))
+        : writing                      ? localizedString(QStringLiteral("documentWriteError_0101"), table,
+                                   QStringLiteral("The file %@ could not be written."))
+                                       : localizedString(QStringLiteral("documentReadError_0101"), table,
+                                           QStringLiteral("The file %@ is damaged or is not a document of this program."));
+    Alerts::run(AlertRequest { title, substitutePlaceholders(text, { QFileInfo(path).fileName(), reason }),
+        { QStringLiteral("Ok") } });
 }
 
 } // namespace platform

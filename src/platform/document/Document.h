@@ -103,11 +103,13 @@ public:
     // True while revertDocumentToSaved reads, so readFromData can tell a revert.
     bool isReverting() const { return reverting_; }
 
-    // The alert of a read (FileReadUnknown) or write (FileWriteUnknown) failure.
-    static void presentError(int errorCode, const QString& path);
+    // The alert of a read (FileReadUnknown) or write (FileWriteUnknown) failure; a write
+    // failure names the system's reason when one is known.
+    static void presentError(int errorCode, const QString& path, const QString& reason = QString());
 
 private:
-    int writeToURL(const QString& path, const QString& typeName);
+    // On a failure to write the file, `reason` says why as the system put it.
+    int writeToURL(const QString& path, const QString& typeName, QString& reason);
 
     UndoManager undoManager_;
     std::unique_ptr<WindowController> windowController_;

@@ -302,8 +302,12 @@ bool DocumentController::reviewUnsavedDocumentsAndQuit()
                 text("discardButton", "Discard Changes") } });
         if (answer == kCancelQuit)
             return false;
-        if (answer == kDiscard)
+        if (answer == kDiscard) {
+            // Discarded once: the windows closing as the program quits ask nothing more.
+            for (Document* document : edited)
+                document->updateChangeCount(ChangeKind::Cleared);
             return true;
+        }
     }
     for (Document* document : edited) {
         if (!closeDocument(*document))

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,9 @@ namespace platform {
 
 struct FilePanelRequest {
     QString title;
+    // The folder the panel starts in. Left empty, the panel starts in the folder of the
+    // document the panel is for, else in the folder last chosen in a panel, else in the
+    // user's documents folder; never in the process's current folder.
     QString directory;
     // Filters as the dialogs take them, such as "Ploria documents (*.plox)".
     QStringList nameFilters;
@@ -41,6 +45,16 @@ public:
     static QString runSavePanel(const FilePanelRequest& request);
     static void install(std::shared_ptr<FilePanelPresenter> presenter);
     static FilePanelPresenter* presenter();
+
+    // The folder of the document a panel attached to `parentWindow` is for (empty when
+    // that document has none); the application says which document a window shows.
+    using DocumentFolderResolver = std::function<QString(QObject* parentWindow)>;
+    static void setDocumentFolderResolver(DocumentFolderResolver resolver);
+    // Where a request that names no folder starts (see FilePanelRequest::directory).
+    static QString startingFolder(const FilePanelRequest& request);
+    // The folder of the last file chosen in a panel of this process; empty before any.
+    static QString lastFolder();
+    static void setLastFolder(const QString& folder);
 };
 
 // A presenter for tests: records every request and answers from a script of paths (an
@@ -57,6 +71,8 @@ private:
     std::vector<FilePanelRequest> shown_;
 };
 
+// Installs a scripted presenter for one scope, which also starts and ends with no folder
+// remembered from earlier panels.
 class ScopedScriptedFileDialogs {
 public:
     ScopedScriptedFileDialogs();

@@ -22,13 +22,32 @@ QAction* ActionRegistry::registerAction(
 {
     if (QAction* existing = actions_.value(id))
         return existing;
+    QAction* action = makeAction(id, title, shortcut, tag);
+    actions_.insert(id, action);
+    return action;
+}
+
+QAction* ActionRegistry::registerVariant(
+    const QString& id, const QString& variant, const QString& title, const QKeySequence& shortcut)
+{
+    const QString key = id + u'\x1f' + variant;
+    if (QAction* existing = variants_.value(key))
+        return existing;
+    QAction* action = makeAction(id, title, shortcut, 0);
+    variants_.insert(key, action);
+    return action;
+}
+
+QAction* ActionRegistry::makeAction(
+    const QString& id, const QString& title, const QKeySequence& shortcut, int tag)
+{
     auto* action = new QAction(title, this);
     action->setObjectName(id);
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::ApplicationShortcut);
     action->setData(tag);
-    connect(action, &QAction::triggered, this, [this, id] { trigger(id); });
-    actions_.insert(id, action);
+    connect(action, &QAction::triggered, this, [this, id, action] { run(id, *action); });
+    identifiers_.insert(action, id);
     return action;
 }
 
@@ -39,7 +58,7 @@ QAction* ActionRegistry::action(const QString& id) const
 
 QString ActionRegistry::identifierOf(const QAction* action) const
 {
-    return action && actions_.value(action->objectName()) == action ? action->objectName() : QString();
+    return identifiers_.value(action);
 }
 
 void ActionRegistry::addFallbackTarget(ActionTarget* target)
@@ -91,18 +110,23 @@ bool ActionRegistry::validate(QAction& action)
 bool ActionRegistry::trigger(const QString& id)
 {
     QAction* action = actions_.value(id);
+    return action && run(id, *action);
+}
+
+bool ActionRegistry::run(const QString& id, QAction& action)
+{
     // An action that opens a modal run must not be started again from inside it.
-    if (!action || running_)
+    if (running_)
         return false;
     ActionTarget* target = targetForAction(id);
-    if (!target || !target->validateAction(id, *action)) {
-        action->setEnabled(true);
+    if (!target || !target->validateAction(id, action)) {
+        action.setEnabled(true);
         return false;
     }
     running_ = true;
-    target->performAction(id, *action);
+    target->performAction(id, action);
     running_ = false;
-    action->setEnabled(true);
+    action.setEnabled(true);
     return true;
 }
 

@@ -28,6 +28,11 @@ public:
     // identifier answers the same action. The tag (a menu item's tag) is the action's data.
     QAction* registerAction(
         const QString& id, const QString& title, const QKeySequence& shortcut = {}, int tag = 0);
+    // A further menu item of the command `id`, told apart from the command's other items
+    // by `variant` and by its title, which its target reads when it runs (one command can
+    // write two formats); made once per variant, validated and performed as the command.
+    QAction* registerVariant(
+        const QString& id, const QString& variant, const QString& title, const QKeySequence& shortcut = {});
     QAction* action(const QString& id) const;
     QString identifierOf(const QAction* action) const;
 
@@ -50,8 +55,13 @@ public:
 private:
     ActionRegistry() = default;
     std::vector<ActionTarget*> candidateTargets() const;
+    QAction* makeAction(const QString& id, const QString& title, const QKeySequence& shortcut, int tag);
+    bool run(const QString& id, QAction& action);
 
     QHash<QString, QAction*> actions_;
+    QHash<QString, QAction*> variants_;
+    // The command of every action made here, variants included.
+    QHash<const QAction*, QString> identifiers_;
     std::vector<ActionTarget*> fallbacks_;
     bool running_ = false;
 };

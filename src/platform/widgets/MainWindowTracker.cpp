@@ -71,6 +71,13 @@ void MainWindowTracker::chooseNextMain(QWidget* leaving)
             break;
         }
     }
+    // A window opened beside the main one may never have been activated (documents
+    // opened together at start, or while a window manager gave the focus elsewhere); it
+    // can still take over, the most recently opened first.
+    for (auto it = entries_.rbegin(); !next && it != entries_.rend(); ++it) {
+        if (it->window && it->window != leaving && it->canBecomeMain && it->window->isVisible())
+            next = it->window;
+    }
     if (main_ == leaving || !main_)
         setMainWindow(next);
 }

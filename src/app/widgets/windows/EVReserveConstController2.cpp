@@ -7,6 +7,7 @@
 #include "language/engine/EVCalcEngine.h"
 #include "platform/runtime/Alerts.h"
 #include "platform/runtime/Strings.h"
+#include "platform/widgets/FloatingPanel.h"
 #include "shared/PLAlerts.h"
 #include "shared/PLCoreDataSta.h"
 #include "shared/PLPrefModel.h"
@@ -34,6 +35,7 @@ EVReserveConstController2::EVReserveConstController2(PLCoreDataSta* store, QWidg
 {
     setObjectName(QStringLiteral("EVReserveConstFrame"));
     PLWindowFrame::autosave(this, QStringLiteral("EVReserveConstFrame"));
+    platform::keepAboveDocuments(this);
     setWindowTitle(tr("Constants"));
     model_ = new PLStoreListModel(store_, PLStoreListModel::Entity::Constants, this);
     constArrayController = new QSortFilterProxyModel(this);

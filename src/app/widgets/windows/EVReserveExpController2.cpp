@@ -6,6 +6,7 @@
 #include "app/windows/PLExpressionListFilter.h"
 #include "app/windows/PLStoreListModel.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/widgets/FloatingPanel.h"
 #include "shared/PLCoreDataSta.h"
 #include "shared/PLFontSpec.h"
 #include "shared/PLPrefModel.h"
@@ -33,6 +34,7 @@ EVReserveExpController2::EVReserveExpController2(PLCoreDataSta* store, QWidget* 
 {
     setObjectName(QStringLiteral("EVReserveExpFrame"));
     PLWindowFrame::autosave(this, QStringLiteral("EVReserveExpFrame"));
+    platform::keepAboveDocuments(this);
     setWindowTitle(tr("Expressions"));
     model_ = new PLStoreListModel(store_, PLStoreListModel::Entity::Expressions, this);
     reserveArrayController = new PLExpressionListFilter(model_, true, this);

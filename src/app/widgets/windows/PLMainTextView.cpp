@@ -1,12 +1,13 @@
 // The text view's font, paste and drop filter and keypad handling.
 #include "app/widgets/windows/PLMainTextView.h"
 
-#include "platform/runtime/NotificationCenter.h"
-#include "language/datasource/PLDataSource.h"
 #include "app/widgets/windows/PLFontInfoField.h"
-#include "shared/PLPrefModel.h"
 #include "app/widgets/windows/PLToolPalleteView.h"
+#include "language/datasource/PLDataSource.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "shared/PLPrefModel.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
 
@@ -24,6 +25,20 @@ PLMainTextView::PLMainTextView(QWidget* parent)
 PLMainTextView::~PLMainTextView()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+bool PLMainTextView::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool control = key->modifiers().testFlag(Qt::ControlModifier);
+        if (control && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            const bool back = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
+            focusNextPrevChild(!back);
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
 }
 
 void PLMainTextView::setFontInfoField(PLFontInfoField* field)

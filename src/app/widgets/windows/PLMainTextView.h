@@ -36,6 +36,10 @@ public:
     QString sourceFilterText(const QMimeData* mime) const;
 
 protected:
+    // Tab types a tab (it separates columns of data); Ctrl+Tab and Ctrl+Shift+Tab move the
+    // keyboard focus on to the next or back to the previous control, as in Qt's other
+    // text editors.
+    bool event(QEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:

@@ -1,21 +1,22 @@
 // The worksheet window's widgets, their layout and their wiring to the controller.
 #include "app/widgets/worksheet/PLWorkSheetWindow.h"
 
-#include "platform/widgets/ActionRegistry.h"
-#include "platform/document/DocumentController.h"
-#include "language/fread/EVTextFileWriter.h"
-#include "platform/runtime/FileDialogs.h"
-#include "platform/widgets/MainWindowTracker.h"
-#include "platform/runtime/NotificationCenter.h"
-#include "document/widgets/PLDocumentWindow.h"
 #include "app/widgets/windows/PLFontInfoField.h"
-#include "document/widgets/PLGraphView.h"
 #include "app/widgets/windows/PLMainTextView.h"
-#include "shared/PLPrefKeys.h"
-#include "shared/PLPrefModel.h"
 #include "app/widgets/windows/PLWorkSheetAccessories.h"
 #include "document/PloriaDoc.h"
+#include "document/widgets/PLDocumentWindow.h"
+#include "document/widgets/PLGraphView.h"
+#include "language/fread/EVTextFileWriter.h"
+#include "platform/document/DocumentController.h"
+#include "platform/runtime/FileDialogs.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Strings.h"
+#include "platform/widgets/ActionRegistry.h"
+#include "platform/widgets/FloatingPanel.h"
+#include "platform/widgets/MainWindowTracker.h"
+#include "shared/PLPrefKeys.h"
+#include "shared/PLPrefModel.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -32,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -83,6 +85,7 @@ PLWorkSheetWindow::PLWorkSheetWindow(QWidget* parent)
 
     auto& tracker = platform::MainWindowTracker::shared();
     tracker.registerWindow(this, false);
+    platform::keepAboveDocuments(this);
     connect(&tracker, &platform::MainWindowTracker::mainWindowChanged, this,
         [this](QWidget* window) { followMainWindow(window); });
     platform::NotificationCenter::defaultCenter().addObserver(
@@ -252,6 +255,13 @@ void PLWorkSheetWindow::buildLayout()
     bottom->addWidget(keepAttributesBox_);
     auto* plot = makeButton(Button::Plot, "ws_create");
     plot->setDefault(false);
+    // The button is as wide as its longer title and the check box keeps its place while
+    // hidden, so the buttons stay where they are as the plot choice changes.
+    plot->setMinimumWidth(std::max(plot->sizeHint().width(),
+        plot->fontMetrics().horizontalAdvance(text("ws_update").remove(u'&')) + 24));
+    QSizePolicy keepPolicy = keepAttributesBox_->sizePolicy();
+    keepPolicy.setRetainSizeWhenHidden(true);
+    keepAttributesBox_->setSizePolicy(keepPolicy);
     bottom->addWidget(plot);
     root->addLayout(bottom);
 
@@ -267,6 +277,11 @@ void PLWorkSheetWindow::buildLayout()
     handed.openHelpBookButton = button(Button::OpenHelpBook);
     accessories_ = new PLWorkSheetAccessories(controller_, *this, mainTextView_, handed, this);
     editorRow->addWidget(accessories_->toolPalleteDrawer());
+    // The keypad opens beside the editor the way a drawer slides out: the window grows by
+    // its width rather than squeezing the editor, and shrinks back when it closes.
+    accessories_->toolPalleteDrawer()->installEventFilter(this);
+    // Typing after the worksheet is brought forward goes into the text.
+    mainTextView_->setFocus(Qt::OtherFocusReason);
 }
 
 void PLWorkSheetWindow::connectControls()
@@ -353,7 +368,36 @@ bool PLWorkSheetWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == mainTextView_ && event->type() == QEvent::FocusOut)
         controller_.textDidEndEditing();
+    if (watched == accessories_->toolPalleteDrawer()
+        && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        fitKeypadDrawer(event->type() == QEvent::Show);
     return QWidget::eventFilter(watched, event);
+}
+
+void PLWorkSheetWindow::fitKeypadDrawer(bool open)
+{
+    if (!isVisible())
+        return;
+    if (!open) {
+        if (drawerWidth_ > 0)
+            resize(width() - drawerWidth_, height());
+        drawerWidth_ = 0;
+        return;
+    }
+    if (drawerWidth_ > 0)
+        return;
+    QWidget* drawer = accessories_->toolPalleteDrawer();
+    drawerWidth_ = drawer->sizeHint().width() + layout()->spacing();
+    QRect wanted(geometry().topLeft(), QSize(width() + drawerWidth_, height()));
+    // Where the screen ends on the right the window moves left to make room.
+    if (const QScreen* where = screen()) {
+        const QRect available = where->availableGeometry();
+        if (wanted.right() > available.right())
+            wanted.moveRight(std::max(available.right(), available.left() + wanted.width() - 1));
+        if (wanted.left() < available.left())
+            wanted.moveLeft(available.left());
+    }
+    setGeometry(wanted);
 }
 
 bool PLWorkSheetWindow::event(QEvent* event)

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "app/widgets/worksheet/PLGraphViewPlotCanvas.h"
-#include "app/worksheet/PLWorkSheetController.h"
 #include "app/widgets/worksheet/PLWorkSheetProgress.h"
+#include "app/worksheet/PLWorkSheetController.h"
 #include "app/worksheet/PLWorkSheetView.h"
 
 #include "platform/widgets/ActionTarget.h"
@@ -127,6 +127,8 @@ private:
     void setToolTips();
     void followMainWindow(QWidget* window);
     void documentWindowWillClose(QWidget* window);
+    // Grows the window by the keypad drawer's width as it opens, and back as it closes.
+    void fitKeypadDrawer(bool open);
 
     PLWorkSheetController controller_ { this };
     PLGraphViewPlotCanvas canvas_;
@@ -150,4 +152,6 @@ private:
     std::array<QPushButton*, 16> buttons_ {};
     QGroupBox* keepAttributesBox_ = nullptr;
     QCheckBox* keepAttributesButton_ = nullptr;
+    // What the open keypad drawer added to the window's width; 0 while it is closed.
+    int drawerWidth_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "document/widgets/panels/PLToolPaletteController.h"
 
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/widgets/FloatingPanel.h"
 #include "platform/widgets/MainWindowTracker.h"
 
 #include <QApplication>
@@ -165,6 +166,7 @@ PLAttributesController::PLAttributesController()
     connect(roundRectPopUpButton_, &QComboBox::activated, this, [this] { selectRoundRectPopUpButton(); });
 
     platform::MainWindowTracker::shared().registerWindow(this, false);
+    platform::keepAboveDocuments(this);
     auto& center = platform::NotificationCenter::defaultCenter();
     center.addObserver(this, platform::WindowDidResignMainNotification, nullptr,
         [this](const platform::Notification& note) { mainWindowResigned(note.object); });

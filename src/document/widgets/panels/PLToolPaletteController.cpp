@@ -6,6 +6,7 @@
 #include "document/widgets/PLGraphView.h"
 
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/widgets/FloatingPanel.h"
 #include "platform/widgets/MainWindowTracker.h"
 
 #include <QApplication>
@@ -100,6 +101,7 @@ PLToolPaletteController::PLToolPaletteController()
     connect(toolsMatrix_, &QButtonGroup::idClicked, this, [this] { selectToolsMatrix(); });
 
     platform::MainWindowTracker::shared().registerWindow(this, false);
+    platform::keepAboveDocuments(this);
     auto& center = platform::NotificationCenter::defaultCenter();
     center.addObserver(this, platform::WindowDidResignMainNotification, nullptr,
         [this](const platform::Notification& note) { mainWindowResigned(note.object); });
