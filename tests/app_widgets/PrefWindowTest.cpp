@@ -1,10 +1,10 @@
 // The preferences window: each control stores its key and shows it again, the graph-size
 // pair switch, the date controls, the announced changes and the revert.
-#include "platform/runtime/NotificationCenter.h"
+#include "WindowTestSupport.h"
 #include "app/widgets/windows/PLPrefController.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "shared/PLPrefModel.h"
 #include "shared/PLScopedPrefs.h"
-#include "WindowTestSupport.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -270,11 +270,21 @@ TEST_F(PrefWindowTest, TheFrameIsKeptUnderItsAutosaveName)
     window->resize(window->width() + 60, window->height() + 40);
     const QSize size = window->size();
     window->hide();
-    EXPECT_FALSE(
-        gPrefs->prefsObjectForKey(QStringLiteral("NSWindow Frame PLPrefFrame")).toByteArray().isEmpty());
-    PLPrefController again;
-    again.show();
-    EXPECT_EQ(again.size(), size);
+    const QByteArray saved
+        = gPrefs->prefsObjectForKey(QStringLiteral("PLWindowFrame PLPrefFrame")).toByteArray();
+    EXPECT_FALSE(saved.isEmpty());
+    {
+        PLPrefController again;
+        again.show();
+        EXPECT_EQ(again.size(), size);
+        again.hide();
+    }
+    // A frame saved by an earlier version under the key it used then is read too.
+    gPrefs->setPrefsObject(QVariant(), QStringLiteral("PLWindowFrame PLPrefFrame"));
+    gPrefs->setPrefsObject(saved, QStringLiteral("NSWindow Frame PLPrefFrame"));
+    PLPrefController older;
+    older.show();
+    EXPECT_EQ(older.size(), size);
 }
 
 } // namespace

@@ -1,14 +1,15 @@
 // The worksheet window driven by synthetic keys and clicks on the offscreen platform:
 // typing and checking a slot, the marks and buttons that follow, a fault selected in
 // UTF-16 units, and a long check that shows progress and is cancelled.
-#include "platform/runtime/Alerts.h"
-#include "platform/document/DocumentController.h"
-#include "platform/runtime/FileDialogs.h"
-#include "language/expsource/PLExpSource.h"
-#include "shared/PLScopedPrefs.h"
+#include "TestSupport.h"
+#include "app/widgets/windows/PLWorkSheetAccessories.h"
 #include "app/widgets/worksheet/PLWorkSheetWindow.h"
 #include "document/PloriaDoc.h"
-#include "TestSupport.h"
+#include "language/expsource/PLExpSource.h"
+#include "platform/document/DocumentController.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/FileDialogs.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,94 @@ TEST_F(WorkSheetWindow, TypedDataIsCheckedScaledAndReadyToPlot)
     click(PLWorkSheetWindow::Button::AutoScale);
     EXPECT_TRUE(window.button(PLWorkSheetWindow::Button::Plot)->isEnabled());
     screenshot("worksheet-typed-and-checked.png");
+}
+
+TEST_F(WorkSheetWindow, TheKeyboardReachesEveryControlPastTheEditor)
+{
+    QPlainTextEdit* editor = window.mainTextView();
+    EXPECT_EQ(window.focusWidget(), editor) << "typing after the worksheet comes forward goes into the text";
+    typeInEditor(QStringLiteral("1 2\n2 4\n3 9"));
+    click(PLWorkSheetWindow::Button::Syntax);
+    editor->setFocus();
+    // Tab from the text's next control reaches the title and scale fields and the buttons below, in the
+    // order they stand, top to bottom.
+    QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+    QList<QWidget*> visited;
+    for (int i = 0; i < 60 && window.focusWidget() != editor; ++i) {
+        QWidget* at = window.focusWidget();
+        visited << at;
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    using B = PLWorkSheetWindow::Button;
+    for (QWidget* wanted : std::initializer_list<QWidget*> { window.fieldWidget(PLWSField::Title),
+             window.fieldWidget(PLWSField::XMin), window.fieldWidget(PLWSField::YDiv),
+             window.button(B::AutoScale), window.button(B::Plot) })
+        EXPECT_TRUE(visited.contains(wanted)) << wanted->objectName().toStdString();
+    const auto rowOf = [&](QWidget* w) { return w->mapTo(&window, QPoint(0, w->height() / 2)).y(); };
+    EXPECT_LT(visited.indexOf(window.fieldWidget(PLWSField::Title)),
+        visited.indexOf(window.fieldWidget(PLWSField::XMin)));
+    EXPECT_LT(visited.indexOf(window.fieldWidget(PLWSField::XMin)), visited.indexOf(window.button(B::Plot)));
+    EXPECT_LT(rowOf(window.fieldWidget(PLWSField::Title)), rowOf(window.button(B::Plot)));
+
+    // Ctrl+Tab leaves the text for the control below it, Shift+Tab comes back;
+    // Ctrl+Shift+Tab leaves it upwards; Tab itself separates columns of data.
+    QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+    QWidget* next = window.focusWidget();
+    ASSERT_NE(next, editor);
+    EXPECT_GT(next->mapTo(&window, QPoint(0, 0)).y(), editor->mapTo(&window, QPoint(0, 0)).y())
+        << "the next control is below the text";
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(window.focusWidget(), editor) << "and Shift+Tab goes back into it";
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NE(window.focusWidget(), editor);
+    EXPECT_LT(
+        window.focusWidget()->mapTo(&window, QPoint(0, 0)).y(), editor->mapTo(&window, QPoint(0, 0)).y())
+        << "Ctrl+Shift+Tab leaves it upwards";
+
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_TRUE(editor->toPlainText().contains(u'\t'));
+    EXPECT_EQ(window.focusWidget(), editor);
+
+    // Check, Auto Scale and Plot have access keys of their own, none a menu's.
+    QString taken = QStringLiteral("FEAWH"); // the document window's menus
+    for (B which : { B::Syntax, B::AutoScale, B::Plot }) {
+        const QString title = window.button(which)->text();
+        const qsizetype mark = title.indexOf(u'&');
+        ASSERT_GE(mark, 0) << title.toStdString();
+        const QChar key = title.at(mark + 1).toUpper();
+        EXPECT_FALSE(taken.contains(key)) << title.toStdString();
+        taken += key;
+    }
+}
+
+TEST_F(WorkSheetWindow, TheLayoutKeepsItsPlaceAndTheKeypadWidensTheWindow)
+{
+    const QSize size = window.size();
+    QPushButton* plot = window.button(PLWorkSheetWindow::Button::Plot);
+    const QRect plotPlace = plot->geometry();
+    typeInEditor(QStringLiteral("1 2\n2 4\n3 9"));
+    click(PLWorkSheetWindow::Button::Syntax);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.keepAttributesButton()->isVisibleTo(&window) || plot->isEnabled());
+    EXPECT_EQ(window.size(), size) << "a state change does not resize the window";
+    EXPECT_EQ(plot->geometry(), plotPlace) << "nor move its buttons";
+
+    // The keypad of the expression slot opens beside the text, which keeps its width.
+    QTest::mouseClick(window.slotButton(3), Qt::LeftButton);
+    QPlainTextEdit* editor = window.mainTextView();
+    const int editorWidth = editor->width();
+    click(PLWorkSheetWindow::Button::Palette);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.accessories().keypadDrawerOpen());
+    EXPECT_GE(editor->width(), editorWidth - 2);
+    EXPECT_GT(window.width(), size.width());
+    screenshot("worksheet-keypad-beside-the-text.png");
+    click(PLWorkSheetWindow::Button::Palette);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.width(), size.width()) << "and the window narrows again as it closes";
+    EXPECT_GE(editor->width(), editorWidth - 2);
 }
 
 TEST_F(WorkSheetWindow, AFaultIsSelectedInUtf16UnitsWithItsAlert)

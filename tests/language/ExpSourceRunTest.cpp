@@ -1,14 +1,14 @@
 // From expression program text to the source's plot data model: tables, curves, segments,
 // formats, constants from the store, fread from a data source and from an external file,
 // label rows, and failures with their codes, selected ranges and alerts.
+#include "TestSupport.h"
+#include "language/expsource/PLExpSource.h"
 #include "platform/runtime/Alerts.h"
 #include "platform/runtime/NotificationCenter.h"
-#include "shared/PLCoreDataSta.h"
-#include "language/expsource/PLExpSource.h"
-#include "shared/PLScopedPrefs.h"
 #include "platform/runtime/Progress.h"
 #include "platform/runtime/Strings.h"
-#include "TestSupport.h"
+#include "shared/PLCoreDataSta.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -284,7 +284,10 @@ TEST_F(ExpSourceRun, FailuresSelectTheirTextAndShowTheirAlert)
         // tokens and conversion
         { "y=.5", -4, { 2, 1 }, "errUndefOnCalc_01", "errUndefOnCalc_0106" },
         { "y=1e999", -19, { 2, 5 }, "errUndefOnCalc_01", "errUndefOnCalc_0110" },
-        { "a=1", -3, { 3, 0 }, "errUndefOnCalc_01", "errUndefOnCalc_0103" },
+        // A fault at the end of the program selects its last character.
+        { "a=1", -3, { 2, 1 }, "errUndefOnCalc_01", "errUndefOnCalc_0103" },
+        { "y=sin(x", -3, { 6, 1 }, "errUndefOnCalc_01", "errUndefOnCalc_0103" },
+        { "y=sin(x \n\n", -3, { 6, 1 }, "errUndefOnCalc_01", "errUndefOnCalc_0103" },
         { "kk=3@y=kk", -71, { 0, 2 }, "errUndefOnCalc_01", "errUndefOnCalc_0111" },
         { "y={1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17}", -7, { 41, 1 }, "errLimitOverOnCalc_01", nullptr },
         // evaluation

@@ -3,8 +3,9 @@
 
 #include "app/shell/PLHelpBook.h"
 
-#include "platform/widgets/MainWindowTracker.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/widgets/MainWindowTracker.h"
+#include "platform/widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -37,6 +38,7 @@ EVManReader::EVManReader(QWidget* parent)
     if (!frame.isEmpty())
         restoreGeometry(frame);
     platform::MainWindowTracker::shared().registerWindow(this, false);
+    platform::keepOnScreen(this, platform::FirstPlace::BesideMainWindow);
 }
 
 EVManReader::~EVManReader() = default;

@@ -8,6 +8,7 @@
 #include "document/widgets/PLGraphView.h"
 #include "platform/document/DocumentController.h"
 #include "platform/widgets/MainWindowTracker.h"
+#include "platform/widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -54,6 +55,8 @@ PLDocumentWindow::PLDocumentWindow(PloriaDoc& document)
         wanted = wanted.boundedTo(screen->availableGeometry().size());
     resize(wanted);
     platform::MainWindowTracker::shared().registerWindow(this, true);
+    // A document without a frame of its own opens a step away from the main document.
+    platform::keepOnScreen(this, platform::FirstPlace::CascadeFromMainWindow, [this] { return frameGiven_; });
 }
 
 PLDocumentWindow::~PLDocumentWindow()
@@ -160,6 +163,7 @@ void PLDocumentWindow::setWindowFrame(const platform::Rect& frame)
         wanted.moveTop(std::clamp(wanted.top(), available.top(), available.bottom() - wanted.height() + 1));
     }
     setGeometry(wanted);
+    frameGiven_ = true;
 }
 
 void PLDocumentWindow::synchronizeWindowTitleWithDocumentName()

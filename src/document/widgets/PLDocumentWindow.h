@@ -75,4 +75,6 @@ private:
     QScrollArea* scrollView_ = nullptr;
     bool closingForGood_ = false;
     bool closeAnnounced_ = false;
+    // The document gave the window its frame (a saved document's own).
+    bool frameGiven_ = false;
 };

@@ -127,8 +127,20 @@ void PLExpSource::noteErrorToWorkSheetStart(qint64 start, qint64 byteCount)
 {
     // The worksheet shows the text without its end mark.
     const qint64 textLength = std::max<qint64>(fDataBlockStr_.size() - 1, 0);
-    const qint64 location = std::clamp<qint64>(start, 0, textLength);
-    fErrRange_ = { qsizetype(location), qsizetype(std::clamp<qint64>(byteCount, 0, textLength - location)) };
+    qint64 location = std::clamp<qint64>(start, 0, textLength);
+    qint64 length = std::clamp<qint64>(byteCount, 0, textLength - location);
+    // A fault at the end of the program (an unclosed parenthesis, no y statement) has no
+    // text of its own; the program's last character shows where it is.
+    if (length == 0 && location == textLength) {
+        qint64 last = location;
+        while (last > 0 && fDataBlockStr_.at(qsizetype(last - 1)).isSpace())
+            --last;
+        if (last > 0) {
+            location = last - 1;
+            length = 1;
+        }
+    }
+    fErrRange_ = { qsizetype(location), qsizetype(length) };
     platform::NotificationCenter::defaultCenter().postNotification(PLErrorSelectionNotification, this);
 }
 

@@ -34,7 +34,8 @@ bool PLMainTextView::event(QEvent* event)
         const bool control = key->modifiers().testFlag(Qt::ControlModifier);
         if (control && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
             const bool back = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
-            focusNextPrevChild(!back);
+            // The text edit's own refusal to move the focus holds for plain Tab only.
+            QWidget::focusNextPrevChild(!back);
             return true;
         }
     }

@@ -15,6 +15,7 @@
 #include "platform/widgets/ActionRegistry.h"
 #include "platform/widgets/FloatingPanel.h"
 #include "platform/widgets/MainWindowTracker.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "shared/PLPrefKeys.h"
 #include "shared/PLPrefModel.h"
 
@@ -80,8 +81,8 @@ PLWorkSheetWindow::PLWorkSheetWindow(QWidget* parent)
         return view ? &canvas_ : nullptr;
     });
     const QByteArray frame = QSettings().value(QStringLiteral("PLWorkSheetFrame")).toByteArray();
-    if (!frame.isEmpty())
-        restoreGeometry(frame);
+    const bool restored = !frame.isEmpty() && restoreGeometry(frame);
+    platform::keepOnScreen(this, platform::FirstPlace::BesideMainWindow, [restored] { return restored; });
 
     auto& tracker = platform::MainWindowTracker::shared();
     tracker.registerWindow(this, false);

@@ -11,6 +11,7 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/widgets/FloatingPanel.h"
 #include "platform/widgets/MainWindowTracker.h"
+#include "platform/widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -167,6 +168,7 @@ PLAttributesController::PLAttributesController()
 
     platform::MainWindowTracker::shared().registerWindow(this, false);
     platform::keepAboveDocuments(this);
+    platform::keepOnScreen(this, platform::FirstPlace::BesideMainWindow);
     auto& center = platform::NotificationCenter::defaultCenter();
     center.addObserver(this, platform::WindowDidResignMainNotification, nullptr,
         [this](const platform::Notification& note) { mainWindowResigned(note.object); });
