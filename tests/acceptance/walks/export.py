@@ -1,5 +1,6 @@
 """File > Export: the visible objects of a document written as a PDF whose page is the
-objects' export size, with the graph drawn on it."""
+objects' export size, with the graph drawn on it, and as an EPS whose bounding box is that
+same size."""
 
 import os
 import re
@@ -40,6 +41,17 @@ def walk(w):
         page = rendered(w, pdf, "exported-page")
         check(page.longest_dark_run(True) > 300 and page.longest_dark_run(False) > 150,
               "the page shows the graph's axes")
+
+    eps = w.path("Documents", "Power Law.eps")
+    with w.step("export as EPS"):
+        s.through_save_panel("ctrl+shift+e", eps)
+        head = open(eps, "rb").read(4096).decode("latin-1")
+        check(head.startswith("%!PS-Adobe"), "the export is PostScript: %r" % head[:40])
+        m = re.search(r"^%%BoundingBox:\s*(-?\d+) (-?\d+) (-?\d+) (-?\d+)", head, re.M)
+        check(m, "the EPS has a bounding box")
+        x0, y0, x1, y1 = map(int, m.groups())
+        check(abs((x1 - x0) - width) <= 2 and abs((y1 - y0) - height) <= 2,
+              "the bounding box %s is the PDF's page, %g x %g" % (m.group(0), width, height))
 
     with w.step("quit"):
         check(s.quit() == 0, "the program ends normally")
