@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace {
 
 class WorkSheetWindow : public ::testing::Test {
@@ -267,6 +269,52 @@ TEST_F(WorkSheetWindow, AddingFilesGoesThroughTheFilePanel)
     EXPECT_EQ(window.syntaxMark(0)->text(), QStringLiteral("Ok"));
     EXPECT_EQ(window.freadPopButton()->currentIndex(), 1);
     EXPECT_TRUE(window.button(PLWorkSheetWindow::Button::Plot)->isEnabled());
+}
+
+TEST_F(WorkSheetWindow, AddingALongFileKeepsTheLoopTurningUnderTheBusyCursor)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rows.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray rows;
+    rows.reserve(20 * 1000000);
+    char line[32];
+    for (int i = 0; i < 1000000; ++i)
+        rows.append(line, std::snprintf(line, sizeof line, "%d.%03d\t%d\n", i / 1000, i % 1000, i % 977));
+    file.write(rows);
+    file.close();
+    dialogs->answerNext({ path });
+
+    // A timer that counts the loop's turns while the job runs: the job lets the loop turn
+    // (windows repaint) under the busy cursor, without taking input.
+    int turns = 0;
+    bool busyCursor = false;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        ++turns;
+        busyCursor = busyCursor || QApplication::overrideCursor() != nullptr;
+        if (turns == 1)
+            window.grab().save(testsupport::outputPath(QStringLiteral("worksheet-add-file-working.png")));
+    });
+    beat.start(5);
+    click(PLWorkSheetWindow::Button::AddFile);
+    beat.stop();
+    EXPECT_GT(turns, 0);
+    EXPECT_TRUE(busyCursor);
+    EXPECT_EQ(window.progress().dialog(), nullptr) << "a progress window goes with its job";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    EXPECT_EQ(source(0).fSyntaxStatus(), 1);
+    EXPECT_EQ(source(0).fTBlockCount(), 1000000);
+    EXPECT_EQ(window.syntaxMark(0)->text(), QStringLiteral("Ok"));
+    // The editor shows the first lines now and gives the whole text to whoever asks.
+    QPlainTextEdit* editor = window.mainTextView();
+    EXPECT_LT(editor->document()->blockCount(), 1000000);
+    EXPECT_TRUE(editor->toPlainText().startsWith(QStringLiteral("0.000"))) << "the first line";
+    EXPECT_TRUE(window.editorText().startsWith(editor->toPlainText()));
+    EXPECT_EQ(window.editorText(), source(0).fDataBlockStrWithoutTerm()) << "all of it";
+    screenshot("worksheet-add-file-shown.png");
 }
 
 TEST_F(WorkSheetWindow, TheDocumentControllerWritesPendingTextBeforeItSaves)

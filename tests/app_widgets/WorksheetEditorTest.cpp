@@ -1,12 +1,12 @@
 // The worksheet editor and keypad: keys insert their text and move the caret only into the
 // focused worksheet text, paste cleaning for data sources leaves the clipboard alone, and
 // the font chosen through the font field applies to all text and is remembered.
+#include "WindowTestSupport.h"
 #include "app/widgets/windows/PLFontInfoField.h"
 #include "app/widgets/windows/PLMainTextView.h"
+#include "app/widgets/windows/PLToolPalleteView.h"
 #include "shared/PLPrefModel.h"
 #include "shared/PLScopedPrefs.h"
-#include "app/widgets/windows/PLToolPalleteView.h"
-#include "WindowTestSupport.h"
 
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -140,3 +140,63 @@ TEST_F(WorksheetEditor, TheChosenFontAppliesToAllTextAndIsRemembered)
 }
 
 } // namespace
+
+namespace {
+
+QString numberedLines(int count)
+{
+    QString lines;
+    for (int i = 0; i < count; ++i)
+        lines += QString::number(i) + QStringLiteral(" ") + QString::number(i * 2)
+            + (i + 1 < count ? "\n" : "");
+    return lines;
+}
+
+} // namespace
+
+TEST_F(WorksheetEditor, ALongTextShowsItsFirstLinesAtOnceAndTheRestBetweenEvents)
+{
+    const QString whole = numberedLines(int(PLMainTextView::kFirstLines) * 5 + 7);
+    int changes = 0;
+    QObject::connect(text, &QPlainTextEdit::textChanged, [&changes] { ++changes; });
+    text->showText(whole);
+    EXPECT_TRUE(text->isFilling());
+    EXPECT_TRUE(text->isReadOnly()) << "nothing is typed into a text still coming";
+    EXPECT_EQ(text->document()->blockCount(), PLMainTextView::kFirstLines);
+    EXPECT_EQ(text->wholeText(), whole);
+    EXPECT_TRUE(text->shows(whole));
+
+    while (text->isFilling())
+        QCoreApplication::processEvents();
+    EXPECT_EQ(text->toPlainText(), whole) << "every line once, in order, none split";
+    EXPECT_FALSE(text->isReadOnly());
+    EXPECT_FALSE(text->document()->isUndoAvailable()) << "the steps are no edits to undo";
+    EXPECT_EQ(changes, 0) << "showing a text is no edit of the user's";
+    EXPECT_EQ(text->textCursor().position(), 0);
+
+    // Typing afterwards is an edit like any other, and undoes.
+    QTest::keyClicks(text, QStringLiteral("9"));
+    EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("90 0\n")));
+    EXPECT_GT(changes, 0);
+    text->undo();
+    EXPECT_EQ(text->toPlainText(), whole);
+}
+
+TEST_F(WorksheetEditor, AnEditWhileTheTextIsComingWaitsForAllOfIt)
+{
+    slot = 3;
+    const QString whole = numberedLines(int(PLMainTextView::kFirstLines) * 3);
+    text->showText(whole);
+    ASSERT_TRUE(text->isFilling());
+    press(QStringLiteral("sin"));
+    EXPECT_FALSE(text->isFilling());
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("sin()") + whole);
+
+    // A new text in the middle of the steps replaces the one coming.
+    text->showText(whole);
+    text->showText(QStringLiteral("1 2"));
+    EXPECT_FALSE(text->isFilling());
+    EXPECT_FALSE(text->isReadOnly());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("1 2"));
+}

@@ -125,7 +125,12 @@ void PLWorkSheetController::addFile(PLWSSender sender)
     const int m = std::min<int>(int(chosen->size()), emptyDataCount());
     std::optional<int> lastCode;
     bool scalesCleared = false;
+    // One job from the panel's OK to the last auto-scale: a file of a million rows takes a
+    // while to read, show and check, and the window offers Cancel when it takes long.
+    const platform::ProgressScope scope(view_->progressMonitor());
     for (int i = 0; i < m; ++i) {
+        if (!platform::reportProgress(double(i) / double(m)))
+            break;
         const QString& path = chosen->at(i);
         QString failure;
         std::optional<QString> text = PLSourceFile::read(path, plain, encodingPref(), failure);
@@ -133,6 +138,9 @@ void PLWorkSheetController::addFile(PLWSSender sender)
             showErrOnAddDataFile(int(kind));
             continue;
         }
+        // Cancelled while reading: this slot and the ones after it stay as they were.
+        if (!platform::reportProgress((double(i) + 0.25) / double(m)))
+            break;
         const int c = i == 0 ? currentSlot() : searchEmptyDataIndex();
         if (c < 0)
             break;
@@ -150,6 +158,7 @@ void PLWorkSheetController::addFile(PLWSSender sender)
         s->setFSyntaxStatus(3);
         view_->setEditorText(s->fDataBlockViewWithoutTerm());
         dataDirty_ = false;
+        platform::reportProgress((double(i) + 0.5) / double(m));
 
         bool useFread = false;
         const int r = parseSlot(c, useFread);
@@ -377,6 +386,8 @@ void PLWorkSheetController::doUpdateData(PLWSSender sender)
         return;
     bool readFailed = false;
     int r = 0;
+    // The read, the check and the auto-scale of a long file are one job, as for Add Files.
+    const platform::ProgressScope scope(view_->progressMonitor());
     if (c != PloriaDoc::kExpressionSlot) {
         const bool plain = PLSourceFile::isPlainTextPath(s->fFilePath());
         QString failure;

@@ -22,6 +22,8 @@ ProgressScope::ProgressScope(ProgressMonitor* monitor)
     : monitor_(monitor)
 {
     monitors().push_back({ monitor, false });
+    if (monitor_)
+        monitor_->scopeBegan();
 }
 
 ProgressScope::~ProgressScope()
@@ -31,6 +33,8 @@ ProgressScope::~ProgressScope()
         list.rbegin(), list.rend(), [this](const Installed& entry) { return entry.monitor == monitor_; });
     if (it != list.rend())
         list.erase(std::next(it).base());
+    if (monitor_)
+        monitor_->scopeEnded();
 }
 
 bool reportProgress(double fraction)

@@ -16,6 +16,10 @@ public:
     // fraction is the part done in 0..1, or a negative value when it is unknown.
     // Answers false when the computation is to stop.
     virtual bool progress(double fraction) = 0;
+    // A scope with this monitor was installed or removed. Scopes of one monitor nest when a
+    // long job calls others that install it again; the outermost pair brackets the job.
+    virtual void scopeBegan() { }
+    virtual void scopeEnded() { }
 };
 
 // Installs a monitor for the lifetime of the scope. Scopes nest; the innermost monitor is

@@ -7,14 +7,44 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "shared/PLPrefModel.h"
 
+#include "platform/runtime/Progress.h"
 #include <QKeyEvent>
+
+#include <QElapsedTimer>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QTextCursor>
+#include <QTimer>
+
+namespace {
+
+// The position of the line end that closes the `lines`-th line from `from` (1 or more), or
+// the end of the text. A piece after the first starts on the line end of the line before.
+qsizetype afterLines(const QString& text, qsizetype from, qsizetype lines)
+{
+    qsizetype at = from < text.size() && text[from] == u'\n' ? from + 1 : from;
+    for (qsizetype i = 1;; ++i) {
+        const qsizetype end = text.indexOf(u'\n', at);
+        if (end < 0)
+            return text.size();
+        if (i >= lines)
+            return end;
+        at = end + 1;
+    }
+}
+
+// Lines a step adds between looks at the clock.
+constexpr qsizetype kLinesPerLook = 500;
+
+} // namespace
 
 PLMainTextView::PLMainTextView(QWidget* parent)
     : QPlainTextEdit(parent)
 {
     setFont(preferredFont());
+    fillTimer_ = new QTimer(this);
+    fillTimer_->setInterval(0);
+    connect(fillTimer_, &QTimer::timeout, this, [this] { fillStep(kStepMs); });
     auto& center = platform::NotificationCenter::defaultCenter();
     for (const QString& name :
         { EVPushFuncKeyNotification, EVPushDelKeyNotification, EVPushReturnNotification })
@@ -90,6 +120,83 @@ QString PLMainTextView::sourceFilterText(const QMimeData* mime) const
     return PLDataSource::returnProcessForStr(mime->text());
 }
 
+void PLMainTextView::showText(QStringView text)
+{
+    stopFilling();
+    const QSignalBlocker block(this);
+    fill_ = text.toString();
+    fillPos_ = afterLines(fill_, 0, kFirstLines);
+    setPlainText(fill_.left(fillPos_));
+    if (!isFilling()) {
+        fill_.clear();
+        fillPos_ = 0;
+        return;
+    }
+    setReadOnly(true);
+    // The steps must not become edits the user could undo.
+    document()->setUndoRedoEnabled(false);
+    fillTimer_->start();
+}
+
+bool PLMainTextView::shows(QStringView text) const
+{
+    if (isFilling())
+        return fill_ == text;
+    return document()->characterCount() - 1 == text.size() && toPlainText() == text;
+}
+
+QString PLMainTextView::wholeText() const
+{
+    return isFilling() ? fill_ : toPlainText();
+}
+
+void PLMainTextView::fillStep(qint64 budgetMs)
+{
+    if (!isFilling()) {
+        stopFilling();
+        return;
+    }
+    const QSignalBlocker block(this);
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        // Each piece starts with the line end before its first line, so the document
+        // always holds whole lines of the text.
+        const qsizetype to = afterLines(fill_, fillPos_, kLinesPerLook);
+        end.insertText(fill_.mid(fillPos_, to - fillPos_));
+        fillPos_ = to;
+    } while (isFilling() && clock.elapsed() < budgetMs);
+    if (!isFilling())
+        stopFilling();
+}
+
+bool PLMainTextView::finishFilling()
+{
+    if (!isFilling())
+        return true;
+    const platform::ProgressScope scope(progressMonitor_);
+    while (isFilling()) {
+        if (!platform::reportProgress(double(fillPos_) / double(fill_.size())))
+            return false;
+        fillStep(kStepMs);
+    }
+    return true;
+}
+
+void PLMainTextView::stopFilling()
+{
+    fillTimer_->stop();
+    const bool was = !fill_.isNull();
+    fill_ = QString();
+    fillPos_ = 0;
+    if (was) {
+        setReadOnly(false);
+        document()->setUndoRedoEnabled(true);
+    }
+}
+
 void PLMainTextView::insertFromMimeData(const QMimeData* source)
 {
     // Cleaned on a copy: the clipboard and the drag keep everything they held.
@@ -110,6 +217,8 @@ bool PLMainTextView::takesKeypad() const
 
 void PLMainTextView::keypadNote(const platform::Notification& note)
 {
+    if (isFilling() && window()->isActiveWindow() && hasFocus() && !finishFilling())
+        return;
     if (!takesKeypad())
         return;
     QTextCursor cursor = textCursor();

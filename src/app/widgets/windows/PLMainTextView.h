@@ -4,12 +4,15 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QString>
 
 #include <functional>
 
 class PLFontInfoField;
+class QTimer;
 
 namespace platform {
+class ProgressMonitor;
 struct Notification;
 }
 
@@ -35,6 +38,28 @@ public:
     // data is taken as it is.
     QString sourceFilterText(const QMimeData* mime) const;
 
+    // Shows `text` as the view's whole content. Qt's text document takes about 5
+    // microseconds a line, seconds for a file of a million lines, so a long text shows its
+    // first lines at once and the rest in steps between events, the view read-only until
+    // the last step: the window is painted in a moment and stays responsive.
+    void showText(QStringView text);
+    // Whether the view shows `text` or is on its way to showing it.
+    bool shows(QStringView text) const;
+    // Whether part of a text given to showText is still to come.
+    bool isFilling() const { return fillPos_ < fill_.size(); }
+    // The whole text, also while it is still coming.
+    QString wholeText() const;
+    // Adds what is still to come at once, polling the installed progress monitor between
+    // steps (platform/runtime/Progress); false when that was cancelled, and the rest then
+    // still comes in steps. Whatever edits the text calls this first.
+    bool finishFilling();
+    // The monitor finishFilling installs; none runs it without one.
+    void setProgressMonitor(platform::ProgressMonitor* monitor) { progressMonitor_ = monitor; }
+
+    // Lines shown at once; later steps add lines for about kStepMs each.
+    static constexpr qsizetype kFirstLines = 2000;
+    static constexpr qint64 kStepMs = 20;
+
 protected:
     // Tab types a tab (it separates columns of data); Ctrl+Tab and Ctrl+Shift+Tab move the
     // keyboard focus on to the next or back to the previous control, as in Qt's other
@@ -45,7 +70,15 @@ protected:
 private:
     void keypadNote(const platform::Notification& note);
     bool takesKeypad() const;
+    // Adds lines of the text still to come for about `budgetMs`.
+    void fillStep(qint64 budgetMs);
+    void stopFilling();
 
     PLFontInfoField* fontInfoField_ = nullptr;
+    // The text being shown and how much of it the document holds.
+    QString fill_;
+    qsizetype fillPos_ = 0;
+    QTimer* fillTimer_ = nullptr;
+    platform::ProgressMonitor* progressMonitor_ = nullptr;
     std::function<int()> currentSlot_;
 };

@@ -3,10 +3,10 @@
 // stay separate items and no localized title decides anything.
 #include "app/widgets/windows/PLWorkSheetAccessories.h"
 
+#include "app/shell/PLHelpBook.h"
 #include "app/widgets/EVManReader.h"
 #include "app/widgets/windows/PLCalcResultController.h"
 #include "app/widgets/windows/PLConfigSettingController.h"
-#include "app/shell/PLHelpBook.h"
 #include "app/widgets/windows/PLMainTextView.h"
 #include "app/widgets/windows/PLToolPalleteView.h"
 #include "app/widgets/windows/PLWindowSeams.h"
@@ -128,7 +128,7 @@ void PLWorkSheetAccessories::setDateFormatItems(const QStringList& addedTitles, 
 
 void PLWorkSheetAccessories::insertEditorText(const QString& text, qsizetype caret)
 {
-    if (!editor_)
+    if (!editor_ || !editor_->finishFilling())
         return;
     QTextCursor cursor = editor_->textCursor();
     const int start = std::min(cursor.position(), cursor.anchor());

@@ -201,6 +201,7 @@ void PLWorkSheetWindow::buildLayout()
     fontInfoField_ = new PLFontInfoField(this);
     fontInfoField_->setMainTextView(mainTextView_);
     mainTextView_->setFontInfoField(fontInfoField_);
+    mainTextView_->setProgressMonitor(&progress_);
     fontInfoField_->showFont(mainTextView_->font());
     dateRow->addWidget(fontInfoField_);
     dateRow->addWidget(makeButton(Button::OpenHelpBook, "ws_help"));
@@ -550,19 +551,19 @@ void PLWorkSheetWindow::applyControls(const PLWorkSheetControls& k)
 
 QString PLWorkSheetWindow::editorText() const
 {
-    return mainTextView_->toPlainText();
+    return mainTextView_->wholeText();
 }
 
 void PLWorkSheetWindow::setEditorText(QStringView t)
 {
-    if (mainTextView_->toPlainText() == t)
-        return;
-    const QSignalBlocker block(mainTextView_);
-    mainTextView_->setPlainText(t.toString());
+    if (!mainTextView_->shows(t))
+        mainTextView_->showText(t);
 }
 
 void PLWorkSheetWindow::selectEditorRange(platform::Range range)
 {
+    // A fault far down a long text is selected once the text is all there.
+    mainTextView_->finishFilling();
     // QPlainTextEdit counts positions in UTF-16 units, as the range does; only its line
     // separators differ, and a plain text holds none.
     QTextCursor cursor = mainTextView_->textCursor();
@@ -613,7 +614,6 @@ std::optional<QString> PLWorkSheetWindow::runSavePanel(
 
 platform::ProgressMonitor* PLWorkSheetWindow::progressMonitor()
 {
-    progress_.restart();
     return &progress_;
 }
 
