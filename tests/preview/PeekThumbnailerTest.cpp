@@ -4,6 +4,7 @@
 #include "PeekDocuments.h"
 #include "TestSupport.h"
 #include "document/PloriaDoc.h"
+#include "document/export/PLObjectExporter.h"
 
 #include <QFile>
 #include <QImage>
@@ -202,6 +203,40 @@ TEST_F(PeekThumbnailerTest, PreviewIsTheWholePageAsPdfOrPng)
     const QImage png(path(QStringLiteral("page.png")));
     EXPECT_EQ(png.size(), QSize(600, 400));
     EXPECT_TRUE(isGreen(png.pixel(540, 340)));
+}
+
+// The dark pixels of a PDF's first page drawn at 72 per inch.
+int darkPixels(const QByteArray& pdf)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf);
+    if (!document || document->numPages() < 1)
+        return -1;
+    const QImage image = document->page(0)->renderToImage(72, 72);
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 160 ? 1 : 0;
+    return dark;
+}
+
+TEST_F(PeekThumbnailerTest, APreviewPdfHoldsALongSeriesAsCompactlyAsAnExport)
+{
+    const auto graph = peekdocs::graphOfPoints(100000, platform::Rect(50, 40, 500, 300));
+    const QString file = writeDocument(QStringLiteral("series.plox"), peekdocs::archiveOf({ graph }, 11));
+    const ThumbnailerRun run
+        = runThumbnailer({ QStringLiteral("--preview"), file, path(QStringLiteral("series.pdf")) });
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    QFile pdfFile(path(QStringLiteral("series.pdf")));
+    ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+    const QByteArray preview = pdfFile.readAll();
+    const QByteArray exported = PLObjectExporter::pdfData(
+        { graph }, platform::Rect(0, 0, kPage.width, kPage.height), PLObjectExporter::Background::White);
+    ASSERT_FALSE(exported.isEmpty());
+    // Qt's PDF writer alone makes a file several times larger.
+    EXPECT_LT(double(preview.size()), exported.size() * 1.1) << preview.size() << " vs " << exported.size();
+    const int exportedDark = darkPixels(exported);
+    EXPECT_GT(exportedDark, 1000);
+    EXPECT_NEAR(darkPixels(preview), exportedDark, exportedDark * 0.03) << "the whole series is drawn";
 }
 
 TEST_F(PeekThumbnailerTest, UnreadableDocumentsFailWithoutOutput)

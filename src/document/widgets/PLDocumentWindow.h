@@ -46,8 +46,12 @@ public:
     void printDocument();
     // Prints the document's visible objects on `printer`, one page, shrunk to fit the
     // printable area; on the GUI thread, so the canvas cannot change the objects while
-    // they are drawn. Answers false when the printer could not be drawn on.
-    static bool printDocumentOnPrinter(PloriaDoc& document, QPrinter& printer);
+    // they are drawn. A page printed to a PDF file is written by our own page writer, with
+    // the compact series content of an export; a printer, or a grey PDF, gets Qt's drawing.
+    // After half a second an application-modal progress window over `parent` offers
+    // Cancel, which prints nothing. Answers false, after an alert unless cancelled, when
+    // nothing was printed.
+    static bool printDocumentOnPrinter(PloriaDoc& document, QPrinter& printer, QWidget* parent = nullptr);
 
     // platform::WindowController
     void showWindow() override;

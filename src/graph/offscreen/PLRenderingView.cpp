@@ -4,6 +4,7 @@
 
 #include "platform/drawing/DrawingContext.h"
 #include "platform/drawing/pdf/PdfPageWriter.h"
+#include "platform/runtime/Progress.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -45,10 +46,12 @@ bool PLRenderingView::drawRect(platform::DrawingContext& ctx, const Rect& dirtyR
         const Rect drawn = object->drawingBounds();
         if (!drawn.intersects(dirtyRect))
             continue;
+        if (reportsProgress_ && !platform::reportProgress(-1.0))
+            break;
         object->drawObjectInRect(ctx, drawn, false);
     }
     ctx.restoreGraphicsState();
-    return true;
+    return !(reportsProgress_ && platform::progressCancelled());
 }
 
 bool PLRenderingView::drawInPainter(QPainter& painter, bool drawingToScreen) const
@@ -59,6 +62,7 @@ bool PLRenderingView::drawInPainter(QPainter& painter, bool drawingToScreen) con
     bool drew = false;
     {
         platform::DrawingContext ctx(painter, drawingToScreen);
+        ctx.setReportsProgress(reportsProgress_);
         ctx.clipToRect(bounds_);
         drew = drawRect(ctx, bounds_);
     }

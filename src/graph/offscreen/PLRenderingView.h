@@ -26,11 +26,15 @@ public:
     const platform::Rect& frame() const { return frame_; }
     const platform::Rect& bounds() const { return bounds_; }
     bool isFlipped() const { return true; }
+    // Whether drawing polls the installed progress monitor between objects and marks, and
+    // stops, answering false, once the job is cancelled (a print; never the screen).
+    void setReportsProgress(bool on) { reportsProgress_ = on; }
 
     // Draws, back to front and inside one saved graphics state, every object that is not
     // hidden and whose drawing bounds meet `dirtyRect`, without handles and without a
     // background. `ctx` is in the view's bounds coordinates. Answers false, drawing
-    // nothing, when called on a thread other than the view's own.
+    // nothing, when called on a thread other than the view's own, and false when a job
+    // that reports progress was cancelled.
     bool drawRect(platform::DrawingContext& ctx, const platform::Rect& dirtyRect) const;
 
     // Draws the whole view with its frame's size at the painter's origin; the painter's
@@ -50,4 +54,5 @@ private:
     double scale_ = 1.0;
     PLObjectArray fObjectArray_;
     QThread* ownerThread_ = nullptr;
+    bool reportsProgress_ = false;
 };

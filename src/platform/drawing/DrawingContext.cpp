@@ -4,6 +4,7 @@
 #include "platform/drawing/pdf/PdfPageWriter.h"
 #include "platform/drawing/pdf/PdfSeriesContent.h"
 #include "platform/drawing/raster/RasterMarks.h"
+#include "platform/runtime/Progress.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -24,6 +25,8 @@ constexpr int kStrokePiece = 1000;
 // content; below that, what Qt writes is small and the placeholder would cost more.
 constexpr int kLongPath = 256;
 constexpr std::size_t kManyMarks = 16;
+// A printer's engine takes about 40 microseconds a mark, so this polls every 10 ms or so.
+constexpr std::size_t kMarksBetweenPolls = 256;
 } // namespace
 
 namespace {
@@ -256,10 +259,13 @@ void DrawingContext::drawMarksOneByOne(const PathSequence& paths, std::span<cons
 {
     const State kept = state_;
     BezierPath scratch;
+    std::size_t drawn = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const BezierPath* path = paths.at(i, scratch);
         if (!path)
             continue;
+        if (reportsProgress_ && ++drawn % kMarksBetweenPolls == 0 && !reportProgress(-1.0))
+            break;
         for (const MarkPaint& paint : paints) {
             if (paint.kind == MarkPaint::Kind::Fill) {
                 state_.fill = paint.color;
@@ -339,9 +345,7 @@ QImage DrawingContext::makeImage(Size size, double scale, const QColor& backgrou
 void DrawingContext::preparePdfWriter(QPdfWriter& writer, Size size)
 {
     writer.setResolution(72);
-    const QSizeF points(std::max(size.width, 1.0), std::max(size.height, 1.0));
-    writer.setPageLayout(
-        QPageLayout(QPageSize(points, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+    writer.setPageLayout(PdfPageWriter::pageOfSize(size));
 }
 
 } // namespace platform

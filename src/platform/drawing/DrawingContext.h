@@ -97,6 +97,10 @@ public:
     static void preparePdfWriter(QPdfWriter& writer, Size size);
 
     void setRecorder(DrawingRecorder* recorder) { recorder_ = recorder; }
+    // Marks drawn one by one poll the installed progress monitor (platform/runtime/Progress)
+    // and stop once it answers that the job is cancelled: printing a long series through
+    // Qt takes seconds. Off by default, so painting on screen never runs the event loop.
+    void setReportsProgress(bool on) { reportsProgress_ = on; }
 
     // Strokes `path` with `pen` on `painter` in runs of at most `piece` line segments, each
     // run starting where the one before ended, and leaves out points that fall on the
@@ -129,6 +133,7 @@ private:
     State state_;
     std::vector<State> stack_;
     DrawingRecorder* recorder_ = nullptr;
+    bool reportsProgress_ = false;
 };
 
 } // namespace platform

@@ -2,9 +2,8 @@
 // PNG or PDF bytes once the plug-in has drawn.
 #include "preview/host/PLPeekTarget.h"
 
+#include <QBuffer>
 #include <QImageWriter>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPdfWriter>
 
 #include <algorithm>
@@ -27,10 +26,11 @@ int pixelsOf(double points, double scale, int limit)
 
 } // namespace
 
-PLPeekTarget::PLPeekTarget(Kind kind, int maxSide)
+PLPeekTarget::PLPeekTarget(Kind kind, int maxSide, platform::PdfPageWriter::Series series)
     : kind_(kind)
     , maxSide_(std::clamp(maxSide, 1, kMaxThumbnailSide))
     , request_ { this, &PLPeekTarget::createContext, &PLPeekTarget::flushContext }
+    , series_(series)
 {
 }
 
@@ -62,15 +62,10 @@ QPainter* PLPeekTarget::begin(double width, double height)
     case Kind::PagePng:
         return beginImage(std::min(1.0, kMaxPagePixels / std::max(width, height)), width, height);
     case Kind::PagePdf: {
-        pdfBuffer_.setBuffer(&pdfBytes_);
-        if (!pdfBuffer_.open(QIODevice::WriteOnly))
-            return nullptr;
-        pdfWriter_ = std::make_unique<QPdfWriter>(&pdfBuffer_);
-        pdfWriter_->setResolution(72);
-        pdfWriter_->setPageLayout(QPageLayout(
-            QPageSize(QSizeF(width, height), QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+        // The plug-in's drawing finds the page writer through the QPdfWriter it paints on.
+        pdfPage_ = std::make_unique<platform::PdfPageWriter>(platform::Size(width, height), series_);
         painter_ = std::make_unique<QPainter>();
-        if (!painter_->begin(pdfWriter_.get()))
+        if (!painter_->begin(&pdfPage_->writer()))
             return nullptr;
         return painter_.get();
     }
@@ -104,9 +99,7 @@ void PLPeekTarget::finish(QPainter* context)
     painter_->end();
     flushed_ = true;
     if (kind_ == Kind::PagePdf) {
-        pdfWriter_.reset();
-        pdfBuffer_.close();
-        encoded_ = pdfBytes_;
+        encoded_ = pdfPage_->finish();
         return;
     }
     QBuffer buffer(&encoded_);

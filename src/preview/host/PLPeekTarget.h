@@ -4,16 +4,14 @@
 // shrunk.
 #pragma once
 
+#include "platform/drawing/pdf/PdfPageWriter.h"
 #include "preview/PloriaPeekInterface.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QPainter>
 
 #include <memory>
-
-class QPdfWriter;
 
 class PLPeekTarget {
 public:
@@ -22,8 +20,11 @@ public:
     static constexpr int kMaxThumbnailSide = 4096;
     static constexpr int kMaxPagePixels = 4096;
 
-    // `maxSide` is the thumbnail's largest side in pixels; pages ignore it.
-    PLPeekTarget(Kind kind, int maxSide);
+    // `maxSide` is the thumbnail's largest side in pixels; pages ignore it. A PDF page
+    // takes long series as compact content of our own, as an export does, unless `series`
+    // is Plain.
+    PLPeekTarget(Kind kind, int maxSide,
+        platform::PdfPageWriter::Series series = platform::PdfPageWriter::Series::Compact);
     ~PLPeekTarget();
     PLPeekTarget(const PLPeekTarget&) = delete;
     PLPeekTarget& operator=(const PLPeekTarget&) = delete;
@@ -36,6 +37,13 @@ public:
     // The encoded picture (PNG or PDF); empty until flushed or when encoding failed.
     const QByteArray& encoded() const { return encoded_; }
     const QImage& image() const { return image_; }
+    // Whether a PDF page was drawn but our own content could not go into the file: the
+    // page is then to be drawn again on a Plain target.
+    bool compactPageFailed() const
+    {
+        return kind_ == Kind::PagePdf && flushed_ && encoded_.isEmpty()
+            && series_ == platform::PdfPageWriter::Series::Compact;
+    }
 
 private:
     static QPainter* createContext(PLPeekRequest* request, double width, double height);
@@ -48,9 +56,8 @@ private:
     int maxSide_;
     PLPeekRequest request_;
     QImage image_;
-    QBuffer pdfBuffer_;
-    QByteArray pdfBytes_;
-    std::unique_ptr<QPdfWriter> pdfWriter_;
+    platform::PdfPageWriter::Series series_;
+    std::unique_ptr<platform::PdfPageWriter> pdfPage_;
     std::unique_ptr<QPainter> painter_;
     QByteArray encoded_;
     bool flushed_ = false;

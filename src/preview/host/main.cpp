@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -163,9 +164,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ploria-thumbnailer: %s\n", qPrintable(host.errorString()));
         return kNoPlugin;
     }
-    PLPeekTarget target(kind, args->size);
-    const PLPeekStatus status = args->preview ? host.generatePreview(target, args->input)
-                                              : host.generateThumbnail(target, args->input, args->size);
+    auto draw = [&](PLPeekTarget& target) {
+        return args->preview ? host.generatePreview(target, args->input)
+                             : host.generateThumbnail(target, args->input, args->size);
+    };
+    auto drawn = std::make_unique<PLPeekTarget>(kind, args->size);
+    PLPeekStatus status = draw(*drawn);
+    // Should our own series content not go into the file, the page is drawn again by Qt.
+    if (status == kPLPeekNoErr && drawn->compactPageFailed()) {
+        drawn = std::make_unique<PLPeekTarget>(kind, args->size, platform::PdfPageWriter::Series::Plain);
+        status = draw(*drawn);
+    }
+    const PLPeekTarget& target = *drawn;
     if (status != kPLPeekNoErr || !target.isFlushed() || target.encoded().isEmpty()) {
         std::fprintf(stderr, "ploria-thumbnailer: %s cannot be read or drawn\n", qPrintable(args->input));
         return kNotDrawn;

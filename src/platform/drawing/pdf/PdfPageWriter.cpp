@@ -1,12 +1,14 @@
 // PdfPageWriter: the page, the placeholders our content takes the place of, and the swap.
 #include "platform/drawing/pdf/PdfPageWriter.h"
 
-#include "platform/drawing/DrawingContext.h"
-
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -22,16 +24,34 @@ constexpr double kGridPerInch = 72.0 * 16.0;
 
 } // namespace
 
-PdfPageWriter::PdfPageWriter(Size size, Series series)
+PdfPageWriter::PdfPageWriter(Series series)
     : buffer_(&data_)
     , series_(series)
 {
     buffer_.open(QIODevice::WriteOnly);
     writer_ = std::make_unique<QPdfWriter>(&buffer_);
-    DrawingContext::preparePdfWriter(*writer_, size);
-    grid_ = kGridPerInch / writer_->resolution();
     if (series_ == Series::Compact)
         writer_->setProperty(kPageWriterProperty, QVariant::fromValue(quintptr(this)));
+}
+
+QPageLayout PdfPageWriter::pageOfSize(Size size)
+{
+    const QSizeF points(std::max(size.width, 1.0), std::max(size.height, 1.0));
+    return QPageLayout(QPageSize(points, QPageSize::Point), QPageLayout::Portrait, QMarginsF());
+}
+
+PdfPageWriter::PdfPageWriter(Size size, Series series)
+    : PdfPageWriter(pageOfSize(size), series)
+{
+}
+
+PdfPageWriter::PdfPageWriter(const QPageLayout& layout, Series series)
+    : PdfPageWriter(series)
+{
+    // One unit per point, as on an exported page, so the grid stays a power of two.
+    writer_->setResolution(72);
+    writer_->setPageLayout(layout);
+    grid_ = kGridPerInch / writer_->resolution();
 }
 
 PdfPageWriter::~PdfPageWriter() = default;
@@ -98,17 +118,33 @@ QByteArray PdfPageWriter::finish()
     return out ? std::move(*out) : QByteArray();
 }
 
-QByteArray PdfPageWriter::render(Size size, const std::function<bool(QPdfWriter&)>& draw)
+namespace {
+
+template <typename PageOf>
+QByteArray renderTwice(const PageOf& pageOf, const std::function<bool(QPdfWriter&)>& draw)
 {
-    for (Series series : { Series::Compact, Series::Plain }) {
-        PdfPageWriter page(size, series);
-        if (!draw(page.writer()))
+    for (PdfPageWriter::Series series : { PdfPageWriter::Series::Compact, PdfPageWriter::Series::Plain }) {
+        std::unique_ptr<PdfPageWriter> page = pageOf(series);
+        if (!draw(page->writer()))
             return {};
-        QByteArray data = page.finish();
-        if (!data.isEmpty() || series == Series::Plain)
+        QByteArray data = page->finish();
+        if (!data.isEmpty() || series == PdfPageWriter::Series::Plain)
             return data;
     }
     return {};
+}
+
+} // namespace
+
+QByteArray PdfPageWriter::render(Size size, const std::function<bool(QPdfWriter&)>& draw)
+{
+    return renderTwice([size](Series series) { return std::make_unique<PdfPageWriter>(size, series); }, draw);
+}
+
+QByteArray PdfPageWriter::render(const QPageLayout& layout, const std::function<bool(QPdfWriter&)>& draw)
+{
+    return renderTwice(
+        [&layout](Series series) { return std::make_unique<PdfPageWriter>(layout, series); }, draw);
 }
 
 } // namespace platform

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class QPageLayout;
 class QPainter;
 class QPaintDevice;
 class QPdfWriter;
@@ -26,11 +27,17 @@ public:
     // Whether drawing code may hand over series (Compact) or everything is drawn by Qt.
     enum class Series { Compact, Plain };
 
-    // A page of `size` points (see DrawingContext::preparePdfWriter).
+    // A page of `size` points, no margins (see DrawingContext::preparePdfWriter).
     explicit PdfPageWriter(Size size, Series series = Series::Compact);
+    // A page of paper laid out as `layout` (its margins included), one unit per point; a
+    // painter's origin is the top left of the area inside the margins.
+    explicit PdfPageWriter(const QPageLayout& layout, Series series = Series::Compact);
     ~PdfPageWriter();
     PdfPageWriter(const PdfPageWriter&) = delete;
     PdfPageWriter& operator=(const PdfPageWriter&) = delete;
+
+    // The layout of a page of `size` points without margins; Qt rounds it to whole points.
+    static QPageLayout pageOfSize(Size size);
 
     // The device to paint on; every painter on it must have ended before finish().
     QPdfWriter& writer() { return *writer_; }
@@ -54,8 +61,11 @@ public:
     // Draws a page with `draw` and returns the file; should our content not go into the
     // file, the page is drawn again by Qt alone. Empty when `draw` fails.
     static QByteArray render(Size size, const std::function<bool(QPdfWriter&)>& draw);
+    static QByteArray render(const QPageLayout& layout, const std::function<bool(QPdfWriter&)>& draw);
 
 private:
+    PdfPageWriter(Series series);
+
     QByteArray data_;
     QBuffer buffer_;
     std::unique_ptr<QPdfWriter> writer_;
