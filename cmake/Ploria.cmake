@@ -18,13 +18,14 @@ endif()
 
 # ploria_library(<target> DIR <folder> DEPS <targets...>)
 # A library takes every source below its folder except those under a widgets/ folder,
-# which form a library of their own, and a main/ folder, which holds a program. src/ is
+# which form a library of their own, a main/ folder, which holds a program, and a module/
+# folder, which holds a module loaded at run time. src/ is
 # the one include root of our own headers: includes are written as paths from it, so an
 # include line shows where the file lives.
 function(ploria_library target)
   cmake_parse_arguments(PL "" "DIR" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PL_DIR}/*.cpp ${PL_DIR}/*.h)
-  list(FILTER sources EXCLUDE REGEX "^${PL_DIR}/(.*/)?(widgets|main)/")
+  list(FILTER sources EXCLUDE REGEX "^${PL_DIR}/(.*/)?(widgets|main|module)/")
   set(cpp_sources ${sources})
   list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
   if(NOT cpp_sources)

@@ -1,6 +1,7 @@
 // The real program, started as a user starts it on a document: its first window shows
-// the document's graph with its axes, and a termination request ends it cleanly through
-// the quit order (the expression store is on disk afterwards).
+// the document's graph with its axes without loading what only PDF pictures and EPS need,
+// and a termination request ends it cleanly through the quit order (the expression store
+// is on disk afterwards).
 #include "app/shell/PLExampleMaker.h"
 
 #include "TestSupport.h"
@@ -79,6 +80,14 @@ TEST(ProgramStartTest, OpensADocumentShowsItsAxesAndQuitsCleanly)
     // most of the 206-point height; nothing else on the page is that long and dark.
     EXPECT_GT(longestDarkRun(window, true), 300);
     EXPECT_GT(longestDarkRun(window, false), 150);
+
+    // Poppler reads PDF pictures and makes EPS; the first window needs neither, so the
+    // program has not loaded it (nor the libraries it pulls in).
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_FALSE(mapped.contains("libpoppler")) << "Poppler loaded before it was needed";
+    EXPECT_FALSE(mapped.contains("PloriaPdf.so"));
 
     ::kill(pid_t(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(30000));

@@ -174,6 +174,10 @@ TEST(PeekPluginTest, InstallsIntoAPrefixWhereTheThumbnailerFindsItsPlugin)
     EXPECT_TRUE(plugins.first().startsWith(QLatin1String("lib"))) << plugins.first().toStdString();
     EXPECT_TRUE(plugins.first().endsWith(QLatin1String("/ploria/PloriaPeek.so")));
 
+    // The PDF reader, which the plug-in's drawing of PDF pictures loads, beside it.
+    EXPECT_TRUE(QFileInfo::exists(
+        root.filePath(QFileInfo(plugins.first()).path() + QStringLiteral("/PloriaPdf.so"))));
+
     QFile entry(root.filePath(QStringLiteral("share/thumbnailers/ploria.thumbnailer")));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QString entryText = QString::fromUtf8(entry.readAll());

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <ctime>
 
 PLFirstPaintProbe::PLFirstPaintProbe(const QElapsedTimer& started, const QString& pngPath, QObject* parent)
     : QObject(parent)
@@ -29,7 +30,14 @@ bool PLFirstPaintProbe::eventFilter(QObject* watched, QEvent* event)
         if (PLDocumentWindow::windowOf(window)) {
             seen_ = true;
             const double ms = double(started_.nsecsElapsed()) / 1e6;
-            std::fprintf(stderr, "ploria: first document window painted %.1f ms after start\n", ms);
+            // The processor time since exec counts the loading of libraries before main()
+            // too, and a loaded machine stretches it far less than the wall clock.
+            timespec cpu {};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+            std::fprintf(stderr,
+                "ploria: first document window painted %.1f ms after start, %.1f ms of processor time since "
+                "exec\n",
+                ms, double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6);
             // The rest of this paint pass first; the picture is taken on the next turn.
             QPointer<QWidget> guard(window);
             QTimer::singleShot(0, this, [this, guard] {

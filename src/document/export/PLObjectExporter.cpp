@@ -1,16 +1,15 @@
 // PDF, EPS, TIFF and PNG output of canvas objects.
 #include "document/export/PLObjectExporter.h"
 
-#include "platform/drawing/DrawingContext.h"
 #include "graph/offscreen/PLRenderingView.h"
+#include "platform/drawing/DrawingContext.h"
 #include "platform/drawing/pdf/PdfPageWriter.h"
+#include "platform/drawing/pdf/PdfReader.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
-
-#include <poppler-qt6.h>
 
 #include <cmath>
 
@@ -64,19 +63,8 @@ QByteArray PLObjectExporter::epsData(const PLObjectArray& objects, const Rect& r
     const QByteArray pdf = pdfData(objects, page, Background::White);
     if (pdf.isEmpty())
         return {};
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf);
-    if (!document || document->numPages() != 1)
-        return {};
-    std::unique_ptr<Poppler::PSConverter> converter = document->psConverter();
-    QByteArray eps;
-    QBuffer buffer(&eps);
-    buffer.open(QIODevice::WriteOnly);
-    converter->setOutputDevice(&buffer);
-    converter->setPageList({ 1 });
-    converter->setPaperWidth(int(page.width()));
-    converter->setPaperHeight(int(page.height()));
-    converter->setPSOptions(Poppler::PSConverter::PrintToEPS | Poppler::PSConverter::HideAnnotations);
-    if (!converter->convert() || !eps.startsWith("%!PS-Adobe"))
+    const QByteArray eps = platform::PdfReader::epsOfFirstPage(pdf, int(page.width()), int(page.height()));
+    if (!eps.startsWith("%!PS-Adobe"))
         return {};
     return eps;
 }

@@ -1,6 +1,7 @@
 // The one exporter of canvas objects: PDF (with or without the white page), EPS made by
-// Poppler from that PDF, and the TIFF and PNG pictures of a selection, all drawn through
-// the objects' own drawing at 72 units per inch without selection handles.
+// the PDF reader (Poppler) from that PDF, and the TIFF and PNG pictures of a selection,
+// all drawn through the objects' own drawing at 72 units per inch without selection
+// handles.
 #pragma once
 
 #include "graph/objects/PLObject.h"
@@ -23,8 +24,8 @@ public:
     // copy placed over other material). Empty when nothing could be drawn.
     static QByteArray pdfData(
         const PLObjectArray& objects, const platform::Rect& rect, Background background);
-    // An EPS of the white PDF of `rect`, its bounding box the page; empty when Poppler
-    // could not convert it.
+    // An EPS of the white PDF of `rect`, its bounding box the page; empty when the PDF
+    // reader could not convert it.
     static QByteArray epsData(const PLObjectArray& objects, const platform::Rect& rect);
 
     // The picture of the selected objects of `objects` in `rect`, one pixel per point, on

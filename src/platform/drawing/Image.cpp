@@ -1,15 +1,15 @@
 // Image decoding: raster formats through QImageReader (with Qt's allocation limit), PDF
-// through Poppler, whose first page is the picture.
+// through the PDF reader, whose first page is the picture.
 #include "platform/drawing/Image.h"
 
 #include "platform/drawing/DrawingContext.h"
+#include "platform/drawing/pdf/PdfReader.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPaintEngine>
 #include <QPainter>
-#include <poppler-qt6.h>
 
 #include <algorithm>
 #include <atomic>
@@ -47,15 +47,6 @@ bool chargePixels(qint64 width, qint64 height)
     return true;
 }
 
-std::unique_ptr<Poppler::Document> loadPdf(const QByteArray& data)
-{
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(data);
-    if (!doc || doc->isLocked() || doc->numPages() < 1)
-        return nullptr;
-    doc->setRenderHint(Poppler::Document::Antialiasing, true);
-    doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
-    return doc;
-}
 } // namespace
 
 Image Image::fromData(const QByteArray& data)
@@ -66,17 +57,11 @@ Image Image::fromData(const QByteArray& data)
         return img;
     if (data.startsWith("%PDF")) {
         img.format_ = QStringLiteral("pdf");
-        const std::unique_ptr<Poppler::Document> doc = loadPdf(data);
-        if (!doc)
+        const std::optional<Size> points = PdfReader::firstPageSize(data);
+        if (!points || !(points->width > 0) || !(points->height > 0) || points->width > kMaxPoints
+            || points->height > kMaxPoints)
             return img;
-        const std::unique_ptr<Poppler::Page> page = doc->page(0);
-        if (!page)
-            return img;
-        const QSizeF points = page->pageSizeF();
-        if (!(points.width() > 0) || !(points.height() > 0) || points.width() > kMaxPoints
-            || points.height() > kMaxPoints)
-            return img;
-        img.size_ = Size(points);
+        img.size_ = *points;
         img.rendered_ = std::make_shared<RenderCache>();
         img.valid_ = true;
         return img;
@@ -140,13 +125,7 @@ QImage Image::toQImage(double scale) const
         return rendered_->image;
     if (!chargePixels(qint64(std::ceil(size_.width * fitted)), qint64(std::ceil(size_.height * fitted))))
         return {};
-    const std::unique_ptr<Poppler::Document> doc = loadPdf(data_);
-    if (!doc)
-        return {};
-    const std::unique_ptr<Poppler::Page> page = doc->page(0);
-    if (!page)
-        return {};
-    rendered_->image = page->renderToImage(72.0 * fitted, 72.0 * fitted);
+    rendered_->image = PdfReader::renderFirstPage(data_, 72.0 * fitted, 72.0 * fitted);
     rendered_->scale = fitted;
     return rendered_->image;
 }
