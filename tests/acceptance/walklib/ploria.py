@@ -20,6 +20,7 @@ ATTRIBUTES = "Attributes"
 # right or bottom edge.
 WORKSHEET_PLACES = {
     "slot A": (18, 49),
+    "mark A": (-24, 49),
     "add files": (51, 189),
     "check": (222, 189),
     "data text": (310, 306),
@@ -84,6 +85,11 @@ class Session:
         sheet, x, y = self.worksheet_place(name)
         sheet.click(x, y)
         time.sleep(0.3)
+
+    def worksheet_pixels(self, name, width, height):
+        """The worksheet's pixels in a box of `width` x `height` centred on a place."""
+        sheet, x, y = self.worksheet_place(name)
+        return self.w.window_image(sheet).crop(x - width // 2, y - height // 2, width, height)
 
     def type_data(self, text, slot="slot A"):
         """Chooses a slot and replaces its data text by typing `text`."""
