@@ -1,0 +1,21 @@
+"""Windows at first start, as the program places them: with two documents open, every
+window is wholly on the screen, and nothing covers the worksheet or a palette."""
+
+from walklib import ploria
+from walklib.walk import check
+
+
+def walk(w):
+    with w.step("two documents open where the program places them"):
+        s = ploria.start(w, w.installed.example("Power Law"), w.installed.example("Rainfall Bars"), arrange=False)
+        documents = [s.document(ploria.title_of(t + ".plox")) for t in ("Power Law", "Rainfall Bars")]
+        for window in w.desk.stacking():
+            check(window.on_screen(), "%s is on the screen: %r" % (window.title(), window.rect()))
+        for name in (ploria.WORKSHEET, ploria.TOOLS, ploria.ATTRIBUTES):
+            window = s.window(name)
+            shown = w.desk.visible_fraction(window)
+            check(shown == 1.0, "%s is in full view: %.0f%% of it shows" % (name, 100 * shown))
+        check(documents[0] != documents[1], "each document has its window")
+
+    with w.step("quit"):
+        check(s.quit() == 0, "the program ends normally")
