@@ -8,6 +8,7 @@
 #include "document/editing/PLToolKind.h"
 #include "document/widgets/PLCanvasActions.h"
 #include "document/widgets/PLTextView.h"
+#include "graph/objects/PLRotatableObject.h"
 #include "graph/objects/PLTextObject.h"
 #include "platform/document/UndoManager.h"
 #include "platform/runtime/Alerts.h"
@@ -18,6 +19,9 @@
 
 #include <QAction>
 #include <QTest>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -121,14 +125,23 @@ TEST_F(CanvasTextEditingTest, TypingWritesIntoTheObjectAndTheBoxNeverNarrows)
     EXPECT_EQ(editing()->fTextStorage().string(), QStringLiteral("Hell"));
     EXPECT_EQ(editor->width(), widest) << "the box keeps the widest width it reached";
 
-    // Undo reaches the typing while the editor has the focus; the canvas's history stays.
+    // Undo is the canvas's even while the editor has the focus, and the typing is in its
+    // history: the run of typing is one step, taken back whole and given again by redo.
+    platform::ActionRegistry& actions = platform::ActionRegistry::shared();
+    actions.registerAction(PLCanvasAction::kUndo, "Undo");
+    actions.registerAction(PLCanvasAction::kRedo, "Redo");
+    EXPECT_EQ(actions.targetForAction(PLCanvasAction::kUndo), static_cast<platform::ActionTarget*>(&view_));
+    QKeyEvent undoKey(QEvent::ShortcutOverride, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::sendEvent(editor, &undoKey);
+    EXPECT_FALSE(undoKey.isAccepted()) << "the editor leaves the Undo key to the command";
     const qsizetype canvasSteps = steps();
-    QAction* undoAction = platform::ActionRegistry::shared().registerAction(PLCanvasAction::kUndo, "Undo");
-    EXPECT_EQ(platform::ActionRegistry::shared().targetForAction(PLCanvasAction::kUndo), editor);
-    EXPECT_TRUE(platform::ActionRegistry::shared().trigger(PLCanvasAction::kUndo));
-    EXPECT_NE(editing()->fTextStorage().string(), QStringLiteral("Hell"));
-    EXPECT_EQ(steps(), canvasSteps);
-    Q_UNUSED(undoAction);
+    EXPECT_TRUE(actions.trigger(PLCanvasAction::kUndo));
+    EXPECT_TRUE(editing()->fTextStorage().isEmpty());
+    EXPECT_TRUE(editor->toPlainText().isEmpty());
+    EXPECT_EQ(steps(), canvasSteps - 1);
+    EXPECT_TRUE(actions.trigger(PLCanvasAction::kRedo));
+    EXPECT_EQ(editing()->fTextStorage().string(), QStringLiteral("Hell"));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("Hell"));
 
     PLTextObject* text = editing();
     EXPECT_TRUE(view_.closeTextEditing());
@@ -136,6 +149,89 @@ TEST_F(CanvasTextEditingTest, TypingWritesIntoTheObjectAndTheBoxNeverNarrows)
     EXPECT_EQ(text->fSelectState(), PLSelectState::kNotSelected);
     EXPECT_EQ(text->fObjectRect(), text->resetObjectRect()) << "the frame is fitted to the text";
     EXPECT_TRUE(view_.hasFocus());
+}
+
+// What a person sees of the canvas: the tool, and each visible object with its text,
+// place, angle, selection and style; an edited text only by its text (the editor shows it).
+QString describe(const PloriaDoc& doc, const PLGraphView& view)
+{
+    QStringList parts { QStringLiteral("tool %1").arg(view.editor().fKindOfTool()) };
+    for (const PLObjectRef& o : doc.fObjectArray()) {
+        if (o->fSelectState() == PLSelectState::kHidden)
+            continue;
+        QString d = QStringLiteral("kind %1").arg(o->fSign());
+        if (const auto* t = dynamic_cast<const PLTextObject*>(o.get()))
+            d += QStringLiteral(" '%1'").arg(t->fTextStorage().string());
+        if (o == view.fEditingObject()) {
+            parts << d + QStringLiteral(" edited");
+            continue;
+        }
+        const Rect f = o->fObjectRect();
+        d += QStringLiteral(" at %1,%2 %3x%4 state %5 colour %6 width %7")
+                 .arg(qRound(f.x()))
+                 .arg(qRound(f.y()))
+                 .arg(qRound(f.width()))
+                 .arg(qRound(f.height()))
+                 .arg(o->fSelectState())
+                 .arg(o->currentForeColor().toQColor().name())
+                 .arg(o->fLineWidth());
+        if (const auto* r = dynamic_cast<const PLRotatableObject*>(o.get()))
+            d += QStringLiteral(" angle %1").arg(r->fAngleByDeg());
+        parts << d;
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+TEST_F(CanvasTextEditingTest, UndoWalksBackEveryStepThroughTextEditingAndRedoBringsThemBack)
+{
+    auto label = addText(0, QStringLiteral("Label"), Rect(300, 50, 10, 10), false);
+    label->setCurrentFont(std::nullopt);
+    undo().removeAllActions();
+    platform::ActionRegistry& actions = platform::ActionRegistry::shared();
+    actions.registerAction(PLCanvasAction::kUndo, "Undo");
+    actions.registerAction(PLCanvasAction::kRedo, "Redo");
+
+    // Each user step, with the event loop reached after it; the canvas as it looks after.
+    std::vector<QString> seen { describe(doc_, view_) };
+    const auto step = [&](const std::function<void()>& act) {
+        act();
+        undo().endEventGroup();
+        seen.push_back(describe(doc_, view_));
+    };
+    step([&] { ev::click(view_, { 305, 55 }); });
+    step([&] { ev::dragAlong(view_, { 305, 55 }, { { 315, 65 } }, { 325, 85 }); });
+    step([&] { view_.editor().rotateObject(label, 45); });
+    step([&] { view_.editor().doChangeTool(PLToolKind::kText); });
+    step([&] { ev::click(view_, { 100, 300 }); });
+    step([&] { QTest::keyClicks(view_.fSharedEditor(), QStringLiteral("Hello text")); });
+    // With the text tool still on, a click elsewhere: an empty box that goes again when
+    // the tool changes.
+    step([&] { ev::click(view_, { 100, 400 }); });
+    step([&] { view_.editor().doChangeTool(PLToolKind::kLine); });
+    step([&] { ev::dragAlong(view_, { 50, 450 }, { { 100, 460 } }, { 200, 480 }); });
+    step([&] { view_.editor().doChangeTool(PLToolKind::kOval); });
+    step([&] { ev::dragAlong(view_, { 250, 200 }, { { 300, 250 } }, { 350, 300 }); });
+    const PLObjectRef oval = doc_.fObjectArray().back();
+    step([&] { view_.editor().foreColorObject(oval, platform::Color::calibratedRGB(1, 0, 0)); });
+    step([&] { view_.editor().lineWidthObject(oval, 4.0); });
+    ASSERT_EQ(steps(), qsizetype(seen.size() - 1));
+    EXPECT_TRUE(seen[6].contains(QStringLiteral("'Hello text' edited"))) << seen[6].toStdString();
+
+    // Undo takes back one step at a time to the very start, whoever has the focus.
+    for (std::size_t k = seen.size() - 1; k > 0; --k) {
+        ASSERT_TRUE(actions.trigger(PLCanvasAction::kUndo)) << "undo " << k;
+        undo().endEventGroup();
+        EXPECT_EQ(describe(doc_, view_).toStdString(), seen[k - 1].toStdString())
+            << "after undoing step " << k;
+    }
+    EXPECT_FALSE(actions.trigger(PLCanvasAction::kUndo)) << "nothing left";
+    // Redo brings back every step undo took.
+    for (std::size_t k = 1; k < seen.size(); ++k) {
+        ASSERT_TRUE(actions.trigger(PLCanvasAction::kRedo)) << "redo " << k;
+        undo().endEventGroup();
+        EXPECT_EQ(describe(doc_, view_).toStdString(), seen[k].toStdString()) << "after redoing step " << k;
+    }
+    EXPECT_FALSE(actions.trigger(PLCanvasAction::kRedo));
 }
 
 TEST_F(CanvasTextEditingTest, EndingTheEditingActsOnTheEditedTextNotAnotherSelectedOne)

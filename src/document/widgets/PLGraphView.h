@@ -15,9 +15,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class PloriaDoc;
 class PLFontPanel;
+class PLTextObject;
 class PLTextView;
 class QMimeData;
 class QPixmap;
@@ -74,6 +76,9 @@ public:
     void closeTEModeWithObject(const PLObjectRef& text);
     void startTEModeCreatingTextObjectInRect(const platform::Rect& rect);
     void closeTEModeAndDeleteTextObjectInRect(const platform::Rect& rect);
+    // Edits `text` as a new text in `rect`, put into the array at `atIndex` (the undo of
+    // its deletion puts it back where it was).
+    void startTEModeAddingTextObject(const PLObjectRef& text, const platform::Rect& rect, qsizetype atIndex);
     bool closeTextEditing() override;
     void textDidChange();
     // The canvas's one editor, made on first use.
@@ -141,6 +146,9 @@ private:
     void abandonDragGesture();
     void autoscrollTo(const platform::Point& point);
     void finishEditor();
+    // The typing of the edited text is recorded as undo steps, one per run of typing.
+    void startTypingRecord(const PLTextObject& text);
+    void restoreTextOfObject(const PLObjectRef& object, const platform::AttributedString& string);
     QByteArray dragToken();
     bool isOwnDrag(const QDropEvent& event) const;
 
@@ -154,4 +162,8 @@ private:
     std::shared_ptr<PLPointerGesture> fGesture_;
     platform::Point fGestureLastPoint_;
     QByteArray fDragToken_;
+    // The edited text as of its last change, and the history's generation when the open
+    // run of typing registered its step (none: the next change starts a run).
+    platform::AttributedString fTypedText_;
+    std::optional<quint64> fTypingGeneration_;
 };

@@ -1,12 +1,15 @@
 // In-place text editing on the canvas: the start and end of editing an existing or a new
-// text, each undoable by its opposite. The editing always acts on the text being edited,
-// whatever else is selected. The inverses run through the editor, which lives exactly as
-// long as this view.
+// text, each undoable by its opposite, and the typing, recorded in the same history. The
+// editing always acts on the text being edited, whatever else is selected. The inverses
+// run through the editor, which lives exactly as long as this view.
 #include "document/widgets/PLGraphView.h"
 
 #include "document/PloriaDoc.h"
 #include "document/widgets/PLTextView.h"
 #include "graph/objects/PLTextObject.h"
+#include "platform/document/UndoManager.h"
+
+#include <algorithm>
 
 using platform::Point;
 using platform::Rect;
@@ -41,6 +44,7 @@ void PLGraphView::startTEModeWithObject(const PLObjectRef& object)
     PLTextView* textView = sharedEditor();
     textView->attachToTextObject(*text, r, editor_->typingAttributes(), true);
     fEditingObject_ = object;
+    startTypingRecord(*text);
     textView->setFNowEditing(true);
     textView->setFocus(Qt::OtherFocusReason);
     setNeedsDisplayInRect(r.insetBy(-2, -2));
@@ -50,17 +54,31 @@ void PLGraphView::startTEModeCreatingTextObjectInRect(const Rect& rect)
 {
     if (fEditingObject_)
         closeTextEditing();
-    editor_->registerInverse([this, rect](PLCanvasEditor&) { closeTEModeAndDeleteTextObjectInRect(rect); });
     const platform::AttributedString::Attributes typing = editor_->typingAttributes();
-    auto text = std::make_shared<PLTextObject>(PLSign::kText, editor_->assignProperObjectId(),
-        editor_->tellGraphMotherIdContainingRect(rect), 0, 0, editor_->fBackGroundColor(), rect, QString(),
-        typing.font, typing.color, true, false);
+    startTEModeAddingTextObject(
+        std::make_shared<PLTextObject>(PLSign::kText, editor_->assignProperObjectId(),
+            editor_->tellGraphMotherIdContainingRect(rect), 0, 0, editor_->fBackGroundColor(), rect,
+            QString(), typing.font, typing.color, true, false),
+        rect, qsizetype(ownerDocument().fObjectArray().size()));
+}
+
+void PLGraphView::startTEModeAddingTextObject(const PLObjectRef& object, const Rect& rect, qsizetype atIndex)
+{
+    auto* text = dynamic_cast<PLTextObject*>(object.get());
+    if (!text)
+        return;
+    if (fEditingObject_ && fEditingObject_ != object)
+        closeTextEditing();
+    editor_->registerInverse([this, rect](PLCanvasEditor&) { closeTEModeAndDeleteTextObjectInRect(rect); });
     text->setFSelectState(PLSelectState::kSelected);
     text->setFIsInvisible(true);
-    ownerDocument().mutableObjectArray().push_back(text);
+    PLObjectArray& array = ownerDocument().mutableObjectArray();
+    if (std::find(array.begin(), array.end(), object) == array.end())
+        array.insert(array.begin() + std::clamp<qsizetype>(atIndex, 0, qsizetype(array.size())), object);
     PLTextView* textView = sharedEditor();
-    textView->attachToTextObject(*text, rect, typing, false);
-    fEditingObject_ = text;
+    textView->attachToTextObject(*text, rect, editor_->typingAttributes(), false);
+    fEditingObject_ = object;
+    startTypingRecord(*text);
     textView->setFNowEditing(true);
     textView->setFocus(Qt::OtherFocusReason);
     setNeedsDisplayInRect(rect.insetBy(-2, -2));
@@ -105,14 +123,20 @@ void PLGraphView::closeTEModeWithObject(const PLObjectRef& object)
 
 void PLGraphView::closeTEModeAndDeleteTextObjectInRect(const Rect& rect)
 {
-    editor_->registerInverse([this, rect](PLCanvasEditor&) { startTEModeCreatingTextObjectInRect(rect); });
     const PLObjectRef object = fEditingObject_;
+    // Without an edited text there is nothing to remove, and nothing for an undo to do.
+    if (!object)
+        return;
+    // The undo brings back this very object at its place in the stacking, so the steps
+    // around it that name it (its typing, its editing) still find it as it was.
+    PLObjectArray& array = ownerDocument().mutableObjectArray();
+    const qsizetype index = std::find(array.begin(), array.end(), object) - array.begin();
+    editor_->registerInverse(
+        [this, object, rect, index](PLCanvasEditor&) { startTEModeAddingTextObject(object, rect, index); });
     finishEditor();
-    if (object) {
-        editor_->invalObject(object);
-        std::erase(ownerDocument().mutableObjectArray(), object);
-        editor_->forgetObject(object);
-    }
+    editor_->invalObject(object);
+    std::erase(array, object);
+    editor_->forgetObject(object);
     fEditingObject_.reset();
     setNeedsDisplayInRect(rect.insetBy(-2, -2));
 }
@@ -128,8 +152,45 @@ void PLGraphView::finishEditor()
         setFocus(Qt::OtherFocusReason);
 }
 
+void PLGraphView::startTypingRecord(const PLTextObject& text)
+{
+    fTypedText_ = text.fTextStorage();
+    fTypingGeneration_.reset();
+}
+
 void PLGraphView::textDidChange()
 {
-    if (fEditingObject_)
-        update();
+    auto* text = dynamic_cast<PLTextObject*>(fEditingObject_.get());
+    if (!text)
+        return;
+    // A run of typing with nothing else done in between is one step, whose undo gives back
+    // the text as it was before the run.
+    const platform::UndoManager& history = editor_->undoManager();
+    if (fTypingGeneration_ != history.historyGeneration()) {
+        editor_->registerInverse([this, object = fEditingObject_, before = fTypedText_](
+                                     PLCanvasEditor&) { restoreTextOfObject(object, before); });
+        fTypingGeneration_ = history.historyGeneration();
+    }
+    fTypedText_ = text->fTextStorage();
+    update();
+}
+
+void PLGraphView::restoreTextOfObject(const PLObjectRef& object, const platform::AttributedString& string)
+{
+    auto* text = dynamic_cast<PLTextObject*>(object.get());
+    if (!text)
+        return;
+    editor_->registerInverse(
+        [this, object, now = text->fTextStorage()](PLCanvasEditor&) { restoreTextOfObject(object, now); });
+    editor_->invalObject(object);
+    text->setFTextStorage(string);
+    if (fSharedEditor_ && fSharedEditor_->attachedObject() == text) {
+        fSharedEditor_->reloadFromObject();
+        startTypingRecord(*text);
+    } else {
+        // Fitted to the text it shows again, as ending the editing fits it.
+        text->setCurrentFont(std::nullopt);
+    }
+    editor_->invalObject(object);
+    update();
 }

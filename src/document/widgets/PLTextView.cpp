@@ -38,7 +38,9 @@ PLTextView::PLTextView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAcceptRichText(false);
-    setUndoRedoEnabled(true);
+    // The editor keeps no history of its own: the canvas records the typing in the
+    // document's, so no step is lost when the editing ends or the box is undone.
+    setUndoRedoEnabled(false);
     setAutoFillBackground(true);
     setMaximumSize(int(kMaxExtent), int(kMaxExtent));
     document()->setDocumentMargin(0);
@@ -136,6 +138,17 @@ void PLTextView::attachToTextObject(PLTextObject& object, const platform::Rect& 
     show();
 }
 
+void PLTextView::reloadFromObject()
+{
+    if (!object_)
+        return;
+    setAttributedText(object_->fTextStorage());
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    setTextCursor(cursor);
+    growToText();
+}
+
 void PLTextView::detachFromTextObject()
 {
     object_ = nullptr;
@@ -203,6 +216,18 @@ void PLTextView::growToText()
     verticalScrollBar()->setValue(0);
 }
 
+bool PLTextView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
 void PLTextView::keyPressEvent(QKeyEvent* event)
 {
     // The box keeps the widest width it reached while the text is edited.
@@ -231,17 +256,12 @@ void PLTextView::insertFromMimeData(const QMimeData* source)
 bool PLTextView::respondsToAction(const QString& id) const
 {
     using namespace PLCanvasAction;
-    return id == kUndo || id == kRedo || id == kCut || id == kCopy || id == kPaste || id == kDelete
-        || id == kSelectAll;
+    return id == kCut || id == kCopy || id == kPaste || id == kDelete || id == kSelectAll;
 }
 
 bool PLTextView::validateAction(const QString& id, QAction&)
 {
     using namespace PLCanvasAction;
-    if (id == kUndo)
-        return document()->isUndoAvailable();
-    if (id == kRedo)
-        return document()->isRedoAvailable();
     if (id == kCut || id == kCopy || id == kDelete)
         return textCursor().hasSelection();
     if (id == kPaste)
@@ -252,11 +272,7 @@ bool PLTextView::validateAction(const QString& id, QAction&)
 void PLTextView::performAction(const QString& id, QAction&)
 {
     using namespace PLCanvasAction;
-    if (id == kUndo)
-        undo();
-    else if (id == kRedo)
-        redo();
-    else if (id == kCut)
+    if (id == kCut)
         cut();
     else if (id == kCopy)
         copy();

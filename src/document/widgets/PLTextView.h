@@ -1,8 +1,9 @@
 // The canvas's one in-place text editor. While a text object is edited the editor lies
 // over it and works on that object's own text: every change is written straight back
 // into the object's text storage. The box grows with the text up to 2048 points and never
-// gets narrower than the widest it has been; typing has its own undo, which the Undo and
-// Redo commands reach while the editor has the focus.
+// gets narrower than the widest it has been. Typing is undone in the document's history
+// with every other change (the canvas records it), so Undo and Redo are the canvas's even
+// while the editor has the focus.
 #pragma once
 
 #include "platform/widgets/ActionTarget.h"
@@ -33,6 +34,9 @@ public:
     // Stops writing into the object; the editor keeps no text of its own afterwards.
     void detachFromTextObject();
     PLTextObject* attachedObject() const { return object_; }
+    // Shows the attached object's text anew after it was set from outside (an undo of
+    // typing), the caret at its end; announces no change.
+    void reloadFromObject();
 
     // The frame in canvas coordinates (the canvas draws one point per pixel).
     platform::Rect frameRect() const;
@@ -52,6 +56,8 @@ signals:
     void textDidChange();
 
 protected:
+    // Leaves the Undo and Redo keys to the application's commands.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Pasted material arrives as plain text in the typing attributes: outside markup is
     // never interpreted.

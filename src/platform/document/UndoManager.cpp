@@ -14,6 +14,7 @@ void UndoManager::registerUndo(Action inverse)
 {
     if (!registrationEnabled_ || !inverse)
         return;
+    ++generation_;
     if (undoing_ || redoing_) {
         collected_.push_back(std::move(inverse));
         return;
@@ -113,6 +114,7 @@ void UndoManager::redo()
 
 void UndoManager::runStep(Step step, bool undoing)
 {
+    ++generation_;
     (undoing ? undoing_ : redoing_) = true;
     collected_.clear();
     for (auto it = step.rbegin(); it != step.rend(); ++it)
@@ -127,6 +129,7 @@ void UndoManager::runStep(Step step, bool undoing)
 
 void UndoManager::removeAllActions()
 {
+    ++generation_;
     undoStack_.clear();
     redoStack_.clear();
     open_.clear();

@@ -58,6 +58,10 @@ public:
     void setUndoRegistrationEnabled(bool enabled) { registrationEnabled_ = enabled; }
     bool isUndoRegistrationEnabled() const { return registrationEnabled_; }
 
+    // Moves on at every registration, undo, redo and clearing: a caller that keeps a value
+    // can tell that nothing has entered or left the history since.
+    quint64 historyGeneration() const { return generation_; }
+
     qsizetype undoStepCount() const;
     // The inverses held by the undo steps and the open one: what the history costs.
     qsizetype undoActionCount() const;
@@ -79,6 +83,7 @@ private:
     bool undoing_ = false;
     bool redoing_ = false;
     bool registrationEnabled_ = true;
+    quint64 generation_ = 0;
     ChangeObserver observer_;
     // The context of the queued closing of the event's step; its death cancels it.
     QObject eventContext_;
