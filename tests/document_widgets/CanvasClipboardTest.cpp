@@ -11,15 +11,19 @@
 #include "document/clipboard/PLPasteboardTypes.h"
 #include "document/editing/PLToolKind.h"
 #include "document/export/PLObjectExporter.h"
+#include "document/panels/PLPanelNotifications.h"
+#include "document/widgets/PLCanvasActions.h"
 #include "graph/objects/PLTextObject.h"
 #include "platform/document/UndoManager.h"
 #include "platform/runtime/Alerts.h"
 #include "platform/runtime/FileDialogs.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Strings.h"
 #include "shared/PLScopedPrefs.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -30,6 +34,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 
 #include <poppler-qt6.h>
 
@@ -210,6 +215,48 @@ TEST_F(CanvasClipboardTest, PastedFramesFarBeyondThePageAreBoundedBeforeTheRepai
                 EXPECT_LE(std::fabs(v), 2.0e6) << "kind " << o->fSign();
         }
     }
+}
+
+TEST_F(CanvasClipboardTest, ABulkChangeIsAnnouncedToThePanelsOnce)
+{
+    // Each announcement makes the panels read the whole canvas: one per pasted object made
+    // a large paste quadratic.
+    int announcements = 0;
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(&announcements, PLGraphViewObjectAttributesNotification, &viewB_.editor(),
+        [&announcements](const platform::Notification&) { ++announcements; });
+    PLObjectArray copied;
+    for (int i = 0; i < 40; ++i)
+        copied.push_back(figure(i, Rect(10 + 12 * (i % 10), 10 + 12 * (i / 10), 10, 10)));
+    select(copied);
+    docA_.setFObjectArray(copied);
+    viewA_.copy();
+    auto old = figure(0, Rect(300, 300, 20, 20));
+    old->setFSelectState(PLSelectState::kSelected);
+    docB_.setFObjectArray({ old });
+    QAction undoAction;
+
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::size_t objects;
+    };
+    const Case cases[] = {
+        { "paste", [&] { viewB_.paste(); }, 41 },
+        { "duplicate", [&] { viewB_.editor().duplicate(); }, 81 },
+        { "select all", [&] { viewB_.editor().selectAll(); }, 81 },
+        { "delete", [&] { viewB_.editor().deleteSelectedObjects(); }, 81 },
+        { "undo", [&] { viewB_.performAction(PLCanvasAction::kUndo, undoAction); }, 81 },
+    };
+    for (const Case& c : cases) {
+        announcements = 0;
+        c.act();
+        docB_.undoManager().endEventGroup();
+        EXPECT_EQ(announcements, 1) << c.name;
+        EXPECT_EQ(docB_.fObjectArray().size(), c.objects) << c.name;
+    }
+    EXPECT_EQ(selectedOf(docB_).size(), 81u) << "the undo showed what the deletion hid";
+    center.removeObserver(&announcements);
 }
 
 TEST_F(CanvasClipboardTest, DuplicateCutAndSelectAll)

@@ -3,6 +3,7 @@
 
 #include "graph/objects/PLTextObject.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <vector>
@@ -20,18 +21,24 @@ void PLGroupPaste::makeObjectsAtHome(
         if (object->fSign() == PLSign::kGraph)
             oldGraphIds.insert(object->fObjectId());
     }
+    // Each graph's new identifier by its old one; of graphs that came with the same old
+    // identifier the last one adopts the children. One pass each way keeps a paste of
+    // thousands of graphs linear.
+    QHash<qint64, qint64> newGraphIds;
     for (size_t i = 0; i < objects.size(); ++i) {
         PLObject& object = *objects[i];
         const qint64 newId = ids.next();
-        if (object.fSign() == PLSign::kGraph) {
-            // A graph is never a child, even of itself.
-            for (size_t j = 0; j < objects.size(); ++j) {
-                if (objects[j]->fSign() != PLSign::kGraph && oldMotherIds[j] == oldIds[i])
-                    objects[j]->setFMotherObjectId(newId);
-            }
-        }
+        if (object.fSign() == PLSign::kGraph)
+            newGraphIds.insert(oldIds[i], newId);
         object.setFObjectId(newId);
         object.moveBy(offset);
+    }
+    // A graph is never a child, even of itself.
+    for (size_t j = 0; j < objects.size(); ++j) {
+        if (objects[j]->fSign() == PLSign::kGraph)
+            continue;
+        if (const auto found = newGraphIds.constFind(oldMotherIds[j]); found != newGraphIds.cend())
+            objects[j]->setFMotherObjectId(*found);
     }
     for (size_t j = 0; j < objects.size(); ++j) {
         PLObject& object = *objects[j];

@@ -16,6 +16,9 @@
 
 #include <QPointer>
 
+#include <optional>
+#include <utility>
+
 PLCanvasEditor::PLCanvasEditor(PloriaDoc& document, PLCanvasHost& host)
     : document_(&document)
     , host_(host)
@@ -62,12 +65,43 @@ void PLCanvasEditor::invalObject(const PLObjectRef& object)
 
 void PLCanvasEditor::invalObject(const PLObject& object)
 {
-    host_.setNeedsDisplayInRect(object.drawingBounds());
+    setNeedsDisplayInRect(object.drawingBounds());
 }
 
 void PLCanvasEditor::setNeedsDisplayInRect(const platform::Rect& rect)
 {
+    // A bulk change marks one area: thousands of separate areas would cost the window
+    // system's region more than the repaint they spare.
+    if (fAnnouncementHolds_ > 0) {
+        fHeldRepaint_ = fHeldRepaint_ ? fHeldRepaint_->united(rect) : rect;
+        return;
+    }
     host_.setNeedsDisplayInRect(rect);
+}
+
+void PLCanvasEditor::announceAttributesChange(bool selectionChanged)
+{
+    if (fAnnouncementHolds_ > 0) {
+        fHeldAnnouncement_ = fHeldAnnouncement_.value_or(false) || selectionChanged;
+        return;
+    }
+    emit attributesDidChange(selectionChanged);
+}
+
+PLCanvasEditor::AttributesAnnouncementBatch::AttributesAnnouncementBatch(PLCanvasEditor& editor)
+    : editor_(editor)
+{
+    ++editor_.fAnnouncementHolds_;
+}
+
+PLCanvasEditor::AttributesAnnouncementBatch::~AttributesAnnouncementBatch()
+{
+    if (--editor_.fAnnouncementHolds_ > 0)
+        return;
+    if (const std::optional<platform::Rect> area = std::exchange(editor_.fHeldRepaint_, std::nullopt))
+        editor_.host_.setNeedsDisplayInRect(*area);
+    if (const std::optional<bool> held = std::exchange(editor_.fHeldAnnouncement_, std::nullopt))
+        emit editor_.attributesDidChange(*held);
 }
 
 void PLCanvasEditor::setNeedsDisplay()
@@ -248,7 +282,7 @@ void PLCanvasEditor::selectObject(const PLObjectRef& object)
     object->setFSelectState(PLSelectState::kSelected);
     object->refreshHandlesInView(host_);
     invalObject(object);
-    emit attributesDidChange(true);
+    announceAttributesChange(true);
 }
 
 void PLCanvasEditor::deselectObject(const PLObjectRef& object)
@@ -259,7 +293,7 @@ void PLCanvasEditor::deselectObject(const PLObjectRef& object)
     object->setFSelectState(PLSelectState::kNotSelected);
     object->refreshHandlesInView(host_);
     invalObject(object);
-    emit attributesDidChange(true);
+    announceAttributesChange(true);
 }
 
 void PLCanvasEditor::showObject(const PLObjectRef& object)
@@ -269,7 +303,7 @@ void PLCanvasEditor::showObject(const PLObjectRef& object)
     registerInverse([object](PLCanvasEditor& editor) { editor.hideObject(object); });
     object->setFSelectState(PLSelectState::kSelected);
     invalObject(object);
-    emit attributesDidChange(false);
+    announceAttributesChange(false);
 }
 
 void PLCanvasEditor::hideObject(const PLObjectRef& object)
@@ -280,7 +314,7 @@ void PLCanvasEditor::hideObject(const PLObjectRef& object)
     object->setFSelectState(PLSelectState::kHidden);
     fMarqueeObjects_.erase(object);
     invalObject(object);
-    emit attributesDidChange(false);
+    announceAttributesChange(false);
 }
 
 void PLCanvasEditor::moveObject(const PLObjectRef& object, const platform::Point& by)
@@ -309,7 +343,7 @@ void PLCanvasEditor::resizeObject(
     invalObject(object);
     if (graph)
         graphDidResize(*graph, prevGraphRect);
-    emit attributesDidChange(false);
+    announceAttributesChange(false);
 }
 
 void PLCanvasEditor::graphDidResize(PLGraphObject& graph, const platform::Rect& previousGraphRect)
@@ -336,7 +370,7 @@ void PLCanvasEditor::rotateObject(const PLObjectRef& object, qint64 newAngle)
     invalObject(object);
     object->changeAngle(newAngle);
     invalObject(object);
-    emit attributesDidChange(false);
+    announceAttributesChange(false);
 }
 
 void PLCanvasEditor::straightenLines(const PLObjectRef& line, const platform::Point& newEndPt)
@@ -349,7 +383,7 @@ void PLCanvasEditor::straightenLines(const PLObjectRef& line, const platform::Po
     invalObject(line);
     lineObject->changeEndPosition(newEndPt);
     invalObject(line);
-    emit attributesDidChange(false);
+    announceAttributesChange(false);
 }
 
 void PLCanvasEditor::changeOrderOfObject(const PLObjectRef& object, qsizetype toIndex)
@@ -378,6 +412,7 @@ void PLCanvasEditor::clearAllHideObjects()
 
 void PLCanvasEditor::deselectObjects()
 {
+    const AttributesAnnouncementBatch batch(*this);
     for (const PLObjectRef& object : objectsSelectingCurrently())
         deselectObject(object);
 }

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -98,6 +99,19 @@ public:
     // A graph resized by a gesture rebuilds its paths, and its children keep their places
     // relative to its plot rectangle as it was before (`previousGraphRect`).
     void graphDidResize(PLGraphObject& graph, const platform::Rect& previousGraphRect);
+    // Holds back the attribute announcements and the repaint areas of a bulk change (a
+    // paste, a deletion, an undo) and makes one of each when the outermost batch ends.
+    class AttributesAnnouncementBatch {
+    public:
+        explicit AttributesAnnouncementBatch(PLCanvasEditor& editor);
+        ~AttributesAnnouncementBatch();
+        AttributesAnnouncementBatch(const AttributesAnnouncementBatch&) = delete;
+        AttributesAnnouncementBatch& operator=(const AttributesAnnouncementBatch&) = delete;
+
+    private:
+        PLCanvasEditor& editor_;
+    };
+
     // Removes the hidden objects once the undo history that could show them is gone.
     void clearAllHideObjects() override;
 
@@ -265,6 +279,8 @@ private:
     PLCanvasSettings& settings() const;
     qsizetype indexOfObject(const PLObject* object) const;
     void addObjectsAtHome(PLObjectArray copies, const platform::Point& offset);
+    // attributesDidChange, or its holding while a batch runs.
+    void announceAttributesChange(bool selectionChanged);
 
     PloriaDoc* document_;
     PLCanvasHost& host_;
@@ -273,4 +289,7 @@ private:
     platform::Point fCurrentPt_;
     PLObjectSet fMarqueeObjects_;
     bool fHandlesHidden_ = false;
+    int fAnnouncementHolds_ = 0;
+    std::optional<bool> fHeldAnnouncement_;
+    std::optional<platform::Rect> fHeldRepaint_;
 };

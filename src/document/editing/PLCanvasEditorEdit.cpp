@@ -33,12 +33,14 @@ void PLCanvasEditor::moveObjectsBy(const Point& offset)
 
 void PLCanvasEditor::deleteSelectedObjects()
 {
+    const AttributesAnnouncementBatch batch(*this);
     for (const PLObjectRef& object : objectsSelectingCurrently())
         hideObject(object);
 }
 
 void PLCanvasEditor::selectAll()
 {
+    const AttributesAnnouncementBatch batch(*this);
     for (const PLObjectRef& object : PLObjectArray(objects())) {
         if (object && object->fSelectState() == PLSelectState::kNotSelected)
             selectObject(object);
@@ -47,6 +49,7 @@ void PLCanvasEditor::selectAll()
 
 void PLCanvasEditor::duplicate()
 {
+    const AttributesAnnouncementBatch batch(*this);
     const QByteArray archive = PLObjectsPasteboardCodec::archivedData(objectsSelectingCurrently());
     deselectObjects();
     std::optional<PLObjectArray> copies = PLObjectsPasteboardCodec::objectsFromData(archive);
@@ -82,6 +85,8 @@ std::unique_ptr<QMimeData> PLCanvasEditor::writeObjectsToPasteboard() const
 bool PLCanvasEditor::readObjectsFromPasteboard(
     const QMimeData* pasteboard, const Point& drawPt, bool isCenter)
 {
+    // However many objects come, the panels hear of the paste once.
+    const AttributesAnnouncementBatch batch(*this);
     const PLPasteboardContents::Flavour flavour = PLPasteboardContents::readableFlavour(pasteboard);
     deselectObjects();
     using Flavour = PLPasteboardContents::Flavour;
@@ -164,7 +169,7 @@ void PLCanvasEditor::addCreatedObject(const PLObjectRef& object)
     objects().push_back(object);
     object->setFSelectState(PLSelectState::kSelected);
     invalObject(object);
-    emit attributesDidChange(false);
+    announceAttributesChange(false);
     registerInverse([object](PLCanvasEditor& editor) { editor.hideObject(object); });
 }
 

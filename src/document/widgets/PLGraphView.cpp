@@ -200,8 +200,16 @@ const QHash<QString, Handler>& actionHandlers()
             [](PLGraphView& view, QAction& a) { view.editor().rotateLeft(a.data().toInt()); } },
         { PLCanvasAction::kPutLinesVertically,
             [](PLGraphView& view, QAction& a) { view.editor().putLinesVertically(a.data().toInt()); } },
-        { PLCanvasAction::kUndo, [](PLGraphView& view, QAction&) { view.undoManager().undo(); } },
-        { PLCanvasAction::kRedo, [](PLGraphView& view, QAction&) { view.undoManager().redo(); } },
+        { PLCanvasAction::kUndo,
+            [](PLGraphView& view, QAction&) {
+                const PLCanvasEditor::AttributesAnnouncementBatch batch(view.editor());
+                view.undoManager().undo();
+            } },
+        { PLCanvasAction::kRedo,
+            [](PLGraphView& view, QAction&) {
+                const PLCanvasEditor::AttributesAnnouncementBatch batch(view.editor());
+                view.undoManager().redo();
+            } },
         { PLCanvasAction::kCut, [](PLGraphView& view, QAction&) { view.cut(); } },
         { PLCanvasAction::kCopy, [](PLGraphView& view, QAction&) { view.copy(); } },
         { PLCanvasAction::kPaste, [](PLGraphView& view, QAction&) { view.paste(); } },

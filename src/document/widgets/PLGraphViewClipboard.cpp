@@ -66,6 +66,7 @@ Point PLGraphView::centerPointOnViewFrame(Rect& visibleRect, double& offset) con
 
 void PLGraphView::cut()
 {
+    const PLCanvasEditor::AttributesAnnouncementBatch batch(*editor_);
     copy();
     editor_->deleteSelectedObjects();
 }
