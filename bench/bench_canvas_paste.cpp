@@ -1,6 +1,7 @@
 // Pasting many objects of the own clipboard type into a canvas on screen: 100,000 figures
-// and 20,000 small graphs, each paste timed from reading the clipboard item to the painted
-// canvas. A paste must stay linear in what it adds.
+// and 6,000 graphs (52 MB: the archive's item limit holds about 8,000), each paste timed from
+// reading the clipboard item to the painted canvas, beside the reading of the archive
+// alone. A paste must stay linear in what it adds.
 #include "PLBenchGraph.h"
 #include "document/PloriaDoc.h"
 #include "document/clipboard/PLObjectsPasteboardCodec.h"
@@ -39,7 +40,10 @@ QByteArray graphs(qint64 count)
     PLObjectArray objects;
     objects.reserve(std::size_t(count));
     for (qint64 i = 0; i < count; ++i) {
-        auto graph = benchgraph::makeGraph(4, cell(i, count, 40.0));
+        // Small graphs, as a page of thumbnails of plots would hold: no series, no paths.
+        auto graph = benchgraph::makeGraph(0, cell(i, count, 40.0));
+        graph->setPBlocks({});
+        graph->setFGraphPath(platform::BezierPath());
         graph->setFObjectId(i);
         objects.push_back(graph);
     }
@@ -59,19 +63,22 @@ void pasteInto(benchmark::State& state, const QByteArray& archive, qint64 count)
         QApplication::processEvents();
         state.ResumeTiming();
 
-        if (!view->readObjectsFromPasteboard(&data, platform::Point(500, 400), true))
-            state.SkipWithError("nothing pasted");
+        const bool pasted = view->editor().readObjectsFromPasteboard(&data, platform::Point(500, 400), true);
         view->repaint();
         QApplication::processEvents();
 
         state.PauseTiming();
-        if (qint64(doc->fObjectArray().size()) != count)
-            state.SkipWithError("not every object was pasted");
+        const bool whole = qint64(doc->fObjectArray().size()) == count;
         view.reset();
         doc.reset();
         state.ResumeTiming();
+        if (!pasted || !whole) {
+            state.SkipWithError("not every object was pasted");
+            break;
+        }
     }
     state.counters["objects"] = double(count);
+    state.counters["bytes"] = double(archive.size());
 }
 
 void BM_PasteFigures(benchmark::State& state)
@@ -86,8 +93,17 @@ void BM_PasteGraphs(benchmark::State& state)
     pasteInto(state, archive, state.range(0));
 }
 
+// The share of reading the archive alone.
+void BM_DecodeFigures(benchmark::State& state)
+{
+    static const QByteArray archive = figures(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PLObjectsPasteboardCodec::objectsFromData(archive));
+}
+
+BENCHMARK(BM_DecodeFigures)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PasteFigures)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_PasteGraphs)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PasteGraphs)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
