@@ -178,6 +178,7 @@ TEST(ObjectsPasteboardCodec, DamagedDataReadsAsNoData)
     wrongKind->setFSign(PLSign::kGraph);
     auto nanGraph = graph(0, Rect(20, 20, 200, 150));
     nanGraph->setFX0(std::numeric_limits<double>::quiet_NaN());
+    const auto twice = figure(0, Rect(1, 2, 3, 4));
     platform::KeyedArchiver source;
     source.encodeObjectArray(std::vector<std::shared_ptr<PLDataSource>> { std::make_shared<PLDataSource>() },
         platform::KeyedArchiver::RootKey);
@@ -195,6 +196,7 @@ TEST(ObjectsPasteboardCodec, DamagedDataReadsAsNoData)
         { "a class a canvas does not hold", source.encodedData() },
         { "a kind that does not match its class", PLObjectsPasteboardCodec::archivedData({ wrongKind }) },
         { "a plot rectangle that is not finite", PLObjectsPasteboardCodec::archivedData({ nanGraph }) },
+        { "one object named twice", PLObjectsPasteboardCodec::archivedData({ twice, twice }) },
     };
     for (const Case& c : cases)
         EXPECT_FALSE(PLObjectsPasteboardCodec::objectsFromData(c.data).has_value()) << c.name;

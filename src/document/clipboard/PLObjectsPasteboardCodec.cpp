@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <unordered_set>
 
 namespace {
 
@@ -96,9 +97,12 @@ std::optional<PLObjectArray> PLObjectsPasteboardCodec::objectsFromData(const QBy
     if (!root.isArray() || root.toArray().size() > qsizetype(kMaxObjects))
         return std::nullopt;
     PLObjectArray objects;
+    // A copy writes each object once; an array naming one object twice would put that
+    // object into a canvas twice over, where every edit of one place changes the other.
+    std::unordered_set<const PLObject*> seen;
     for (const platform::CodablePtr& decoded : coder.decodeObjectsForKey(platform::KeyedArchiver::RootKey)) {
         auto object = std::dynamic_pointer_cast<PLObject>(decoded);
-        if (!object || !isSoundObject(*object))
+        if (!object || !isSoundObject(*object) || !seen.insert(object.get()).second)
             return std::nullopt;
         objects.push_back(std::move(object));
     }

@@ -19,7 +19,8 @@ public:
     static QByteArray archivedData(const PLObjectArray& objects);
     // The objects of such an archive, or none when the data is not one: not an intact
     // archive, a root that is not an array, an element that is not a canvas object of a
-    // known kind (or whose kind does not match its class), geometry that is not finite.
+    // known kind (or whose kind does not match its class), geometry that is not finite, an
+    // object the array names more than once.
     // Only the classes a canvas holds are decoded.
     static std::optional<PLObjectArray> objectsFromData(const QByteArray& data);
 
