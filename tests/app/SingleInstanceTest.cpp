@@ -79,3 +79,29 @@ TEST(SingleInstanceTest, EachDisplayHasItsOwnProgram)
     EXPECT_EQ(PLSingleInstance::socketPathFor("/run", "../x/y"), "/run/ploria-.._x_y.socket");
     EXPECT_EQ(PLSingleInstance::socketPathFor("/run", ""), "/run/ploria.socket");
 }
+
+TEST(SingleInstanceTest, HalfARequestIsClosedAfterTheTimeOut)
+{
+    QTemporaryDir runtime;
+    const QString socket = runtime.filePath("ploria.socket");
+    PLSingleInstance first(socket);
+    first.setRequestTimeout(200);
+    ASSERT_EQ(first.start({}), PLSingleInstance::Role::Primary);
+    QSignalSpy requests(&first, &PLSingleInstance::openRequested);
+
+    // A length promising more than is sent, then nothing: the program drops the peer.
+    QLocalSocket peer;
+    peer.connectToServer(socket);
+    ASSERT_TRUE(peer.waitForConnected(1000));
+    peer.write(QByteArray("\0\0\0\x40PLO", 7));
+    ASSERT_TRUE(peer.waitForBytesWritten(1000));
+    QSignalSpy closed(&peer, &QLocalSocket::disconnected);
+    EXPECT_TRUE(closed.wait(3000));
+    EXPECT_EQ(requests.count(), 0);
+
+    // The program still answers the next start.
+    PLSingleInstance second(socket);
+    EXPECT_EQ(second.start({ "/y.plox" }), PLSingleInstance::Role::Forwarded);
+    ASSERT_TRUE(requests.wait(3000));
+    EXPECT_EQ(requests.at(0).at(0).toStringList(), QStringList { "/y.plox" });
+}

@@ -2,6 +2,8 @@
 // failed opens and reverts that report with an alert and leave the document as it was.
 #include "platform/document/Document.h"
 
+#include "platform/document/DocumentController.h"
+
 #include "platform/runtime/Alerts.h"
 #include "platform/runtime/ErrorCodes.h"
 
@@ -12,6 +14,9 @@
 
 #include <QTemporaryDir>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -156,6 +161,30 @@ TEST(Document, OpenAndRevertFailuresAlertAndKeepContent)
     TextDocument other;
     EXPECT_NE(other.openURL(dir.filePath("none.doc"), "T"), 0);
     EXPECT_EQ(alerts->shown().size(), 3u);
+}
+
+TEST(Document, SpecialFilesAreRefusedWithTheReadAlertWithoutBlocking)
+{
+    // A FIFO with no writer would block open() for ever, a device would be read without
+    // end; both, a link to the FIFO and a folder are refused at once, as unreadable.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.doc");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = dir.filePath("link.doc");
+    ASSERT_TRUE(QFile::link(fifo, link));
+    platform::DocumentController controller;
+    controller.setDocumentFactory([] { return std::make_unique<TextDocument>(); });
+    controller.addDocumentType({ "T", { "doc" }, "T1", "Text" });
+    for (const QString& path : { fifo, link, QStringLiteral("/dev/zero"), dir.path() }) {
+        SCOPED_TRACE(path.toStdString());
+        platform::ScopedScriptedAlerts alerts;
+        TextDocument doc;
+        EXPECT_NE(doc.openURL(path, "T"), 0);
+        EXPECT_EQ(controller.openDocumentWithContentsOfURL(path), nullptr);
+        ASSERT_EQ(alerts->shown().size(), 2u);
+        EXPECT_EQ(alerts->shown()[1].title, "The document could not be opened.");
+    }
+    EXPECT_TRUE(controller.documents().empty());
 }
 
 } // namespace

@@ -342,4 +342,16 @@ TEST_F(PeekThumbnailerTest, FailuresKeepAnEarlierOutputAndBadArgumentsAreRefused
     EXPECT_FALSE(QFile::exists(slow));
 }
 
+TEST_F(PeekThumbnailerTest, AFifoIsRefusedWithoutBlocking)
+{
+    // Opening a FIFO with no writer would wait for ever; the thumbnailer refuses it.
+    const QString fifo = path(QStringLiteral("pipe.plox"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString out = path(QStringLiteral("pipe.png"));
+    const ThumbnailerRun run = runThumbnailer({ QStringLiteral("-s"), QStringLiteral("256"), fifo, out });
+    EXPECT_FALSE(run.crashed) << "ended by the test's time-out";
+    EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+}
+
 } // namespace

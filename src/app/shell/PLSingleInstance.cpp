@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -87,6 +88,12 @@ PLSingleInstance::Role PLSingleInstance::start(const QStringList& paths)
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
+            // A peer that sends half a request and waits would hold its connection for
+            // ever; one that has not finished in time is dropped.
+            QTimer::singleShot(requestTimeoutMs_, socket, [socket] {
+                if (socket->state() != QLocalSocket::UnconnectedState)
+                    socket->abort();
+            });
             readRequest(socket);
         }
     });

@@ -36,6 +36,9 @@ public:
 
     // The largest request accepted from a second start.
     static constexpr qint64 kMaxRequestBytes = 1024 * 1024;
+    // A connection that has not sent its whole request by then is closed.
+    static constexpr int kRequestTimeoutMs = 5000;
+    void setRequestTimeout(int ms) { requestTimeoutMs_ = ms; }
 
 signals:
     // Paths a second start asked to open.
@@ -47,4 +50,5 @@ private:
 
     QString socketPath_;
     QLocalServer* server_ = nullptr;
+    int requestTimeoutMs_ = kRequestTimeoutMs;
 };

@@ -3,6 +3,7 @@
 #include "language/fread/EVTextFileReader.h"
 
 #include "platform/runtime/Parallel.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -188,8 +189,8 @@ bool widenAsciiBytes(const char* in, qint64 count, char16_t* out)
 bool widenFileRange(
     const QString& path, qint64 from, qint64 to, char16_t* out, const std::atomic<bool>& failed)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(from))
+    QFile file;
+    if (!platform::openRegularFile(path, file) || !file.seek(from))
         return false;
     std::vector<char> block(static_cast<std::size_t>(std::min(kFileBlockBytes, to - from)));
     for (qint64 at = from; at < to;) {
@@ -315,8 +316,9 @@ bool EVReadFileBytes(const QString& path, QByteArray& bytes)
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > kEVMaxDataFileBytes)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The type is checked again on the opened file: it may have been swapped since.
+    QFile file;
+    if (!platform::openRegularFile(path, file))
         return false;
     bytes = file.read(kEVMaxDataFileBytes + 1);
     return bytes.size() <= kEVMaxDataFileBytes;

@@ -4,6 +4,7 @@
 #include "platform/runtime/Alerts.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/ErrorCodes.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/Strings.h"
 
 #include <QFile>
@@ -55,11 +56,8 @@ void Document::updateChangeCount(ChangeKind kind)
 
 int Document::readFromURL(const QString& path, const QString& typeName)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
-        return code::FileReadUnknown;
-    const QByteArray data = file.read(kMaxFileBytes + 1);
-    if (data.size() > kMaxFileBytes || file.error() != QFileDevice::NoError)
+    QByteArray data;
+    if (!readRegularFile(path, kMaxFileBytes, data))
         return code::FileReadUnknown;
     return readFromData(data, typeName);
 }

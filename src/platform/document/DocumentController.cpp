@@ -6,6 +6,7 @@
 #include "platform/runtime/ErrorCodes.h"
 #include "platform/runtime/FileDialogs.h"
 #include "platform/runtime/ProcessObjects.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/Progress.h"
 #include "platform/runtime/Strings.h"
 
@@ -68,8 +69,10 @@ QString DocumentController::typeForContentsOfURL(const QString& path) const
 {
     if (types_.empty())
         return {};
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is looked into; reading anything else could block. Its open
+    // is then refused with the read alert.
+    QFile file;
+    if (openRegularFile(path, file)) {
         const QByteArray head = file.read(64);
         for (const DocumentTypeInfo& type : types_) {
             if (!type.contentPrefix.isEmpty() && head.startsWith(type.contentPrefix))

@@ -4,6 +4,7 @@
 
 #include "platform/archive/DrawingArchive.h"
 #include "platform/drawing/Image.h"
+#include "platform/runtime/RegularFile.h"
 #include "graph/objects/PLCanvasDecoders.h"
 #include "graph/graph/PLGraphDefaults.h"
 #include "graph/graph/PLGraphObject.h"
@@ -47,11 +48,8 @@ void PLDocument_QL::preparePreviewDecoding()
 
 int PLDocument_QL::readFromURL(const QString& path, const QString& typeName)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxPreviewFileBytes)
-        return platform::code::FileReadUnknown;
-    const QByteArray data = file.read(kMaxPreviewFileBytes + 1);
-    if (data.size() > kMaxPreviewFileBytes || file.error() != QFileDevice::NoError)
+    QByteArray data;
+    if (!platform::readRegularFile(path, kMaxPreviewFileBytes, data))
         return platform::code::FileReadUnknown;
     return readFromData(data, typeName);
 }
