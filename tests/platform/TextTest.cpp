@@ -191,6 +191,26 @@ TEST(TextLayout, LinesAreAscentPlusDescentAndBreakExplicitly)
     EXPECT_EQ(wrapped.lines().size(), 2u);
 }
 
+TEST(TextLayout, AVeryLongTextIsLaidOutOnlyAsFarAsItsContainerShows)
+{
+    // Four million characters: wrapped in a 2048-point square, the lines stop below it;
+    // unwrapped, one line of at most kMaxCharacters.
+    const Font f("Helvetica", 12);
+    const AttributedString text(QStringLiteral("word ").repeated(800000), f);
+    const TextLayout wrapped(text, 2048.0, 5.0, 2048.0);
+    const double lineHeight = f.ascender() - f.descender();
+    ASSERT_FALSE(wrapped.lines().empty());
+    EXPECT_LE(double(wrapped.lines().size()), 2048.0 / lineHeight + 1.0);
+    EXPECT_GT(wrapped.lines().back().top + wrapped.lines().back().height(), 2048.0)
+        << "the container is full";
+    const TextLayout unwrapped(text);
+    ASSERT_EQ(unwrapped.lines().size(), 1u);
+    EXPECT_EQ(unwrapped.lines()[0].length, TextLayout::kMaxCharacters);
+    // A text within the bound is laid out whole.
+    const TextLayout whole(AttributedString(QStringLiteral("a\nb\nc"), f), 0.0, 0.0, 1.5 * lineHeight);
+    EXPECT_EQ(whole.lines().size(), 2u) << "down to the first line reaching below";
+}
+
 TEST(TextLayout, DrawsTheSameSizeOnEveryDevice)
 {
     // Text laid out at 72 per inch keeps its size on a 96-per-inch image.

@@ -59,8 +59,8 @@ void PLDrawingTextBuffer::setTextStorageAndContainerSize(
 
 void PLDrawingTextBuffer::relayout()
 {
-    fLayoutManager_ = std::make_unique<platform::TextLayout>(
-        fTextStorage_, fTextContainer_.size.width, fTextContainer_.lineFragmentPadding);
+    fLayoutManager_ = std::make_unique<platform::TextLayout>(fTextStorage_, fTextContainer_.size.width,
+        fTextContainer_.lineFragmentPadding, fTextContainer_.size.height);
     // A line goes into the container only when it fits below the lines before it.
     linesInContainer_ = 0;
     for (const platform::TextLayout::Line& line : fLayoutManager_->lines()) {

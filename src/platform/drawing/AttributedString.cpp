@@ -186,21 +186,22 @@ void AttributedString::drawInRect(DrawingContext& ctx, const Rect& rect) const
     const Rect r = rect.standardized();
     if (r.isEmpty())
         return;
-    const TextLayout layout(*this, r.width());
+    const TextLayout layout(*this, r.width(), 0.0, r.height());
     ctx.saveGraphicsState();
     ctx.clipToRect(r);
     layout.draw(ctx, r.origin);
     ctx.restoreGraphicsState();
 }
 
-TextLayout::TextLayout(const AttributedString& text, double containerWidth, double lineFragmentPadding)
+TextLayout::TextLayout(
+    const AttributedString& text, double containerWidth, double lineFragmentPadding, double maxHeight)
     : padding_(std::max(0.0, lineFragmentPadding))
-    , text_(text.string())
+    , text_(text.string().left(kMaxCharacters))
     , firstColor_(text.attributesAtIndex(0).color)
 {
     // QTextLayout breaks lines only at the line separator; the stored text keeps its own
     // break characters and the same length.
-    QString layoutText = text.string();
+    QString layoutText = text_;
     for (QChar& c : layoutText)
         if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator)
             c = QChar::LineSeparator;
@@ -209,9 +210,11 @@ TextLayout::TextLayout(const AttributedString& text, double containerWidth, doub
     QList<QTextLayout::FormatRange> formats;
     qsizetype pos = 0;
     for (const AttributedString::Run& r : text.runs()) {
+        if (pos >= text_.size())
+            break;
         QTextLayout::FormatRange range;
         range.start = static_cast<int>(pos);
-        range.length = static_cast<int>(r.length);
+        range.length = static_cast<int>(std::min(r.length, text_.size() - pos));
         range.format.setFont(r.attributes.font.qfont());
         range.format.setForeground(r.attributes.color.toQColor());
         formats << range;
@@ -243,6 +246,8 @@ TextLayout::TextLayout(const AttributedString& text, double containerWidth, doub
         info.width = line.naturalTextWidth() * k;
         lines_.push_back(info);
         top += line.ascent() + line.descent();
+        if (top * k > maxHeight)
+            break;
     }
     layout_->endLayout();
 }

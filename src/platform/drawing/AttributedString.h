@@ -9,6 +9,7 @@
 #include <QMetaType>
 #include <QString>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -87,9 +88,13 @@ public:
     };
 
     // `containerWidth` 0 or less: no wrapping. `lineFragmentPadding` is kept free at both
-    // ends of every line.
-    explicit TextLayout(
-        const AttributedString& text, double containerWidth = 0.0, double lineFragmentPadding = 0.0);
+    // ends of every line. Lines are laid out down to the first that reaches below
+    // `maxHeight`, and of the text only its first kMaxCharacters, so the work of a
+    // layout is bounded by what a container can show however long the text is.
+    explicit TextLayout(const AttributedString& text, double containerWidth = 0.0,
+        double lineFragmentPadding = 0.0, double maxHeight = std::numeric_limits<double>::infinity());
+    // More characters than fit the largest container at the smallest readable size.
+    static constexpr qsizetype kMaxCharacters = qsizetype(1) << 18;
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
