@@ -48,7 +48,7 @@ struct PLPeekRequest {
 };
 
 // The generator's interface table, in the order of its slots; slot 0 is reserved.
-struct QLGeneratorInterfaceStruct {
+struct PLPeekInterfaceTable {
     void* reserved;
     std::int32_t (*QueryInterface)(void* thisInstance, PLPeekUUID iid, void** out);
     std::uint32_t (*AddRef)(void* thisInstance);

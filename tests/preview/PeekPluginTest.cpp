@@ -17,9 +17,9 @@
 
 namespace {
 
-QLGeneratorInterfaceStruct* tableOf(void* instance)
+PLPeekInterfaceTable* tableOf(void* instance)
 {
-    return *static_cast<QLGeneratorInterfaceStruct**>(instance);
+    return *static_cast<PLPeekInterfaceTable**>(instance);
 }
 
 struct Plugin {
@@ -49,7 +49,7 @@ TEST(PeekPluginTest, FactoryQueryAndReferenceCounts)
     void* instance = plugin.factory(nullptr, &kQLGeneratorTypeID);
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(plugin.count(&kPloriaPeekFactoryID), 1u);
-    QLGeneratorInterfaceStruct* table = tableOf(instance);
+    PLPeekInterfaceTable* table = tableOf(instance);
     EXPECT_EQ(table->reserved, nullptr);
     EXPECT_EQ(table->GenerateThumbnailForURL, nullptr);
 
@@ -83,7 +83,7 @@ TEST(PeekPluginTest, RequestWithoutContextDrawsNothingAndSaysSo)
     ASSERT_NE(instance, nullptr);
     void* generator = nullptr;
     ASSERT_EQ(tableOf(instance)->QueryInterface(instance, kQLGeneratorCallbacksInterfaceID, &generator), 0);
-    QLGeneratorInterfaceStruct* table = tableOf(generator);
+    PLPeekInterfaceTable* table = tableOf(generator);
 
     struct Asked {
         int contexts = 0;

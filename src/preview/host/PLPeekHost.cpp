@@ -10,9 +10,9 @@ namespace {
 
 const char* const kContentType = "org.ploria-works.ploria.document";
 
-QLGeneratorInterfaceStruct* tableOf(void* instance)
+PLPeekInterfaceTable* tableOf(void* instance)
 {
-    return instance ? *static_cast<QLGeneratorInterfaceStruct**>(instance) : nullptr;
+    return instance ? *static_cast<PLPeekInterfaceTable**>(instance) : nullptr;
 }
 
 } // namespace
@@ -21,7 +21,7 @@ PLPeekHost::~PLPeekHost()
 {
     // The plug-in stays loaded until the process ends: the types it registered with Qt
     // must outlive every use.
-    if (QLGeneratorInterfaceStruct* table = tableOf(instance_))
+    if (PLPeekInterfaceTable* table = tableOf(instance_))
         table->Release(instance_);
 }
 
@@ -44,7 +44,7 @@ bool PLPeekHost::load(const QString& programDir)
         }
         auto factory = reinterpret_cast<PLPeekFactoryFunction>(library_.resolve(kPLPeekFactoryName));
         void* plugin = factory ? factory(nullptr, &kQLGeneratorTypeID) : nullptr;
-        QLGeneratorInterfaceStruct* table = tableOf(plugin);
+        PLPeekInterfaceTable* table = tableOf(plugin);
         if (!table) {
             error_ = QStringLiteral("%1 makes no generator").arg(candidate);
             continue;
@@ -68,7 +68,7 @@ bool PLPeekHost::load(const QString& programDir)
 
 PLPeekStatus PLPeekHost::generateThumbnail(PLPeekTarget& target, const QString& path, int maxSide)
 {
-    QLGeneratorInterfaceStruct* table = tableOf(instance_);
+    PLPeekInterfaceTable* table = tableOf(instance_);
     if (!table || !table->GenerateThumbnailForURL)
         return kPLPeekNoContextErr;
     const QByteArray url = path.toUtf8();
@@ -78,7 +78,7 @@ PLPeekStatus PLPeekHost::generateThumbnail(PLPeekTarget& target, const QString& 
 
 PLPeekStatus PLPeekHost::generatePreview(PLPeekTarget& target, const QString& path)
 {
-    QLGeneratorInterfaceStruct* table = tableOf(instance_);
+    PLPeekInterfaceTable* table = tableOf(instance_);
     if (!table || !table->GeneratePreviewForURL)
         return kPLPeekNoContextErr;
     const QByteArray url = path.toUtf8();

@@ -11,7 +11,7 @@ namespace {
 
 // One instance: its own copy of the interface table first, as the host expects.
 struct PLPeekPluginInstance {
-    QLGeneratorInterfaceStruct* conduitInterface;
+    PLPeekInterfaceTable* conduitInterface;
     PLPeekUUID* factoryID;
     std::uint32_t refCount;
 };
@@ -21,7 +21,7 @@ std::uint32_t QuickLookGeneratorPluginAddRef(void* thisInstance);
 std::uint32_t QuickLookGeneratorPluginRelease(void* thisInstance);
 
 // The static table each instance copies; the callbacks are filled in by the query.
-const QLGeneratorInterfaceStruct myInterfaceFtbl = { nullptr, QuickLookGeneratorQueryInterface,
+const PLPeekInterfaceTable kPeekInterfaceTable = { nullptr, QuickLookGeneratorQueryInterface,
     QuickLookGeneratorPluginAddRef, QuickLookGeneratorPluginRelease, nullptr, nullptr, nullptr, nullptr };
 
 struct UUIDLess {
@@ -60,7 +60,7 @@ PLPeekPluginInstance* AllocQuickLookGeneratorPluginType(const PLPeekUUID& inFact
     auto* instance = new (std::nothrow) PLPeekPluginInstance { nullptr, nullptr, 1 };
     if (!instance)
         return nullptr;
-    instance->conduitInterface = new (std::nothrow) QLGeneratorInterfaceStruct(myInterfaceFtbl);
+    instance->conduitInterface = new (std::nothrow) PLPeekInterfaceTable(kPeekInterfaceTable);
     instance->factoryID = new (std::nothrow) PLPeekUUID(inFactoryID);
     if (!instance->conduitInterface || !instance->factoryID) {
         delete instance->conduitInterface;
@@ -91,7 +91,7 @@ std::int32_t QuickLookGeneratorQueryInterface(void* thisInstance, PLPeekUUID iid
         *ppv = nullptr;
         return kPLPeekNoInterface;
     }
-    QLGeneratorInterfaceStruct& table = *instance->conduitInterface;
+    PLPeekInterfaceTable& table = *instance->conduitInterface;
     table.GenerateThumbnailForURL = GenerateThumbnailForURL;
     table.CancelThumbnailGeneration = CancelThumbnailGeneration;
     table.GeneratePreviewForURL = GeneratePreviewForURL;
