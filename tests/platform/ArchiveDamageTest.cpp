@@ -5,6 +5,7 @@
 #include "platform/archive/KeyedUnarchiver.h"
 #include "platform/archive/PositionalArchiver.h"
 #include "platform/archive/PositionalUnarchiver.h"
+#include "platform/runtime/Progress.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -302,6 +303,53 @@ TEST(ArchiveDamage, ObjectsInsideDeepValuesShareOneNestingBound)
     EXPECT_GT(decoded, 2);
     EXPECT_LE(decoded * 56, archive::MaxDecodeNesting + 56);
     EXPECT_TRUE(u.hasDecodingFailures());
+}
+
+// Answers what it is told, and keeps the fractions it was shown.
+struct RecordingMonitor : ProgressMonitor {
+    bool goOn = true;
+    std::vector<double> fractions;
+    bool progress(double fraction) override
+    {
+        fractions.push_back(fraction);
+        return goOn;
+    }
+};
+
+TEST(ArchiveDamage, LargeArchivesReportProgressAndStopWhenCancelled)
+{
+    // 300,000 items to parse, then 1,000 objects to decode.
+    QCborArray table;
+    QCborArray heads;
+    for (int i = 0; i < 1000; ++i) {
+        table.append(link(Nil));
+        heads.append(reference(i));
+    }
+    QCborArray filler;
+    for (int i = 0; i < 300000; ++i)
+        filler.append(i % 100);
+    const QByteArray bytes = keyedBytes(table, QCborMap { { "heads", heads }, { "filler", filler } });
+
+    RecordingMonitor watching;
+    {
+        const ProgressScope scope(&watching);
+        KeyedUnarchiver coder(bytes);
+        ASSERT_TRUE(coder.isValid());
+        EXPECT_EQ(coder.decodeObjectsForKey("heads").size(), 1000u);
+        EXPECT_FALSE(coder.hasDecodingFailures());
+    }
+    ASSERT_GT(watching.fractions.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(watching.fractions.begin(), watching.fractions.end()));
+    EXPECT_GE(watching.fractions.front(), 0.0);
+    EXPECT_LE(watching.fractions.back(), 1.0);
+
+    RecordingMonitor stopping;
+    stopping.goOn = false;
+    const ProgressScope scope(&stopping);
+    KeyedUnarchiver cancelled(bytes);
+    EXPECT_FALSE(cancelled.isValid());
+    EXPECT_EQ(cancelled.errorString(), QStringLiteral("cancelled"));
+    EXPECT_EQ(stopping.fractions.size(), 1u) << "asked once, then stopped";
 }
 
 TEST(PositionalArchive, ValuesRoundTripInOrderThenReadAsDefaults)

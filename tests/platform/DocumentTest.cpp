@@ -6,6 +6,7 @@
 
 #include "platform/runtime/Alerts.h"
 #include "platform/runtime/ErrorCodes.h"
+#include "platform/runtime/Progress.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,54 @@ TEST(Document, SpecialFilesAreRefusedWithTheReadAlertWithoutBlocking)
         EXPECT_EQ(alerts->shown()[1].title, "The document could not be opened.");
     }
     EXPECT_TRUE(controller.documents().empty());
+}
+
+TEST(Document, OpeningRunsUnderTheControllersMonitorAndACancelShowsNoAlert)
+{
+    // A document whose reading polls, as decoding a large archive does.
+    struct PollingDocument final : platform::Document {
+        int readFromData(const QByteArray&, const QString&) override
+        {
+            return platform::reportProgress(0.5) ? 0 : platform::code::FileReadUnknown;
+        }
+        int dataOfType(const QString&, QByteArray&) override { return 0; }
+    };
+    struct Monitor : platform::ProgressMonitor {
+        bool goOn = true;
+        int* asked = nullptr;
+        bool progress(double) override
+        {
+            ++*asked;
+            return goOn;
+        }
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.doc");
+    writeFile(path, "content");
+    platform::DocumentController controller;
+    controller.setDocumentFactory([] { return std::make_unique<PollingDocument>(); });
+    controller.addDocumentType({ "T", { "doc" }, {}, "Text" });
+    int asked = 0;
+    bool goOn = false;
+    controller.setOpeningProgress([&] {
+        auto monitor = std::make_unique<Monitor>();
+        monitor->goOn = goOn;
+        monitor->asked = &asked;
+        return monitor;
+    });
+    platform::ScopedScriptedAlerts alerts;
+    EXPECT_EQ(controller.openDocumentWithContentsOfURL(path), nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(alerts->shown().empty()) << "the user stopped it";
+    EXPECT_TRUE(controller.documents().empty());
+
+    goOn = true;
+    EXPECT_NE(controller.openDocumentWithContentsOfURL(path), nullptr);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(alerts->shown().empty());
+    for (platform::Document* d : controller.documents())
+        controller.closeDocument(*d);
+    controller.releaseClosedDocuments();
 }
 
 } // namespace

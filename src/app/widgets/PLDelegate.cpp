@@ -9,6 +9,7 @@
 #include "app/widgets/PLAppActions.h"
 #include "app/widgets/PLMainMenu.h"
 #include "app/widgets/windows/PLVersionInfoController.h"
+#include "app/widgets/worksheet/PLWorkSheetProgress.h"
 #include "app/widgets/worksheet/PLWorkSheetWindow.h"
 #include "document/PloriaDoc.h"
 #include "document/widgets/PLDocumentWindow.h"
@@ -72,6 +73,10 @@ PLDelegate::PLDelegate(const QString& resources, const QString& supportFolder, Q
             { QStringLiteral("Tallyrun Document"), {}, QByteArray("\x04\x0bstreamtyped", 13), sibling });
     }
     documents.setDocumentFactory([] { return std::make_unique<PloriaDoc>(); });
+    // Opening a large document shows progress with Cancel after half a second.
+    documents.setOpeningProgress([] {
+        return std::make_unique<PLWorkSheetProgress>(platform::MainWindowTracker::shared().mainWindow());
+    });
     documents.setWindowFactory([](platform::Document& document) {
         auto window = PLDocumentWindow::makeWindowController(document);
         // A document window that has loaded shows the worksheet when it is hidden.

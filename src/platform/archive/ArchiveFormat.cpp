@@ -2,6 +2,8 @@
 // archives, and the registry of variant value codecs.
 #include "platform/archive/ArchiveFormat.h"
 
+#include "platform/runtime/Progress.h"
+
 #include <QHash>
 #include <QMutex>
 
@@ -116,6 +118,9 @@ struct Parser {
             return false;
         const size_t index = nodes.size();
         nodes.push_back(node);
+        // A large archive takes a while: the first half of opening it is its parse.
+        if ((index & 0xffff) == 0xffff && !reportProgress(0.5 * double(at - start) / double(end - start)))
+            return fail("cancelled");
         bool ok = true;
         switch (node.major) {
         case 0:

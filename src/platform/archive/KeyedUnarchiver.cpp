@@ -2,6 +2,8 @@
 // indexed by key, and objects are decoded on first reference and then shared.
 #include "platform/archive/KeyedUnarchiver.h"
 
+#include "platform/runtime/Progress.h"
+
 #include "platform/archive/ArchiveFormat.h"
 #include "platform/archive/KeyedArchiver.h"
 
@@ -440,8 +442,15 @@ std::vector<CodablePtr> KeyedUnarchiver::decodeObjectsForKey(const QString& key)
     const std::vector<quint32> elements = document_->children(node);
     std::vector<CodablePtr> objects;
     objects.reserve(elements.size());
-    for (quint32 element : elements)
+    for (quint32 element : elements) {
+        // The second half of opening a large archive is decoding its objects.
+        if ((objects.size() & 63) == 63
+            && !platform::reportProgress(0.5 + 0.5 * double(objects.size()) / double(elements.size()))) {
+            noteFailure(QStringLiteral("cancelled"));
+            return {};
+        }
         objects.push_back(resolveReference(element));
+    }
     return objects;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/runtime/Alerts.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/ErrorCodes.h"
+#include "platform/runtime/Progress.h"
 #include "platform/runtime/RegularFile.h"
 #include "platform/runtime/Strings.h"
 
@@ -68,6 +69,9 @@ int Document::openURL(const QString& path, const QString& typeName)
     setFileType(typeName);
     const int result = readFromURL(path, typeName);
     if (result != code::Success) {
+        // A read the user stopped is no failure to report.
+        if (progressCancelled())
+            return code::Cancelled;
         presentError(code::FileReadUnknown, path);
         return result;
     }

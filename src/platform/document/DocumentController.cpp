@@ -153,6 +153,8 @@ Document* DocumentController::openDocumentWithContentsOfURL(const QString& path)
     if (!document)
         return nullptr;
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    const std::unique_ptr<ProgressMonitor> monitor = openingProgress_ ? openingProgress_() : nullptr;
+    const ProgressScope scope(monitor.get());
     if (document->openURL(absolute, typeForContentsOfURL(absolute)) != code::Success)
         return nullptr;
     return adopt(std::move(document));
@@ -164,6 +166,8 @@ Document* DocumentController::openUntitledCopyOfURL(const QString& path)
     if (!document)
         return nullptr;
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    const std::unique_ptr<ProgressMonitor> monitor = openingProgress_ ? openingProgress_() : nullptr;
+    const ProgressScope scope(monitor.get());
     if (document->openURL(absolute, typeForContentsOfURL(absolute)) != code::Success)
         return nullptr;
     document->setFileURL(QString());

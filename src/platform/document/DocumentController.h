@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/document/Document.h"
+#include "platform/runtime/Progress.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -42,6 +43,11 @@ public:
     DocumentController& operator=(const DocumentController&) = delete;
 
     void setDocumentFactory(DocumentFactory factory) { documentFactory_ = std::move(factory); }
+    // Opening a document (reading it and loading its window) runs under a monitor made
+    // by this factory, which shows progress with Cancel when it takes long; a cancelled
+    // open leaves no document and shows no alert.
+    using ProgressFactory = std::function<std::unique_ptr<ProgressMonitor>()>;
+    void setOpeningProgress(ProgressFactory factory) { openingProgress_ = std::move(factory); }
     // Without a window factory documents have no window (a window-free program or test).
     void setWindowFactory(WindowFactory factory) { windowFactory_ = std::move(factory); }
     // Writes text still being edited (the worksheet's) into its document; run before
@@ -104,6 +110,7 @@ private:
     WindowFactory windowFactory_;
     std::function<void()> pendingEditsWriter_;
     std::vector<DocumentTypeInfo> types_;
+    ProgressFactory openingProgress_;
     std::vector<std::unique_ptr<Document>> documents_;
     std::vector<std::unique_ptr<Document>> closed_;
     int untitledCount_ = 0;
