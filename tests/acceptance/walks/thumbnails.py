@@ -26,6 +26,27 @@ def tumblerd():
     return found[0]
 
 
+def tail(path, lines=15):
+    try:
+        with open(path, errors="replace") as f:
+            return "".join(f.readlines()[-lines:])
+    except OSError as e:
+        return str(e)
+
+
+def what_happened(w, monitor_log):
+    """What a failed wait leaves to read: the cache, the bus traffic, the clients' words."""
+    cache = os.path.join(w.home, ".cache", "thumbnails")
+    found = []
+    for folder, _, files in os.walk(cache):
+        found += [os.path.relpath(os.path.join(folder, f), cache) for f in files]
+    with open(monitor_log, errors="replace") as f:
+        calls = [line.strip() for line in f if "member=" in line]
+    return "cache: %s\nbus: %s\nthunar.log:\n%s\ntumblerd.log:\n%s" % (
+        sorted(found), "\n  ".join(calls[-12:]), tail(os.path.join(w.out, "thunar.log")),
+        tail(os.path.join(w.out, "tumblerd.log")))
+
+
 def walk(w):
     env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "DBUS_"))}
     env.update({
@@ -60,7 +81,8 @@ def walk(w):
             # monitor of the whole bus sees them.
             monitor_log = os.path.join(w.out, "thumbnailer-signals.log")
             processes.append(subprocess.Popen(
-                ["dbus-monitor", "--session", "type='signal',interface='%s'" % SERVICE], env=env,
+                ["dbus-monitor", "--session", "type='signal',interface='%s'" % SERVICE,
+                 "type='method_call',interface='%s'" % SERVICE], env=env,
                 stdout=open(monitor_log, "w"), stderr=subprocess.STDOUT))
             deadline = time.monotonic() + 30
             while "true" not in gdbus("call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
@@ -96,23 +118,41 @@ def walk(w):
         with w.step("thunar shows the folder's documents with their pictures"):
             shown = w.path("Shown")
             os.makedirs(shown)
-            wanted = []
+            names = []
             for title in ("Growth with Error Bars", "Rainfall Bars"):
                 target = os.path.join(shown, title + ".plox")
                 shutil.copyfile(w.installed.example(title), target)
-                wanted.append(os.path.join(os.path.dirname(cached), hashlib.md5(
-                    ("file://" + urllib.parse.quote(target)).encode()).hexdigest() + ".png"))
+                names.append(hashlib.md5(("file://" + urllib.parse.quote(target)).encode()).hexdigest() + ".png")
+            cache = os.path.dirname(os.path.dirname(cached))
+
+            def drawn():
+                # Thunar asks for the size its icons need: any of the cache's sizes will do.
+                return all(any(os.path.exists(os.path.join(cache, size, n))
+                               for size in ("normal", "large", "x-large", "xx-large")) for n in names)
+
             desk = w.start_display()
             thunar_env = dict(env)
             thunar_env.update(w.display.env(env))
-            processes.append(subprocess.Popen(["thunar", shown], env=thunar_env, stdin=subprocess.DEVNULL,
-                                              stdout=open(os.path.join(w.out, "thunar.log"), "w"),
-                                              stderr=subprocess.STDOUT))
+            thunar = subprocess.Popen(["thunar", shown], env=thunar_env, stdin=subprocess.DEVNULL,
+                                      stdout=open(os.path.join(w.out, "thunar.log"), "w"),
+                                      stderr=subprocess.STDOUT)
+            processes.append(thunar)
             window = desk.wait_for(".*Shown.*", 60)
             window.activate()
-            deadline = time.monotonic() + 60
-            while not all(os.path.exists(p) for p in wanted):
-                check(time.monotonic() < deadline, "thunar had tumbler draw both documents")
+            started = time.monotonic()
+            reloaded = started
+            while not drawn():
+                waited = time.monotonic() - started
+                check(waited < 60, "thunar had tumbler draw both documents (thunar %s)\n%s"
+                      % ("running" if thunar.poll() is None else "ended with %s" % thunar.returncode,
+                         what_happened(w, monitor_log)))
+                if time.monotonic() - reloaded > 10:
+                    # A view that asked before the service was ready asks again when the
+                    # folder is reloaded, as a person would press Ctrl+R.
+                    window.activate()
+                    desk.key("ctrl+r")
+                    reloaded = time.monotonic()
+                    w.note("reloaded the folder after %.0f s" % waited)
                 time.sleep(0.2)
             time.sleep(1.0)  # the icons redrawn with their pictures
             x, y, width, height = window.rect()
