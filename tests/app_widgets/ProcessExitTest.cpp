@@ -23,7 +23,9 @@ constexpr int kExitStatus = 42;
 
 [[noreturn]] void runProgramThenExit()
 {
-    QTemporaryDir support;
+    // exit() runs no destructor of this frame but those of statics: made first, the support
+    // folder is removed after everything the program made.
+    static QTemporaryDir support;
     PLDelegate delegate(QStringLiteral(PLORIA_TEST_SHARE), support.path());
     PLAppLifecycle::launch(delegate, {});
     platform::DocumentController::sharedDocumentController().openUntitledDocument();
