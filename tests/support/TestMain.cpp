@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 int main(int argc, char** argv)
 {
@@ -14,8 +15,15 @@ int main(int argc, char** argv)
     qputenv("FONTCONFIG_FILE", PLORIA_TEST_FONTCONFIG);
     qputenv("TZ", "UTC");
 
-    QTemporaryDir home;
-    const QString root = home.path();
+    // A death test's child runs this main again and ends by exit() or a signal, skipping
+    // the destructor that would remove its folders: it uses its parent's instead.
+    std::optional<QTemporaryDir> home;
+    QString root = qEnvironmentVariable("PLORIA_TEST_HOME");
+    if (root.isEmpty()) {
+        home.emplace();
+        root = home->path();
+        qputenv("PLORIA_TEST_HOME", root.toLocal8Bit());
+    }
     for (const char* sub : {"config", "data", "cache", "runtime"})
         QDir(root).mkpath(QString::fromLatin1(sub));
     qputenv("XDG_CONFIG_HOME", (root + "/config").toLocal8Bit());
