@@ -2,10 +2,13 @@
 // output drawn through the context is read back and probed.
 #include "platform/drawing/Image.h"
 #include "platform/drawing/DrawingContext.h"
+#include "platform/drawing/pdf/PdfReader.h"
 
+#include "CostlyPdf.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
@@ -111,6 +114,72 @@ TEST(Image, DamagedDataIsKeptButNotDrawn)
     }
     EXPECT_FALSE(Image().isValid());
     EXPECT_FALSE(Image::fromQImage(QImage()).isValid());
+}
+
+// Drawing a page gives up once its deadline has passed, checked between the page's
+// operators; a page drawn in time is whole, and a failure is no stop.
+TEST(PdfReader, RenderingStopsOnceItsDeadlinePasses)
+{
+    const QByteArray busy = testsupport::pdfOfManyStrokes(2000);
+    struct Case {
+        const char* what;
+        QByteArray pdf;
+        QDeadlineTimer deadline;
+        bool stopped;
+    };
+    const Case cases[] = {
+        { "busy page, no deadline", busy, QDeadlineTimer(QDeadlineTimer::Forever), false },
+        { "busy page, deadline passed", busy, QDeadlineTimer(0), true },
+        { "small page, deadline ahead", pdfOfHalfBlack({ 40, 20 }), QDeadlineTimer(60000), false },
+    };
+    for (const Case& c : cases) {
+        const PdfReader::Rendering rendering = PdfReader::renderFirstPage(c.pdf, 72, 72, c.deadline);
+        EXPECT_EQ(rendering.stopped, c.stopped) << c.what;
+        EXPECT_EQ(rendering.image.isNull(), c.stopped) << c.what;
+    }
+    const PdfReader::Rendering junk = PdfReader::renderFirstPage("%PDF-1.4 nothing else", 72, 72);
+    EXPECT_FALSE(junk.stopped);
+    EXPECT_TRUE(junk.image.isNull());
+}
+
+TEST(Image, APdfTooCostlyToRenderDrawsAPlaceholderAndIsNotTriedAgain)
+{
+    // 54 MB of path operators in a few dozen KB: rendering stops at the bound, and the
+    // picture shows a crossed grey box from then on.
+    const QByteArray bytes = testsupport::pdfOfManyStrokes(3000000);
+    const Image heavy = Image::fromData(bytes);
+    ASSERT_TRUE(heavy.isValid());
+    EXPECT_EQ(heavy.size(), Size(200, 200));
+    auto drawn = [](const Image& image) {
+        QImage target = DrawingContext::makeImage({ 200, 200 }, 1.0, Qt::white);
+        QPainter painter(&target);
+        DrawingContext ctx(painter, true);
+        image.drawInRect(ctx, Rect(0, 0, 200, 200));
+        painter.end();
+        return target;
+    };
+    const QImage placeholder = drawn(heavy);
+    placeholder.save(testsupport::outputPath("image-placeholder.png"));
+    EXPECT_TRUE(heavy.renderingGaveUp());
+    EXPECT_EQ(placeholder.pixelColor(150, 100), QColor(235, 235, 235)) << "the box's ground";
+    EXPECT_LT(qGray(placeholder.pixel(100, 100)), 235) << "its cross";
+    EXPECT_TRUE(heavy.toQImage(1.0).isNull());
+    const Image copy = heavy;
+    EXPECT_TRUE(copy.renderingGaveUp()) << "copies share what was learnt";
+
+    // The same bytes read again are not rendered again. With no pixels left to render
+    // into, only a picture that knows it was given up draws the box; one that tried
+    // again would draw nothing.
+    Image::setPixelBudget(0);
+    const Image again = Image::fromData(bytes);
+    EXPECT_EQ(drawn(again).pixelColor(150, 100), QColor(235, 235, 235));
+    EXPECT_TRUE(again.renderingGaveUp());
+    Image::setPixelBudget(-1);
+
+    // An ordinary page of strokes renders as before.
+    const Image light = Image::fromData(testsupport::pdfOfManyStrokes(10));
+    EXPECT_FALSE(light.toQImage(1.0).isNull());
+    EXPECT_FALSE(light.renderingGaveUp());
 }
 
 TEST(Image, DrawsUprightIntoPngAndPdf)

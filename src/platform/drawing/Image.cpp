@@ -6,6 +6,8 @@
 #include "platform/drawing/pdf/PdfReader.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPaintEngine>
@@ -14,13 +16,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <set>
 
 namespace platform {
 
 struct Image::RenderCache {
     std::mutex mutex;
     double scale = 0.0;
-    QImage image;
+    QImage image; // the last rendering drawn whole, at `scale`
+    bool gaveUp = false; // a rendering was stopped at the bound: none is tried again
+    bool askedGivenUp = false; // whether the process-wide memory was asked
 };
 
 namespace {
@@ -45,6 +50,45 @@ bool chargePixels(qint64 width, qint64 height)
             return true;
     }
     return true;
+}
+
+// The pictures whose rendering was given up in this process, by the digest of their bytes:
+// the same picture read again (pasted, undone, reopened) is not tried again either.
+struct GivenUp {
+    std::mutex mutex;
+    std::set<QByteArray> digests;
+};
+
+GivenUp& givenUp()
+{
+    static GivenUp* memory = new GivenUp;
+    return *memory;
+}
+
+std::atomic<bool> gAnyGivenUp { false };
+
+QByteArray digestOf(const QByteArray& data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+}
+
+bool wasGivenUp(const QByteArray& data)
+{
+    if (!gAnyGivenUp.load()) // the common case costs no digest
+        return false;
+    const QByteArray digest = digestOf(data);
+    GivenUp& memory = givenUp();
+    const std::lock_guard<std::mutex> lock(memory.mutex);
+    return memory.digests.count(digest) > 0;
+}
+
+void rememberGivenUp(const QByteArray& data)
+{
+    const QByteArray digest = digestOf(data);
+    GivenUp& memory = givenUp();
+    const std::lock_guard<std::mutex> lock(memory.mutex);
+    memory.digests.insert(digest);
+    gAnyGivenUp = true;
 }
 
 } // namespace
@@ -123,11 +167,34 @@ QImage Image::toQImage(double scale) const
     const std::lock_guard<std::mutex> lock(rendered_->mutex);
     if (rendered_->scale == fitted && !rendered_->image.isNull())
         return rendered_->image;
+    if (!rendered_->askedGivenUp) {
+        rendered_->askedGivenUp = true;
+        rendered_->gaveUp = wasGivenUp(data_);
+    }
+    if (rendered_->gaveUp)
+        return rendered_->image;
     if (!chargePixels(qint64(std::ceil(size_.width * fitted)), qint64(std::ceil(size_.height * fitted))))
         return {};
-    rendered_->image = PdfReader::renderFirstPage(data_, 72.0 * fitted, 72.0 * fitted);
+    PdfReader::Rendering rendering
+        = PdfReader::renderFirstPage(data_, 72.0 * fitted, 72.0 * fitted, QDeadlineTimer(kMaxRenderMs));
+    if (rendering.stopped) {
+        // A picture this costly is given up rather than tried again at each repaint; an
+        // earlier rendering at another resolution still stands in for it.
+        rendered_->gaveUp = true;
+        rememberGivenUp(data_);
+        return rendered_->image;
+    }
+    rendered_->image = std::move(rendering.image);
     rendered_->scale = fitted;
     return rendered_->image;
+}
+
+bool Image::renderingGaveUp() const
+{
+    if (!rendered_)
+        return false;
+    const std::lock_guard<std::mutex> lock(rendered_->mutex);
+    return rendered_->gaveUp;
 }
 
 void Image::drawInRect(DrawingContext& ctx, const Rect& rect) const
@@ -152,7 +219,27 @@ void Image::drawInRect(DrawingContext& ctx, const Rect& rect) const
             scale = std::max(scale, 4.0);
         scale = std::clamp(std::isfinite(scale) ? scale : 1.0, 0.25, 16.0);
     }
-    ctx.drawImage(toQImage(scale), rect);
+    const QImage pixels = toQImage(scale);
+    if (pixels.isNull() && renderingGaveUp()) {
+        drawPlaceholder(ctx, rect);
+        return;
+    }
+    ctx.drawImage(pixels, rect);
+}
+
+void Image::drawPlaceholder(DrawingContext& ctx, const Rect& rect)
+{
+    // A grey box crossed from corner to corner: the picture is there, not shown.
+    const QRectF box = rect.standardized().toQRectF();
+    QPainter& p = ctx.painter();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(150, 150, 150), 0));
+    p.setBrush(QColor(235, 235, 235));
+    p.drawRect(box);
+    p.drawLine(box.topLeft(), box.bottomRight());
+    p.drawLine(box.topRight(), box.bottomLeft());
+    p.restore();
 }
 
 } // namespace platform

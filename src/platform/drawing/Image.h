@@ -40,15 +40,26 @@ public:
     Size size() const { return size_; }
 
     // The picture as pixels at `scale` times 72 per inch. A raster image answers its own
-    // pixels whatever the scale; a PDF page is rendered, at most 4096 pixels a side.
+    // pixels whatever the scale; a PDF page is rendered, at most 4096 pixels a side, and
+    // kept for the next request at that scale. A PDF whose rendering was given up answers
+    // its last rendering at another scale, or null when there is none.
     QImage toQImage(double scale = 1.0) const;
     // Draws the picture scaled into `rect`, rendering a PDF at the resolution the target
-    // needs.
+    // needs; a PDF given up with nothing rendered draws a crossed grey box.
     void drawInRect(DrawingContext& ctx, const Rect& rect) const;
+
+    // Rendering a PDF page stops after this long: a page of millions of path operators
+    // would otherwise hold the thread for minutes. Such a picture is not rendered again,
+    // by this image, its copies, or any image of the same bytes in this process.
+    static constexpr int kMaxRenderMs = 1000;
+    // Whether rendering this picture was given up at the bound.
+    bool renderingGaveUp() const;
 
     friend bool operator==(const Image& a, const Image& b) { return a.data_ == b.data_; }
 
 private:
+    static void drawPlaceholder(DrawingContext& ctx, const Rect& rect);
+
     QByteArray data_;
     QString format_;
     bool valid_ = false;

@@ -83,13 +83,25 @@ std::optional<Size> PdfReader::firstPageSize(const QByteArray& pdf)
     return Size(width, height);
 }
 
-QImage PdfReader::renderFirstPage(const QByteArray& pdf, double dpiX, double dpiY)
+PdfReader::Rendering PdfReader::renderFirstPage(
+    const QByteArray& pdf, double dpiX, double dpiY, QDeadlineTimer deadline)
 {
     const PLPdfReaderTable* table = module().table;
-    QImage image;
-    if (!table || !table->renderFirstPage(&pdf, dpiX, dpiY, &image))
-        return {};
-    return image;
+    Rendering rendering;
+    if (!table)
+        return rendering;
+    switch (table->renderFirstPage(&pdf, dpiX, dpiY, &deadline, &rendering.image)) {
+    case kPLPdfRendered:
+        break;
+    case kPLPdfRenderStopped:
+        rendering.stopped = true;
+        rendering.image = QImage();
+        break;
+    default:
+        rendering.image = QImage();
+        break;
+    }
+    return rendering;
 }
 
 QByteArray PdfReader::epsOfFirstPage(const QByteArray& pdf, int width, int height)

@@ -8,6 +8,7 @@
 #include "platform/drawing/Geometry.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QString>
 
@@ -19,8 +20,14 @@ class PdfReader {
 public:
     // The first page's size in points; nothing unless `pdf` is an unlocked PDF with a page.
     static std::optional<Size> firstPageSize(const QByteArray& pdf);
-    // The first page drawn at `dpiX` x `dpiY`, antialiased; null on failure.
-    static QImage renderFirstPage(const QByteArray& pdf, double dpiX, double dpiY);
+    struct Rendering {
+        QImage image; // null unless the page was drawn whole
+        bool stopped = false; // `deadline` passed before the page was drawn whole
+    };
+    // The first page drawn at `dpiX` x `dpiY`, antialiased. Drawing gives up once `deadline`
+    // has passed: a page of millions of path operators would hold the thread for minutes.
+    static Rendering renderFirstPage(const QByteArray& pdf, double dpiX, double dpiY,
+        QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // The first page as an EPS whose paper is `width` x `height` points; empty on failure.
     static QByteArray epsOfFirstPage(const QByteArray& pdf, int width, int height);
 

@@ -4,7 +4,9 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QImage>
+#include <QVariant>
 
 #include <poppler-qt6.h>
 
@@ -36,14 +38,38 @@ bool firstPageSize(const QByteArray* pdf, double* width, double* height)
     return true;
 }
 
-bool renderFirstPage(const QByteArray* pdf, double dpiX, double dpiY, QImage* image)
+// What Poppler's abort check sees: the deadline, and whether it was ever answered "stop",
+// which is the only sure sign that part of the page was left out.
+struct RenderStop {
+    const QDeadlineTimer* deadline = nullptr;
+    bool stopped = false;
+};
+
+bool shouldStop(const QVariant& payload)
+{
+    auto* stop = static_cast<RenderStop*>(payload.value<void*>());
+    if (!stop || !stop->deadline || !stop->deadline->hasExpired())
+        return false;
+    stop->stopped = true;
+    return true;
+}
+
+PLPdfRenderOutcome renderFirstPage(
+    const QByteArray* pdf, double dpiX, double dpiY, const QDeadlineTimer* deadline, QImage* image)
 {
     const std::unique_ptr<Poppler::Document> document = load(pdf);
     const std::unique_ptr<Poppler::Page> page = document ? document->page(0) : nullptr;
     if (!page || !image)
-        return false;
-    *image = page->renderToImage(dpiX, dpiY);
-    return !image->isNull();
+        return kPLPdfRenderFailed;
+    RenderStop stop { deadline };
+    QImage drawn = page->renderToImage(dpiX, dpiY, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
+        &shouldStop, QVariant::fromValue(static_cast<void*>(&stop)));
+    if (stop.stopped) {
+        *image = QImage();
+        return kPLPdfRenderStopped;
+    }
+    *image = std::move(drawn);
+    return image->isNull() ? kPLPdfRenderFailed : kPLPdfRendered;
 }
 
 bool epsOfFirstPage(const QByteArray* pdf, int width, int height, QByteArray* eps)
