@@ -4,16 +4,16 @@
 // damaged ones are refused with the read alert.
 #include "document/PloriaDoc.h"
 
-#include "platform/runtime/Alerts.h"
-#include "platform/runtime/NotificationCenter.h"
+#include "TestSupport.h"
+#include "document/import/PLTallyrunText.h"
+#include "graph/objects/PLFigureObject.h"
 #include "language/datasource/PLDataSource.h"
 #include "language/expsource/PLExpSource.h"
-#include "graph/objects/PLFigureObject.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "shared/PLNumberFormat.h"
 #include "shared/PLPrefKeys.h"
 #include "shared/PLScopedPrefs.h"
-#include "document/import/PLTallyrunText.h"
-#include "TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,8 +36,8 @@ QByteArray fixture(const char* name)
     return file.readAll();
 }
 
-// A typed stream written as the original platform's positional archiver writes one:
-// shared strings and objects are written once and referred to by number afterwards.
+// A typed stream as the sibling program's positional documents hold one: shared strings
+// and objects are written once and referred to by number afterwards.
 class TypedStream {
 public:
     TypedStream() { bytes.append("\x04\x0bstreamtyped\x81\xe8\x03", 16); }

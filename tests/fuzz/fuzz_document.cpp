@@ -3,8 +3,8 @@
 // saved again, without a crash, a hang or unbounded memory. Built as a libFuzzer target
 // with clang (PLORIA_FUZZ), and run over the seed corpus by a CTest with every build.
 #include "FuzzDocumentEnvironment.h"
-#include "graph/offscreen/PLRenderingView.h"
 #include "document/PloriaDoc.h"
+#include "graph/offscreen/PLRenderingView.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -15,7 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static FuzzDocumentEnvironment environment;
+    static FuzzDocumentEnvironment<> environment;
     (*environment.alerts)->clear();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     PloriaDoc doc;

@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static FuzzDocumentEnvironment environment;
+    static FuzzDocumentEnvironment<> environment;
     (*environment.alerts)->clear();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString type = PLORIA_FUZZ_TALLYRUN_KIND == 1 ? QStringLiteral("Tallyrun Document 2")
