@@ -144,7 +144,7 @@ TEST(PdfReader, RenderingStopsOnceItsDeadlinePasses)
 
 TEST(Image, APdfTooCostlyToRenderDrawsAPlaceholderAndIsNotTriedAgain)
 {
-    // 54 MB of path operators in a few dozen KB: rendering stops at the bound, and the
+    // 54 MB of path operators in about 130 KB: rendering stops at the bound, and the
     // picture shows a crossed grey box from then on.
     const QByteArray bytes = testsupport::pdfOfManyStrokes(3000000);
     const Image heavy = Image::fromData(bytes);
