@@ -1,10 +1,11 @@
 """Damaged and hostile inputs, opened as a person opens them: each document handed to the
 running program (a second start on it) and to the thumbnailer, the clipboard's own type
-pasted from outside. Each is refused with the read alert or drawn, in under 2 s and
-500 MB, never crashing or hanging. Besides the damaged files kept under tests/, two big
-contents are made here: a PDF picture of 54 MB of path operators in 131 KB,
-pasted, saved and opened again (it draws as a crossed grey box), and a text object of four
-million characters. Each input's time and peak memory are written to figures.txt."""
+pasted from outside, and a FIFO named as a document. Each is refused with the read alert
+or drawn, in under 2 s and 500 MB, never crashing or hanging. Besides the damaged files
+kept under tests/, two big contents are made here: a PDF picture of 54 MB of path
+operators in 131 KB, pasted, exported, saved and opened again (it draws as a crossed grey
+box), and a text object of four million characters. Each input's time and peak memory are
+written to figures.txt."""
 
 import os
 import re
@@ -299,6 +300,12 @@ def walk(w):
     with w.step("the damaged documents in the thumbnailer"):
         for relative in DOCUMENTS:
             thumbnail(w, figures, os.path.join(TESTS, relative), os.path.basename(relative))
+
+    with w.step("a FIFO named as a document is refused, never waited on"):
+        fifo = w.path("Documents", "waiting.plox")
+        os.mkfifo(fifo)
+        check(open_in_program(w, s, figures, fifo) == "refused", "the program refuses the FIFO")
+        check(thumbnail(w, figures, fifo, "waiting.plox") == "refused", "the thumbnailer refuses it")
 
     with w.step("a graph of width -1e300 pasted in the own type"):
         paste(w, s, figures, os.path.join(TESTS, PASTED), OWN_TYPE, os.path.basename(PASTED),
