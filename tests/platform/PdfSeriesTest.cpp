@@ -4,6 +4,7 @@
 #include "platform/drawing/DrawingContext.h"
 #include "platform/drawing/pdf/PdfImageReplacer.h"
 #include "platform/drawing/pdf/PdfPageWriter.h"
+#include "platform/drawing/pdf/PdfSeriesContent.h"
 
 #include "MarkShapes.h"
 #include "TestSupport.h"
@@ -318,6 +319,31 @@ TEST(PdfSeries, HundredThousandMarksMakeASmallFile)
     ASSERT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_LT(pdf.size(), 1500000);
     EXPECT_TRUE(Poppler::Document::loadFromData(pdf));
+}
+
+TEST(PdfSeries, MovedPathsWriteAsTheSamePathsListed)
+{
+    const MovedPaths moved = markshapes::movedMarks();
+    std::vector<BezierPath> made;
+    for (std::size_t i = 0; i < moved.size(); ++i)
+        made.push_back(moved.pathAt(i));
+    const std::vector<const BezierPath*> list = pointers(made);
+    const std::vector<MarkPaint> paintings[] = { { { MarkPaint::Kind::Fill, kBlue } },
+        { { MarkPaint::Kind::Fill, Color::whiteColor() }, { MarkPaint::Kind::Stroke, kBlue, 1.0 } },
+        { { MarkPaint::Kind::Fill, Color::calibratedRGB(0.8, 0.1, 0.1, 0.5) } } };
+    const QTransform toGrids[] = { QTransform::fromScale(16, 16), QTransform().rotate(30).scale(16, 16) };
+    for (const QTransform& toGrid : toGrids) {
+        for (const std::vector<MarkPaint>& paints : paintings) {
+            const auto asMoved = PdfSeriesContent::marksForm(PathSequence(moved), paints, toGrid);
+            const auto asListed = PdfSeriesContent::marksForm(list, paints, toGrid);
+            ASSERT_TRUE(asMoved && asListed);
+            EXPECT_EQ(asMoved->content, asListed->content);
+            EXPECT_EQ(asMoved->extGStates, asListed->extGStates);
+            ASSERT_EQ(asMoved->forms.size(), asListed->forms.size());
+            for (std::size_t i = 0; i < asMoved->forms.size(); ++i)
+                EXPECT_EQ(asMoved->forms[i].content, asListed->forms[i].content);
+        }
+    }
 }
 
 TEST(PdfImageReplacer, FilesNotLaidOutAsQtWritesThemAreRefused)

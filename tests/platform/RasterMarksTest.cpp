@@ -167,6 +167,36 @@ TEST(RasterMarks, OddMarksAreLeftOutOrPaintedByThemselves)
     EXPECT_LT(qGray(image.pixel(int(150 * kScale), int(110 * kScale))), 128);
 }
 
+TEST(RasterMarks, MovedPathsPaintAsTheSamePathsListed)
+{
+    const MovedPaths moved = markshapes::movedMarks();
+    std::vector<BezierPath> made;
+    for (std::size_t i = 0; i < moved.size(); ++i)
+        made.push_back(moved.pathAt(i));
+    std::vector<const BezierPath*> list;
+    for (const BezierPath& p : made)
+        list.push_back(&p);
+    using Kind = MarkPaint::Kind;
+    const Color blue = Color::calibratedRGB(0.1, 0.2, 0.9);
+    const std::vector<MarkPaint> paintings[] = { { { Kind::Fill, blue } },
+        { { Kind::Fill, Color::calibratedRGB(1.0, 1.0, 0.8) }, { Kind::Stroke, blue, 1.0 } },
+        { { Kind::Fill, Color::calibratedRGB(0.8, 0.1, 0.1, 0.5) } } };
+    AffineTransform turned;
+    turned.translate(150, 100);
+    turned.rotateByDegrees(25);
+    turned.scale(1.3, 0.8);
+    turned.translate(-150, -100);
+    for (const Setting& setting : { Setting { "plain", AffineTransform() }, Setting { "turned", turned } }) {
+        for (const std::vector<MarkPaint>& paints : paintings) {
+            const QImage asMoved
+                = imageOf(setting, [&](DrawingContext& ctx) { ctx.drawMarks(PathSequence(moved), paints); });
+            const QImage asListed
+                = imageOf(setting, [&](DrawingContext& ctx) { ctx.drawMarks(list, paints); });
+            EXPECT_TRUE(asMoved == asListed) << setting.name << ", " << paints.size() << " paints";
+        }
+    }
+}
+
 TEST(RasterMarks, ImagesOfSeveralPixelsAPointGetSharpMarks)
 {
     // An image that says it has two pixels a unit, as a high-density screen's backing

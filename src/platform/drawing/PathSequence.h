@@ -32,6 +32,8 @@ public:
     {
         return moved_ ? &moved_->pathAt(index, scratch) : paths_[index];
     }
+    // The moved paths behind the sequence, or null for a plain list.
+    const MovedPaths* moved() const { return moved_; }
 
 private:
     std::span<const BezierPath* const> paths_;

@@ -492,34 +492,53 @@ std::optional<PdfForm> PdfSeriesContent::marksForm(
         moves = 0;
     };
 
+    // Every moved path of a list is its shape moved: once one of them has its definition,
+    // the others are placed by their first point alone, without being made.
+    const MovedPaths* moved = paths.moved();
+    std::optional<std::size_t> movedDefinition;
+    const Point movedFirst
+        = moved && !moved->shape().isEmpty() ? moved->shape().elements().front().points[0] : Point();
     BezierPath made;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        const BezierPath* path = paths.at(i, made);
-        if (!path)
-            continue;
-        // A mark with a point that is not a number has no place to be drawn.
-        if (!shapeOf(*path, map, scratch))
-            continue;
-        if (!inGuard(shape->origin))
-            continue;
-        const double extent = std::max({ -shape->minX, -shape->minY, shape->maxX, shape->maxY });
-        if (extent > kMarkExtent)
-            return std::nullopt;
+        const bool isMoved = moved && moved->kindAt(i) == MovedPaths::Kind::Moved;
         std::size_t d = 0;
-        while (d < definitions.size()
-            && !(samePaintState(definitions[d].path, *path) && sameShape(definitions[d].shape, *shape)))
-            ++d;
-        if (d == definitions.size() && definitions.size() < kMaxDefinitions)
-            definitions.push_back({ *shape, *path });
-        if (d == definitions.size()) {
-            // Written out in full, from the form's origin.
-            restart();
-            writeMark(out, *shape, *path, paints, translucent, *scale, shape->origin);
-            lastDefinition = kMaxDefinitions;
-            continue;
+        GridPoint origin;
+        if (isMoved && movedDefinition) {
+            const Point offset = moved->offsetAt(i);
+            origin = map(Point(movedFirst.x + offset.x, movedFirst.y + offset.y));
+            if (!finite(origin) || !inGuard(origin))
+                continue;
+            d = *movedDefinition;
+        } else {
+            const BezierPath* path = paths.at(i, made);
+            if (!path)
+                continue;
+            // A mark with a point that is not a number has no place to be drawn.
+            if (!shapeOf(*path, map, scratch))
+                continue;
+            origin = shape->origin;
+            if (!inGuard(origin))
+                continue;
+            const double extent = std::max({ -shape->minX, -shape->minY, shape->maxX, shape->maxY });
+            if (extent > kMarkExtent)
+                return std::nullopt;
+            while (d < definitions.size()
+                && !(samePaintState(definitions[d].path, *path) && sameShape(definitions[d].shape, *shape)))
+                ++d;
+            if (d == definitions.size() && definitions.size() < kMaxDefinitions)
+                definitions.push_back({ *shape, *path });
+            if (d == definitions.size()) {
+                // Written out in full, from the form's origin.
+                restart();
+                writeMark(out, *shape, *path, paints, translucent, *scale, origin);
+                lastDefinition = kMaxDefinitions;
+                continue;
+            }
+            if (isMoved)
+                movedDefinition = d;
         }
-        const long long x = std::llround(shape->origin.x);
-        const long long y = std::llround(shape->origin.y);
+        const long long x = std::llround(origin.x);
+        const long long y = std::llround(origin.y);
         if (!translucent) {
             if (anyOrder) {
                 const quint64 key = PlaceSet::key(d, x, y);

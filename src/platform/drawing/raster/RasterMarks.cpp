@@ -203,31 +203,52 @@ bool RasterMarks::draw(QPainter& painter, const PathSequence& paths, std::span<c
     long long lastX = 0, lastY = 0;
     painter.save();
     painter.resetTransform();
+    // Every moved path of a list is its shape moved: once one of them has found its
+    // sprite, the others are placed by their first point alone, without being made.
+    const MovedPaths* moved = paths.moved();
+    std::optional<std::size_t> movedShape;
+    const Point movedFirst
+        = moved && !moved->shape().isEmpty() ? moved->shape().elements().front().points[0] : Point();
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        const BezierPath* path = paths.at(i, scratch);
-        // A mark with a point that is not a number has no place to be drawn.
-        if (!path || !outlineOf(*path, t, outline))
-            continue;
-        if (std::abs(outline.origin.x()) > kFar || std::abs(outline.origin.y()) > kFar)
-            continue;
+        const bool isMoved = moved && moved->kindAt(i) == MovedPaths::Kind::Moved;
         std::size_t d = 0;
-        while (d < shapes.size() && !shapes[d]->matches(*path, outline))
-            ++d;
-        if (d == shapes.size() && shapes.size() < kMaxShapes) {
-            auto shape = std::make_unique<Shape>(*path, outline, paints, t);
-            if (shape->fitsSprite())
-                shapes.push_back(std::move(shape));
+        QPointF origin;
+        if (isMoved && movedShape) {
+            const Point offset = moved->offsetAt(i);
+            origin = t.map(QPointF(movedFirst.x + offset.x, movedFirst.y + offset.y));
+            if (!std::isfinite(origin.x()) || !std::isfinite(origin.y()))
+                continue;
+            if (std::abs(origin.x()) > kFar || std::abs(origin.y()) > kFar)
+                continue;
+            d = *movedShape;
+        } else {
+            const BezierPath* path = paths.at(i, scratch);
+            // A mark with a point that is not a number has no place to be drawn.
+            if (!path || !outlineOf(*path, t, outline))
+                continue;
+            origin = outline.origin;
+            if (std::abs(origin.x()) > kFar || std::abs(origin.y()) > kFar)
+                continue;
+            while (d < shapes.size() && !shapes[d]->matches(*path, outline))
+                ++d;
+            if (d == shapes.size() && shapes.size() < kMaxShapes) {
+                auto shape = std::make_unique<Shape>(*path, outline, paints, t);
+                if (shape->fitsSprite())
+                    shapes.push_back(std::move(shape));
+            }
+            if (d == shapes.size()) {
+                painter.restore();
+                drawOne(*path);
+                painter.save();
+                painter.resetTransform();
+                lastShape = kMaxShapes;
+                continue;
+            }
+            if (isMoved)
+                movedShape = d;
         }
-        if (d == shapes.size()) {
-            painter.restore();
-            drawOne(*path);
-            painter.save();
-            painter.resetTransform();
-            lastShape = kMaxShapes;
-            continue;
-        }
-        const long long x = std::llround(outline.origin.x() * kPhases);
-        const long long y = std::llround(outline.origin.y() * kPhases);
+        const long long x = std::llround(origin.x() * kPhases);
+        const long long y = std::llround(origin.y() * kPhases);
         if (!translucent) {
             if (anyOrder) {
                 if (!painted.insert(PlaceSet::key(d, x, y)))
