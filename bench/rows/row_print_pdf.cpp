@@ -3,8 +3,8 @@
 // be set side by side: row_print_pdf DATA-FILE PRINTED.pdf EXPORTED.pdf. Prints the time and
 // the bytes of each.
 #include "PLRowSession.h"
-#include "document/export/PLObjectExporter.h"
 #include "document/clipboard/PLObjectRects.h"
+#include "document/export/PLObjectExporter.h"
 #include "document/widgets/PLDocumentWindow.h"
 
 #include <QApplication>
@@ -32,13 +32,16 @@ int main(int argc, char** argv)
 
     const QString printed = QString::fromLocal8Bit(argv[2]);
     {
+        // The window makes its printer before it shows the print dialog, which sets it
+        // up; printing begins when the dialog is accepted.
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printed);
+        session.mark("printer");
         if (!PLDocumentWindow::printDocumentOnPrinter(session.document(), printer))
             return PLRowSession::fail("row_print_pdf", QStringLiteral("the page did not print"));
+        session.mark("print");
     }
-    session.mark("print");
 
     const PLObjectArray& objects = session.document().fObjectArray();
     const platform::Rect page

@@ -86,10 +86,12 @@ bool PdfPageWriter::place(QPainter& painter, PdfForm form)
     // matrix takes grid units there, so every number of the chain is a power of two.
     form.matrix = { 1.0 / grid_, 0.0, 0.0, -1.0 / grid_, 0.0, 1.0 };
     form.bbox = { 0.0, 0.0, (deviceWidth() + 1.0) * grid_, (deviceHeight() + 1.0) * grid_ };
-    // Each placeholder a new opaque image, so Qt writes one image object for each and
-    // no soft mask beside it.
-    QImage placeholder(1, 1, QImage::Format_RGB32);
-    placeholder.fill(Qt::white);
+    // Each placeholder a new black-and-white bitmap, so Qt writes one image object for
+    // each, no soft mask beside it, and never looks for a JPEG writer (which would load
+    // every image-format plug-in).
+    QImage placeholder(1, 1, QImage::Format_Mono);
+    placeholder.setColorTable({ qRgb(0, 0, 0), qRgb(255, 255, 255) });
+    placeholder.fill(1);
     painter.save();
     painter.resetTransform();
     painter.setOpacity(1.0);
