@@ -10,7 +10,6 @@ written to figures.txt."""
 import os
 import re
 import subprocess
-import threading
 import time
 import zlib
 
@@ -235,29 +234,26 @@ def save_and_close(s, window, path):
 # --- the thumbnailer ------------------------------------------------------------------------
 
 def thumbnail(w, figures, path, name):
-    """Runs the installed thumbnailer on `path`; answers "drawn" or "refused"."""
+    """Runs the installed thumbnailer on `path`; answers "drawn" or "refused". Its peak
+    memory is taken by GNU time, which starts it: a child's own figure from wait4 would
+    include the memory of the Python process it was forked from."""
     out = os.path.join(w.out, name + "-thumbnail.png")
     if os.path.exists(out):
         os.remove(out)
+    peak = os.path.join(w.scratch, "peak")
     env = {k: v for k, v in os.environ.items() if not k.startswith("QT_")}
     started = time.monotonic()
     with open(os.path.join(w.out, "thumbnailer.log"), "ab") as log:
-        p = subprocess.Popen([w.installed.thumbnailer, "-s", "256", path, out], env=env,
-                             stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-        killer = threading.Timer(60, p.kill)
-        killer.start()
-        try:
-            _, status, usage = os.wait4(p.pid, 0)
-        finally:
-            killer.cancel()
-    p.returncode = os.waitstatus_to_exitcode(status)
+        done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak, w.installed.thumbnailer, "-s", "256",
+                               path, out], env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log, timeout=60)
     seconds = time.monotonic() - started
-    code = p.returncode
+    code = done.returncode
     check(code in (0, 1), "the thumbnailer on %s ended with %s, neither drawn nor refused" % (name, code))
     result = "drawn" if code == 0 else "refused"
     if code == 0:
         check(os.path.exists(out), "the thumbnailer wrote %s" % out)
-    figures.add(name, "thumbnailer", seconds, usage.ru_maxrss / 1024.0, result)
+    kilobytes = int(open(peak).read().split()[-1])
+    figures.add(name, "thumbnailer", seconds, kilobytes / 1024.0, result)
     return result
 
 
