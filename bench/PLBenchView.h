@@ -22,7 +22,8 @@ public:
     void showFreadItem(int) override { }
     void applyControls(const PLWorkSheetControls&) override { }
     QString editorText() const override { return editor_; }
-    void setEditorText(QStringView) override { editor_.clear(); }
+    qsizetype editorLength() const override { return editor_.size(); }
+    void setEditorText(const QString&, qsizetype) override { editor_.clear(); }
     void selectEditorRange(platform::Range) override { }
     QByteArray editorRtf() const override { return {}; }
     std::optional<QStringList> runOpenPanel(const QStringList&) override

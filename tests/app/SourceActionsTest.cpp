@@ -3,9 +3,9 @@
 // linked file, re-reading, and cancelled checks.
 #include "WorkSheetTestSupport.h"
 
-#include "shared/PLPrefKeys.h"
-#include "platform/runtime/Strings.h"
 #include "TestSupport.h"
+#include "platform/runtime/Strings.h"
+#include "shared/PLPrefKeys.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -214,6 +214,45 @@ TEST_F(SourceActions, ACancelledCheckLeavesTheSourceAsItWas)
     EXPECT_EQ(expression().fSyntaxStatus(), 3);
     EXPECT_EQ(expression().fDataBlockStrWithoutTerm(), text);
     EXPECT_EQ(view.marks[3].text, QStringLiteral("-"));
+    EXPECT_TRUE(alerts->shown().empty());
+}
+
+TEST_F(SourceActions, CancellingAddFilesLeavesTheWorksheetAsItWas)
+{
+    ASSERT_EQ(check(1, QStringLiteral("9 9")), 1);
+    controller.changeData(0);
+    setRecord(PLWSField::XMin, QStringLiteral("-3"));
+    controller.loadFromParamRec();
+    doc.updateChangeCount(platform::ChangeKind::Cleared);
+    const auto marks = view.marks;
+    const QVariantMap before = doc.fWorkSheetParamRecDic();
+    const int freadBefore = view.freadItem;
+    // The first file is read and checked; the job is cancelled while the second, long
+    // enough to be read in steps, is checked.
+    QByteArray rows;
+    for (int k = 0; k < 20000; ++k)
+        rows += QByteArray::number(k) + ' ' + QByteArray::number(k % 17) + '\n';
+    view.openAnswer = QStringList { writeFile("a.txt", "1 2\n2 3\n"), writeFile("long.txt", rows) };
+    view.monitor.stopWhen = [this](double fraction) { return fraction < 0 && source(2).fDataStatus() == 2; };
+    controller.addFile();
+    ASSERT_TRUE(view.monitor.stopped) << "the check of the second file polled";
+
+    for (const int slot : { 0, 2 }) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(source(slot).fDataStatus(), 0);
+        EXPECT_EQ(source(slot).fFilePath(), QString());
+        EXPECT_TRUE(source(slot).fDataBlockStrWithoutTerm().isEmpty());
+        EXPECT_EQ(view.marks[std::size_t(slot)].text, marks[std::size_t(slot)].text);
+    }
+    EXPECT_EQ(source(1).fDataBlockStrWithoutTerm(), QStringLiteral("9 9"));
+    EXPECT_EQ(doc.fWorkSheetParamRecDic(), before) << "scales, labels and the current slot";
+    EXPECT_EQ(record(PLWSField::XMin), QStringLiteral("-3"));
+    EXPECT_EQ(view.fields[std::size_t(PLWSField::XMin)], QStringLiteral("-3"));
+    EXPECT_EQ(doc.currentSource(), 0);
+    EXPECT_EQ(view.editor, QString());
+    EXPECT_EQ(view.freadItem, freadBefore);
+    EXPECT_EQ(expression().fFreadTarget().get(), freadBefore == 2 ? &source(1) : nullptr);
+    EXPECT_FALSE(doc.isDocumentEdited());
     EXPECT_TRUE(alerts->shown().empty());
 }
 

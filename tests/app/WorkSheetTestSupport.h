@@ -3,17 +3,17 @@
 // it, and a fixture with a fresh document bound to a controller.
 #pragma once
 
-#include "platform/runtime/Alerts.h"
-#include "platform/runtime/NotificationCenter.h"
-#include "language/datasource/PLDataSource.h"
-#include "language/expsource/PLExpSource.h"
-#include "document/building/PLGraphBuilder.h"
 #include "app/worksheet/PLPlotCanvas.h"
-#include "shared/PLScopedPrefs.h"
 #include "app/worksheet/PLWorkSheetController.h"
 #include "app/worksheet/PLWorkSheetView.h"
 #include "document/PloriaDoc.h"
+#include "document/building/PLGraphBuilder.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/expsource/PLExpSource.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Progress.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -33,16 +34,21 @@ struct Mark {
     PLMarkColor color = PLMarkColor::White;
 };
 
-// Answers "go on" until told to cancel after a number of polls.
+// Answers "go on" until told to cancel after a number of polls, or from when `stopWhen`
+// holds on.
 class ScriptedMonitor : public platform::ProgressMonitor {
 public:
-    bool progress(double) override
+    bool progress(double fraction) override
     {
         ++polls;
-        return cancelAfter < 0 || polls <= cancelAfter;
+        stopped = stopped || (stopWhen && stopWhen(fraction));
+        return (cancelAfter < 0 || polls <= cancelAfter) && !stopped;
     }
     int polls = 0;
     int cancelAfter = -1;
+    // Asked with the fraction, negative for a poll that tells none.
+    std::function<bool(double)> stopWhen;
+    bool stopped = false;
 };
 
 class FakeView : public PLWorkSheetView {
@@ -66,7 +72,8 @@ public:
     void showFreadItem(int item) override { freadItem = item; }
     void applyControls(const PLWorkSheetControls& c) override { controls = c; }
     QString editorText() const override { return editor; }
-    void setEditorText(QStringView text) override { editor = text.toString(); }
+    qsizetype editorLength() const override { return editor.size(); }
+    void setEditorText(const QString& text, qsizetype length) override { editor = text.left(length); }
     void selectEditorRange(platform::Range range) override { selection = range; }
     QByteArray editorRtf() const override { return {}; }
     std::optional<QStringList> runOpenPanel(const QStringList& extensions) override

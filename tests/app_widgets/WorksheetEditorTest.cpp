@@ -5,6 +5,7 @@
 #include "app/widgets/windows/PLFontInfoField.h"
 #include "app/widgets/windows/PLMainTextView.h"
 #include "app/widgets/windows/PLToolPalleteView.h"
+#include "platform/runtime/Progress.h"
 #include "shared/PLPrefModel.h"
 #include "shared/PLScopedPrefs.h"
 
@@ -180,6 +181,35 @@ TEST_F(WorksheetEditor, ALongTextShowsItsFirstLinesAtOnceAndTheRestBetweenEvents
     EXPECT_GT(changes, 0);
     text->undo();
     EXPECT_EQ(text->toPlainText(), whole);
+}
+
+TEST_F(WorksheetEditor, APartOfASharedTextComesWithoutACopyAndWaitsForLongWork)
+{
+    // A source's text and its end mark: the editor shows the text before the mark.
+    const QString lines = numberedLines(int(PLMainTextView::kFirstLines) * 3);
+    const QString stored = lines + QChar(u'\x04');
+    text->showText(stored, lines.size());
+    EXPECT_TRUE(text->isFilling());
+    EXPECT_EQ(text->wholeLength(), lines.size());
+    EXPECT_TRUE(text->shows(lines));
+    EXPECT_FALSE(text->shows(stored));
+    EXPECT_EQ(text->wholeText(), lines);
+
+    // Long work that turns the loop goes first; the steps wait until it has ended.
+    struct Watching : platform::ProgressMonitor {
+        bool progress(double) override { return true; }
+    } monitor;
+    const int before = text->document()->blockCount();
+    {
+        const platform::ProgressScope job(&monitor);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(text->document()->blockCount(), before);
+    }
+    while (text->isFilling())
+        QCoreApplication::processEvents();
+    EXPECT_EQ(text->toPlainText(), lines);
+    EXPECT_EQ(text->wholeLength(), lines.size());
 }
 
 TEST_F(WorksheetEditor, AnEditWhileTheTextIsComingWaitsForAllOfIt)

@@ -1,10 +1,11 @@
 // The data-row grammar, histogram classes and date fields, read straight from text: codes,
 // exact error ranges, values, labels and segments.
 #include "language/datasource/PLDataBlockReader.h"
-#include "platform/runtime/NumberText.h"
 #include "language/datasource/PLDataSource.h"
 #include "language/datasource/PLDateFieldReader.h"
 #include "language/datasource/PLSourceCodes.h"
+#include "platform/runtime/NumberText.h"
+#include "platform/runtime/Progress.h"
 
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
@@ -279,6 +280,82 @@ TEST(DataRows, LongTextsOfNumbersReadInPiecesByDefault)
     ASSERT_EQ(faulty.readRows(Kind::Numbers, 0, r), PLDataCode::kRowWidthDiffers);
     EXPECT_EQ(r.errorLocation, text.size());
     EXPECT_EQ(r.errorLength, 5);
+}
+
+// A long read lets the GUI thread's monitor turn the loop. A monitor that goes on changes
+// nothing in the result; one that stops ends the read with the cancel code and no values.
+TEST(DataRows, LongReadsPollTheMonitorAndStopWhenItSaysSo)
+{
+    struct Monitor : platform::ProgressMonitor {
+        bool goOn = true;
+        int asked = 0;
+        bool progress(double) override
+        {
+            ++asked;
+            return goOn;
+        }
+    };
+    QString numbers, labels;
+    for (int k = 0; k < 20000; ++k) {
+        numbers += QStringLiteral("%1 %2\n").arg(k).arg(k * 0.25);
+        labels += QStringLiteral("L%1 %2\n").arg(k).arg(k);
+    }
+    numbers += QChar(u'\x04');
+    labels += QChar(u'\x04');
+    struct Case {
+        const char* what;
+        const QString* text;
+        Kind kind;
+        std::int64_t piece; // read in pieces from this length on
+    };
+    const Case cases[] = { { "numbers, one pass", &numbers, Kind::Numbers, std::int64_t(1) << 40 },
+        { "numbers in pieces", &numbers, Kind::Numbers, 1000 },
+        { "labels", &labels, Kind::Labels, std::int64_t(1) << 40 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PLDataBlockReader plain(*c.text);
+        PLDataBlockReader::Result expected;
+        ASSERT_EQ(plain.readRows(c.kind, 0, expected), 0);
+        ASSERT_EQ(expected.rows, 20000);
+
+        Monitor going;
+        PLDataBlockReader watched(*c.text);
+        watched.setPieces(c.piece, 4);
+        PLDataBlockReader::Result r;
+        {
+            const platform::ProgressScope scope(&going);
+            ASSERT_EQ(watched.readRows(c.kind, 0, r), 0);
+        }
+        EXPECT_EQ(r.values, expected.values);
+        EXPECT_EQ(r.labels, expected.labels);
+        EXPECT_EQ(r.segments, expected.segments);
+        // A pass on this thread asks every few thousand rows; pieces only while they run.
+        if (c.piece > c.text->size()) {
+            EXPECT_GE(going.asked, 4);
+        }
+
+        Monitor stopping;
+        stopping.goOn = false;
+        const platform::ProgressScope scope(&stopping);
+        PLDataBlockReader stopped(*c.text);
+        stopped.setPieces(c.piece, 4);
+        const int code = stopped.readRows(c.kind, 0, r);
+        // Pieces that end before the first poll have read everything; what was read is
+        // then the whole result.
+        if (stopping.asked == 0) {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(r.values, expected.values);
+        } else {
+            EXPECT_EQ(code, platform::code::Cancelled);
+            EXPECT_TRUE(r.values.isEmpty());
+        }
+        if (c.piece > c.text->size()) {
+            EXPECT_EQ(stopping.asked, 1) << "the first poll stops a single pass";
+        }
+        // A job stopped before stays stopped.
+        EXPECT_EQ(PLDataBlockReader(*c.text).readRows(c.kind, 0, r), platform::code::Cancelled);
+        EXPECT_EQ(PLDataBlockReader(*c.text).readHistogram(0, 0, 10, 5, r), platform::code::Cancelled);
+    }
 }
 
 TEST(DataRowNumbers, AgreeWithTheSourceScanner)

@@ -4,6 +4,7 @@
 #include "app/shell/PLSingleInstance.h"
 #include "app/widgets/PLDelegate.h"
 #include "app/widgets/PLFirstPaintProbe.h"
+#include "app/widgets/PLLoopGapProbe.h"
 
 #include "platform/runtime/ProcessObjects.h"
 #include "platform/runtime/ResourceFolder.h"
@@ -81,6 +82,9 @@ int main(int argc, char** argv)
         const QByteArray snapshot = qgetenv(PLFirstPaintProbe::kSnapshotVariable);
         if (!snapshot.isEmpty())
             new PLFirstPaintProbe(started, QString::fromLocal8Bit(snapshot), &delegate);
+        const QByteArray gaps = qgetenv(PLLoopGapProbe::kFileVariable);
+        if (!gaps.isEmpty())
+            new PLLoopGapProbe(QString::fromLocal8Bit(gaps), &delegate);
 
         PLAppLifecycle::launch(delegate, paths);
         result = QApplication::exec();

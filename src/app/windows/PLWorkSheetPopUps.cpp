@@ -2,14 +2,14 @@
 // slot; without a bound document they do nothing.
 #include "app/windows/PLWorkSheetPopUps.h"
 
-#include "shared/PLCoreDataSta.h"
-#include "language/datasource/PLDataSource.h"
 #include "app/windows/PLDateFormatMenu.h"
-#include "language/expsource/PLExpSource.h"
 #include "app/windows/PLHelpAnchors.h"
 #include "app/worksheet/PLWorkSheetController.h"
 #include "app/worksheet/PLWorkSheetView.h"
 #include "document/PloriaDoc.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/expsource/PLExpSource.h"
+#include "shared/PLCoreDataSta.h"
 
 PLWorkSheetPopUps::PLWorkSheetPopUps(
     PLWorkSheetController& controller, PLWorkSheetView& view, PLWorkSheetPopUpView& popUps)
@@ -64,7 +64,7 @@ void PLWorkSheetPopUps::recallExp(int position)
     source->setFDataStatus(1);
     source->setFFilePath(QStringLiteral("exp_name"));
     source->setFDataBlockStrWithTerm(text);
-    view_.setEditorText(source->fDataBlockViewWithoutTerm());
+    view_.showSourceText(source.get());
     controller_.setDataDirty(true);
     // The check stores the text, marks the slot and the document, sets the fread item by
     // the program's use of fread and, when it passes, clears and auto-scales the axes.
@@ -160,7 +160,7 @@ bool PLWorkSheetPopUps::validateMenuItem(
     switch (item) {
     case PLWorkSheetMenuItem::SaveAsTextFile:
     case PLWorkSheetMenuItem::SaveData: {
-        if (controller_.dataDirty() && !view_.editorText().isEmpty())
+        if (controller_.dataDirty() && view_.editorLength() > 0)
             return true;
         const std::shared_ptr<PLDataSource> source
             = doc ? doc->sourceArray().at(std::size_t(currentSlot())) : nullptr;

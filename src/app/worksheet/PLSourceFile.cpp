@@ -3,6 +3,7 @@
 
 #include "language/fread/EVTextFileReader.h"
 #include "language/fread/EVTextFileWriter.h"
+#include "platform/runtime/Parallel.h"
 #include "platform/runtime/Strings.h"
 
 #include <QDir>
@@ -40,15 +41,24 @@ std::optional<QString> PLSourceFile::read(
     const QString name = QFileInfo(path).fileName();
     QString text;
     QByteArray bytes;
-    const bool read = plainText ? EVReadTextFile(expandedPath(path), encoding, text)
-                                : EVReadFileBytes(expandedPath(path), bytes);
+    bool read = false;
+    // Tens of megabytes take a while to read and decode: off the GUI thread, which keeps
+    // turning its event loop meanwhile.
+    const QString expanded = expandedPath(path);
+    const bool finished = platform::runPolling([&] {
+        read = plainText ? EVReadTextFile(expanded, encoding, text) : EVReadFileBytes(expanded, bytes);
+        if (read && !plainText)
+            text = EVPlainTextFromRtf(bytes);
+    });
+    if (!finished) {
+        failure.clear();
+        return std::nullopt;
+    }
     if (!read) {
         failure = platform::substitutePlaceholders(
             platform::localizedString(QStringLiteral("errOnReadDataFile_0101"), table), { name });
         return std::nullopt;
     }
-    if (!plainText)
-        text = EVPlainTextFromRtf(bytes);
     if (text.isNull()) {
         failure = platform::substitutePlaceholders(
             platform::localizedString(QStringLiteral("errOnReadDataFile_0102"), table), { name });

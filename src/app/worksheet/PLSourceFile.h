@@ -18,7 +18,8 @@ public:
     // "~" at the start stands for the home folder.
     static QString expandedPath(const QString& path);
 
-    // The file's text, not yet line-processed; nullopt with a description of the failure.
+    // The file's text, not yet line-processed; nullopt with a description of the failure,
+    // or with none when the installed progress monitor stopped the read.
     static std::optional<QString> read(
         const QString& path, bool plainText, qint64 encoding, QString& failure);
     // The bytes of a slot's text in a file kind; nullopt when the text cannot be encoded.

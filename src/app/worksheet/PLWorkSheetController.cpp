@@ -240,7 +240,7 @@ void PLWorkSheetController::loadFromParamRec()
         }
         if (i == current) {
             const PLDataSource* s = all[std::size_t(i)].get();
-            view_->setEditorText(s ? s->fDataBlockViewWithoutTerm() : QStringView());
+            view_->showSourceText(s);
             if (s && i != PloriaDoc::kExpressionSlot)
                 dispDateAndTimeFormatOfDataSource(*s, true);
             else
@@ -323,7 +323,7 @@ void PLWorkSheetController::textDidChange()
     PLDataSource* s = sourceAt(c);
     if (!s)
         return;
-    const bool empty = view_->editorText().isEmpty();
+    const bool empty = view_->editorLength() == 0;
     if (!empty) {
         if (dataDirty_)
             return;
@@ -357,7 +357,7 @@ void PLWorkSheetController::errRangeSelect()
 {
     if (const PLDataSource* s = sourceAt(currentSlot())) {
         const platform::Range r = s->fErrRange();
-        const qsizetype length = view_->editorText().size();
+        const qsizetype length = view_->editorLength();
         // The range is the source's; keep it inside what the editor shows.
         const qsizetype location = std::clamp<qsizetype>(r.location, 0, length);
         view_->selectEditorRange({ location, std::clamp<qsizetype>(r.length, 0, length - location) });
@@ -501,7 +501,7 @@ PLWorkSheetFacts PLWorkSheetController::facts() const
     }
     f.currentSlot = currentSlot();
     f.dataDirty = dataDirty_;
-    f.editorEmpty = view_->editorText().isEmpty();
+    f.editorEmpty = view_->editorLength() == 0;
     f.fileNewer = updateFileNewer();
     for (int k = 0; k < 9; ++k)
         f.scaleTexts[std::size_t(k)] = fTargetDocument_->paramRecStrKey(kPLWSFieldKeys[std::size_t(k) + 4]);

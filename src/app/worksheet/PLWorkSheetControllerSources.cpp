@@ -20,6 +20,7 @@
 #include <QFileInfo>
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -125,6 +126,15 @@ void PLWorkSheetController::addFile(PLWSSender sender)
     const int m = std::min<int>(int(chosen->size()), emptyDataCount());
     std::optional<int> lastCode;
     bool scalesCleared = false;
+    // A cancelled job leaves the worksheet and its document as they were: the slots it
+    // filled (all empty before) empty again, the record (scales, labels, scale types, the
+    // current slot), the fread link, and whether the document was edited.
+    const QVariantMap record = doc->fWorkSheetParamRecDic();
+    PLExpSource* exp = expSource();
+    const std::shared_ptr<PLDataSource> freadTarget = exp ? exp->fFreadTarget() : nullptr;
+    const int freadItem = freadItem_;
+    const bool wasEdited = doc->isDocumentEdited();
+    std::vector<int> filled;
     // One job from the panel's OK to the last auto-scale: a file of a million rows takes a
     // while to read, show and check, and the window offers Cancel when it takes long.
     const platform::ProgressScope scope(view_->progressMonitor());
@@ -134,11 +144,12 @@ void PLWorkSheetController::addFile(PLWSSender sender)
         const QString& path = chosen->at(i);
         QString failure;
         std::optional<QString> text = PLSourceFile::read(path, plain, encodingPref(), failure);
+        if (platform::progressCancelled())
+            break;
         if (!text) {
             showErrOnAddDataFile(int(kind));
             continue;
         }
-        // Cancelled while reading: this slot and the ones after it stay as they were.
         if (!platform::reportProgress((double(i) + 0.25) / double(m)))
             break;
         const int c = i == 0 ? currentSlot() : searchEmptyDataIndex();
@@ -151,25 +162,23 @@ void PLWorkSheetController::addFile(PLWSSender sender)
         }
         doc->setCurrentSource(c);
         PLDataSource* s = sourceAt(c);
+        filled.push_back(c);
         s->setFFilePath(path);
         s->setFDataBlockStrWithTerm(PLDataSource::returnProcessForStr(std::move(*text)));
         s->setFDataStatus(2);
         s->setFSyncronizedDate(QDateTime::currentDateTime());
         s->setFSyntaxStatus(3);
-        view_->setEditorText(s->fDataBlockViewWithoutTerm());
+        view_->showSourceText(s);
         dataDirty_ = false;
         platform::reportProgress((double(i) + 0.5) / double(m));
 
         bool useFread = false;
         const int r = parseSlot(c, useFread);
-        if (r == platform::code::Cancelled) {
-            markSyntaxStatusAtIndex(c);
-            putDataNameInTextFieldAtIndex(c);
+        if (r == platform::code::Cancelled)
             break;
-        }
         afterParse(c, r);
         if (r == 0) {
-            PLExpSource* e = expSource();
+            PLExpSource* e = exp;
             if (freadItem_ == 0 && e && e->fSyntaxStatus() != 1) {
                 setFreadItem(c + 1);
                 e->setFFreadTarget(doc->sourceArray().at(std::size_t(c)));
@@ -181,12 +190,26 @@ void PLWorkSheetController::addFile(PLWSSender sender)
         putDataNameInTextFieldAtIndex(c);
         dispDateAndTimeFormatOfDataSource(*s, true);
     }
-    view_->showCurrentSlot(currentSlot());
-    markEdited();
-    refreshSourceControls();
-    if (lastCode && *lastCode == 0) {
-        setRangeValueFromRangeDictionary();
-        runAutoScaleIfEnabled(sender);
+    if (!platform::progressCancelled()) {
+        view_->showCurrentSlot(currentSlot());
+        markEdited();
+        refreshSourceControls();
+        if (lastCode && *lastCode == 0) {
+            setRangeValueFromRangeDictionary();
+            runAutoScaleIfEnabled(sender);
+        }
+    }
+    if (platform::progressCancelled()) {
+        for (const int c : filled)
+            sourceAt(c)->clearDSContents();
+        doc->setFWorkSheetParamRecDic(record);
+        if (exp)
+            exp->setFFreadTarget(freadTarget);
+        if (!wasEdited)
+            doc->updateChangeCount(platform::ChangeKind::Cleared);
+        loadFromParamRec();
+        setFreadItem(freadItem);
+        refreshSourceControls();
     }
 }
 
@@ -205,7 +228,7 @@ void PLWorkSheetController::removeSelectedItem(PLWSSender sender)
         setFreadItem(0);
     markSyntaxStatusAtIndex(c);
     putDataNameInTextFieldAtIndex(c);
-    view_->setEditorText(s->fDataBlockViewWithoutTerm());
+    view_->showSourceText(s);
     dataDirty_ = false;
     PLExpSource* e = expSource();
     if (c != PloriaDoc::kExpressionSlot && freadItem_ == c + 1 && e && e->fSyntaxStatus() == 1) {
@@ -285,7 +308,7 @@ void PLWorkSheetController::changeData(int row)
     saveDataToParamRecIndex(currentSlot());
     view_->closeKeypadDrawer();
     const PLDataSource* s = sourceAt(row);
-    view_->setEditorText(s ? s->fDataBlockViewWithoutTerm() : QStringView());
+    view_->showSourceText(s);
     dataDirty_ = false;
     doc->setCurrentSource(row);
     if (s && row != PloriaDoc::kExpressionSlot)
@@ -392,8 +415,11 @@ void PLWorkSheetController::doUpdateData(PLWSSender sender)
         const bool plain = PLSourceFile::isPlainTextPath(s->fFilePath());
         QString failure;
         std::optional<QString> text = PLSourceFile::read(s->fFilePath(), plain, encodingPref(), failure);
+        // A read the user stopped leaves the slot as it was.
+        if (platform::progressCancelled())
+            return;
         if (!text) {
-            view_->setEditorText(s->fDataBlockViewWithoutTerm());
+            view_->showSourceText(s);
             dataDirty_ = false;
             if (plain)
                 showErrOnAddDataFileMessage(failure);
@@ -404,7 +430,7 @@ void PLWorkSheetController::doUpdateData(PLWSSender sender)
             s->setFDataBlockStrWithTerm(PLDataSource::returnProcessForStr(std::move(*text)));
             s->setFDataStatus(2);
             s->setFSyncronizedDate(QDateTime::currentDateTime());
-            view_->setEditorText(s->fDataBlockViewWithoutTerm());
+            view_->showSourceText(s);
             dataDirty_ = false;
         }
     } else {

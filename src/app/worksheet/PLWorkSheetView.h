@@ -5,6 +5,7 @@
 
 #include "app/worksheet/PLWorkSheetControlState.h"
 #include "app/worksheet/PLWorkSheetFields.h"
+#include "language/datasource/PLDataSource.h"
 #include "platform/runtime/Range.h"
 
 #include <QString>
@@ -38,8 +39,19 @@ public:
 
     // The editor of the current slot; positions in UTF-16 units.
     virtual QString editorText() const = 0;
-    // `text` is read during the call only: it may be part of a source's own text.
-    virtual void setEditorText(QStringView text) = 0;
+    // Its length, known without making the text (a long one takes a while to make).
+    virtual qsizetype editorLength() const = 0;
+    // Shows the first `length` characters of `text`; the editor may keep `text` shared while
+    // it takes in a long one, so a source's text is shown without a copy of it.
+    virtual void setEditorText(const QString& text, qsizetype length) = 0;
+    // Shows a source's text without its end mark; nothing for no source.
+    void showSourceText(const PLDataSource* source)
+    {
+        if (source)
+            setEditorText(source->fDataBlockStr(), source->fDataBlockViewWithoutTerm().size());
+        else
+            setEditorText(QString(), 0);
+    }
     virtual void selectEditorRange(platform::Range range) = 0;
     // The editor's text as RTF, for saving a slot in that kind.
     virtual QByteArray editorRtf() const = 0;

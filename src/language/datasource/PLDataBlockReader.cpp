@@ -4,9 +4,10 @@
 #include "language/datasource/PLDataBlockReader.h"
 #include "language/datasource/PLSourceCodes.h"
 
-#include "platform/runtime/NumberText.h"
 #include "language/datasource/PLDateFieldReader.h"
+#include "platform/runtime/NumberText.h"
 #include "platform/runtime/Parallel.h"
+#include "platform/runtime/Progress.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -16,6 +17,10 @@
 namespace {
 
 constexpr char16_t kEnd = u'\x04';
+
+// Rows or numbers a pass on the caller's thread reads between polls of its progress
+// monitor: some milliseconds even for rows of dates.
+constexpr std::int64_t kRowsBetweenPolls = 4096;
 
 inline bool isDigit(char16_t c)
 {
@@ -191,10 +196,16 @@ int PLDataBlockReader::readRows(Kind kind, std::int64_t start, Result& result)
 {
     result = Result {};
     const std::int64_t from = std::clamp<std::int64_t>(start, 0, length_ - 1);
+    // A job stopped before, or while the pieces ran, reads nothing (more).
+    if (platform::progressCancelled())
+        return fail(result, platform::code::Cancelled, from, 0);
     if (kind == Kind::Numbers && readNumbersInPieces(from, result))
         return 0;
+    if (platform::progressCancelled())
+        return fail(result, platform::code::Cancelled, from, 0);
     result = Result {};
     Pass pass;
+    pass.polls = true;
     if (const int code = scanRows(kind, from, length_, result, pass))
         return code;
     if (pass.rows == 0)
@@ -261,7 +272,9 @@ bool PLDataBlockReader::readNumbersInPieces(std::int64_t from, Result& result) c
         results[k].values.reserve(static_cast<qsizetype>((bounds[k + 1] - bounds[k]) / 6 + 4));
         codes[k] = scanRows(Kind::Numbers, bounds[k], bounds[k + 1], results[k], passes[k]);
     };
-    platform::runPieces(pieces, read);
+    // A stop asked for while the pieces ran leaves the result empty; readRows answers it.
+    if (!platform::runPiecesPolling(pieces, read))
+        return false;
 
     // The pieces in order, as one pass would have met them. Anything but plain rows of
     // one width (a fault, rows of another width, no rows at all) is left to that pass,
@@ -357,6 +370,8 @@ int PLDataBlockReader::scanRows(
                 }
                 ++rows;
                 fieldsInRow = 0;
+                if (pass.polls && rows % kRowsBetweenPolls == 0 && !platform::pollProgress())
+                    return fail(result, platform::code::Cancelled, i, 0);
             }
             afterField = false;
             pendingComma = -1;
@@ -473,6 +488,8 @@ int PLDataBlockReader::readHistogram(
     std::int64_t start, double minimum, double maximum, double classes, Result& result)
 {
     result = Result {};
+    if (platform::progressCancelled())
+        return fail(result, platform::code::Cancelled, start, 0);
     const std::int64_t k = std::max<std::int64_t>(1, std::llround(classes));
     double width = (maximum - minimum) / double(k);
     // Bounds far apart overflow their difference and the offsets of the upper classes:
@@ -515,6 +532,8 @@ int PLDataBlockReader::readHistogram(
             return fail(result, code, from, i - from);
         ++numbers;
         afterNumber = true;
+        if (numbers % kRowsBetweenPolls == 0 && !platform::pollProgress())
+            return fail(result, platform::code::Cancelled, i, 0);
         if (!(v >= bounds.front() && v < bounds.back()))
             continue;
         // Rounding in the division can miss by one class; the bounds decide. The quotient

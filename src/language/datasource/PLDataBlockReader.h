@@ -47,7 +47,9 @@ public:
     }
 
     // Reads the rows from `start`; answers 0 or a negative code with the error range in
-    // the result (and no values).
+    // the result (and no values). A long read polls the progress monitor the calling thread
+    // has installed (platform/runtime/Progress) and answers platform::code::Cancelled when
+    // it asked to stop; so does readHistogram.
     int readRows(Kind kind, std::int64_t start, Result& result);
 
     // Rows of numbers from at least two pieces of `minimumLength` code units on are read
@@ -76,6 +78,7 @@ private:
         std::int64_t fields = -1; // of its first row
         std::vector<std::int64_t> breaks; // rows read before each "#break"
         std::int64_t end = 0; // where it stopped: the end mark or the end of its piece
+        bool polls = false; // on the caller's thread, polling its progress monitor
     };
 
     static int fail(Result& result, int code, std::int64_t location, std::int64_t length);

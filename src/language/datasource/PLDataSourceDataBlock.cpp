@@ -4,10 +4,11 @@
 #include "language/datasource/PLDataSource.h"
 #include "language/datasource/PLSourceCodes.h"
 
-#include "platform/runtime/NotificationCenter.h"
-#include "shared/PLAlerts.h"
 #include "language/datasource/PLDataBlockReader.h"
 #include "language/datasource/PLDateFieldReader.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Progress.h"
+#include "shared/PLAlerts.h"
 #include "shared/PLNumberFormat.h"
 #include "shared/PLPrefKeys.h"
 #include "shared/PLPrefModel.h"
@@ -214,6 +215,9 @@ int PLDataSource::textToDoubleUseFread(bool& useFread, bool suspendError)
     PLErrorBarsParam errorBars;
 
     auto report = [&](int code, bool header) {
+        // A read the user stopped is no fault of the text.
+        if (code == platform::code::Cancelled)
+            return code;
         if (!suspendError) {
             noteErrorToWorkSheet();
             if (header)

@@ -1,10 +1,15 @@
 // Pieces of one job on plain threads, joined before the job returns.
 #include "platform/runtime/Parallel.h"
 
+#include "platform/runtime/Progress.h"
+
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -33,6 +38,61 @@ void runPieces(std::size_t count, const std::function<void(std::size_t)>& work)
         work(0);
     for (std::thread& thread : threads)
         thread.join();
+}
+
+bool runPiecesPolling(std::size_t count, const std::function<void(std::size_t)>& work)
+{
+    if (!progressWatched()) {
+        runPieces(count, work);
+        return true;
+    }
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::size_t running = 0;
+    std::vector<std::thread> threads;
+    threads.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        {
+            const std::lock_guard lock(mutex);
+            ++running;
+        }
+        try {
+            threads.emplace_back([&, k] {
+                work(k);
+                const std::lock_guard lock(mutex);
+                --running;
+                ended.notify_one();
+            });
+        } catch (const std::system_error&) {
+            {
+                const std::lock_guard lock(mutex);
+                --running;
+            }
+            work(k);
+        }
+    }
+    bool goOn = true;
+    {
+        std::unique_lock lock(mutex);
+        while (running > 0) {
+            if (ended.wait_for(lock, std::chrono::milliseconds(10), [&] { return running == 0; }))
+                break;
+            // The monitor is asked without the lock, which the pieces take to end; once
+            // stopped it answers at once.
+            lock.unlock();
+            if (!pollProgress())
+                goOn = false;
+            lock.lock();
+        }
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    return goOn;
+}
+
+bool runPolling(const std::function<void()>& work)
+{
+    return runPiecesPolling(1, [&work](std::size_t) { work(); });
 }
 
 void copyInPieces(void* to, const void* from, std::size_t bytes)

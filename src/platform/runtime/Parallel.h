@@ -16,6 +16,17 @@ int pieceThreads();
 // thread. The pieces must not throw.
 void runPieces(std::size_t count, const std::function<void(std::size_t)>& work);
 
+// As runPieces, but where a progress monitor watches this thread (progressWatched) every
+// piece runs on a thread of its own while this one polls the monitor about every 10 ms,
+// so the event loop keeps turning however long the pieces take. Answers false when the
+// monitor asked to stop; the pieces have all ended by then as well (they are not
+// interrupted). A piece whose thread cannot be started runs on this thread.
+bool runPiecesPolling(std::size_t count, const std::function<void(std::size_t)>& work);
+
+// One piece of work so, for a job that cannot be split but must not hold the event loop:
+// reading and decoding a large file.
+bool runPolling(const std::function<void()>& work);
+
 // Copies `bytes` bytes between buffers that do not overlap; a large copy into fresh memory
 // is split into pieces, as touching new pages for the first time is what costs there.
 void copyInPieces(void* to, const void* from, std::size_t bytes);

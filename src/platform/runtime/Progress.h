@@ -16,6 +16,9 @@ public:
     // fraction is the part done in 0..1, or a negative value when it is unknown.
     // Answers false when the computation is to stop.
     virtual bool progress(double fraction) = 0;
+    // As progress(), for work that cannot tell how far it is (a wait for other threads):
+    // what was last shown stays.
+    virtual bool poll() { return progress(-1.0); }
     // A scope with this monitor was installed or removed. Scopes of one monitor nest when a
     // long job calls others that install it again; the outermost pair brackets the job.
     virtual void scopeBegan() { }
@@ -23,7 +26,9 @@ public:
 };
 
 // Installs a monitor for the lifetime of the scope. Scopes nest; the innermost monitor is
-// asked. Removing scopes in any order leaves the remaining ones installed.
+// asked. Removing scopes in any order leaves the remaining ones installed. A scope that
+// was cancelled leaves the scope of the same monitor just below it cancelled as well: a
+// step stopped, the job it belongs to stops.
 class ProgressScope {
 public:
     explicit ProgressScope(ProgressMonitor* monitor);
@@ -35,9 +40,15 @@ private:
     ProgressMonitor* monitor_;
 };
 
-// Asks the innermost installed monitor; answers true (go on) when none is installed.
-// Cheap enough to call every few thousand steps.
+// Asks the innermost installed monitor; answers true (go on) when none is installed, and
+// off the GUI thread, whose monitors these are. Cheap enough to call every few thousand
+// steps.
 bool reportProgress(double fraction);
+// As reportProgress, without saying how far the work is.
+bool pollProgress();
+// Whether a monitor is installed that this thread may ask: long work then lets the
+// monitor turn the event loop while it runs.
+bool progressWatched();
 
 // True once a monitor of the innermost scope has answered false.
 bool progressCancelled();

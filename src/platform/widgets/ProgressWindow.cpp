@@ -65,10 +65,20 @@ void ProgressWindow::scopeEnded()
 
 bool ProgressWindow::progress(double fraction)
 {
+    return step(&fraction);
+}
+
+bool ProgressWindow::poll()
+{
+    return step(nullptr);
+}
+
+bool ProgressWindow::step(const double* fraction)
+{
     if (cancelled_)
         return false;
     if (!shown_ && clock_.elapsed() < kDelayMs) {
-        if (clock_.elapsed() >= kTurnMs / 2 && sinceTurn_.elapsed() >= kTurnMs / 2)
+        if (sinceTurn_.elapsed() >= kTurnMs / 4)
             turnWithoutInput();
         return true;
     }
@@ -83,9 +93,9 @@ bool ProgressWindow::progress(double fraction)
     }
     // A window closed by other means than its button cancels as well.
     if (dialog_) {
-        if (fraction >= 0.0)
-            dialog_->setValue(int(std::clamp(fraction, 0.0, 1.0) * 1000));
-        else
+        if (fraction && *fraction >= 0.0)
+            dialog_->setValue(int(std::clamp(*fraction, 0.0, 1.0) * 1000));
+        else if (fraction)
             dialog_->setMaximum(0);
         QApplication::processEvents();
     }

@@ -1,8 +1,9 @@
 // Progress of long work on the GUI thread: once the work has run for half a second a modal
 // progress window with a Cancel button appears over a window, and the events it needs are
-// handled while the work polls. Before that, from a tenth of a second on, each poll lets the
-// event loop turn without user input (windows repaint) and the busy cursor shows, so the
-// loop is never held longer than the work's longest step between two polls.
+// handled while the work polls. Before that a poll lets the event loop turn without user
+// input (windows repaint) under the busy cursor once a quarter of kTurnMs has passed since
+// the last turn, so the loop is held no longer than that quarter and the work's longest
+// step between two polls.
 #pragma once
 
 #include "platform/runtime/Progress.h"
@@ -33,6 +34,7 @@ public:
     // of this monitor does this itself.
     void restart();
     bool progress(double fraction) override;
+    bool poll() override;
     void scopeBegan() override;
     void scopeEnded() override;
 
@@ -48,6 +50,7 @@ private:
     Qt::WindowModality modality_;
     void turnWithoutInput();
     void endJob();
+    bool step(const double* fraction);
 
     QElapsedTimer clock_;
     QElapsedTimer sinceTurn_;

@@ -183,12 +183,13 @@ class Session:
         return self.program.wait(timeout)
 
 
-def start(w, *documents, untitled="Untitled\\*?", arrange=True):
+def start(w, *documents, untitled="Untitled\\*?", arrange=True, env=None):
     """Starts the program on `documents` (or none) and waits for its windows: the last
     document's window, the worksheet, the tool palette and the attributes panel. Then,
     unless `arrange` is false, it moves them apart (see Session.arrange), so that what a
-    walk looks at is in view wherever the program first places its windows."""
-    program = w.start_program(*documents)
+    walk looks at is in view wherever the program first places its windows. `env` adds
+    variables to the program's environment."""
+    program = w.start_program(*documents, env=env)
     title = title_of(documents[-1]) if documents else untitled
     session = Session(w, program, title)
     for name in (title, WORKSHEET, TOOLS, ATTRIBUTES):

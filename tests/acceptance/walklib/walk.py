@@ -72,12 +72,15 @@ class Walk:
         return program_mod.user_env(self.display, self.home, [self.installed.share],
                                     os.path.join(self.installed.base, "bin"))
 
-    def start_program(self, *arguments, argv0=None):
-        """Starts the program on `arguments` (documents), as from a terminal in the home."""
+    def start_program(self, *arguments, argv0=None, env=None):
+        """Starts the program on `arguments` (documents), as from a terminal in the home;
+        `env` adds variables to the person's environment (the program's probes)."""
         if self.desk is None:
             self.start_display()
         log = os.path.join(self.out, "program-%d.log" % (len(self.programs) + 1))
-        p = program_mod.Program([argv0 or self.installed.program] + list(arguments), self.env(), log,
+        environment = self.env()
+        environment.update(env or {})
+        p = program_mod.Program([argv0 or self.installed.program] + list(arguments), environment, log,
                                 cwd=self.home)
         self.programs.append(p)
         return p

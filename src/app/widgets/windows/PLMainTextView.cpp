@@ -16,11 +16,13 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // The position of the line end that closes the `lines`-th line from `from` (1 or more), or
 // the end of the text. A piece after the first starts on the line end of the line before.
-qsizetype afterLines(const QString& text, qsizetype from, qsizetype lines)
+qsizetype afterLines(QStringView text, qsizetype from, qsizetype lines)
 {
     qsizetype at = from < text.size() && text[from] == u'\n' ? from + 1 : from;
     for (qsizetype i = 1;; ++i) {
@@ -44,7 +46,12 @@ PLMainTextView::PLMainTextView(QWidget* parent)
     setFont(preferredFont());
     fillTimer_ = new QTimer(this);
     fillTimer_->setInterval(0);
-    connect(fillTimer_, &QTimer::timeout, this, [this] { fillStep(kStepMs); });
+    connect(fillTimer_, &QTimer::timeout, this, [this] {
+        // Long work that lets the event loop turn (the check of the text being shown) goes
+        // first: a step here would add its own time to the time the loop waits for a turn.
+        if (!platform::progressWatched())
+            fillStep(kStepMs);
+    });
     auto& center = platform::NotificationCenter::defaultCenter();
     for (const QString& name :
         { EVPushFuncKeyNotification, EVPushDelKeyNotification, EVPushReturnNotification })
@@ -122,13 +129,20 @@ QString PLMainTextView::sourceFilterText(const QMimeData* mime) const
 
 void PLMainTextView::showText(QStringView text)
 {
+    showText(text.toString(), text.size());
+}
+
+void PLMainTextView::showText(const QString& text, qsizetype length)
+{
     stopFilling();
     const QSignalBlocker block(this);
-    fill_ = text.toString();
-    fillPos_ = afterLines(fill_, 0, kFirstLines);
+    fill_ = text;
+    fillEnd_ = std::clamp<qsizetype>(length, 0, text.size());
+    fillPos_ = afterLines(filled(), 0, kFirstLines);
     setPlainText(fill_.left(fillPos_));
     if (!isFilling()) {
         fill_.clear();
+        fillEnd_ = 0;
         fillPos_ = 0;
         return;
     }
@@ -141,13 +155,19 @@ void PLMainTextView::showText(QStringView text)
 bool PLMainTextView::shows(QStringView text) const
 {
     if (isFilling())
-        return fill_ == text;
+        return filled() == text;
     return document()->characterCount() - 1 == text.size() && toPlainText() == text;
+}
+
+qsizetype PLMainTextView::wholeLength() const
+{
+    // A plain text's document holds one character more than the text: the last block's end.
+    return isFilling() ? fillEnd_ : document()->characterCount() - 1;
 }
 
 QString PLMainTextView::wholeText() const
 {
-    return isFilling() ? fill_ : toPlainText();
+    return isFilling() ? filled().toString() : toPlainText();
 }
 
 void PLMainTextView::fillStep(qint64 budgetMs)
@@ -164,7 +184,7 @@ void PLMainTextView::fillStep(qint64 budgetMs)
     do {
         // Each piece starts with the line end before its first line, so the document
         // always holds whole lines of the text.
-        const qsizetype to = afterLines(fill_, fillPos_, kLinesPerLook);
+        const qsizetype to = afterLines(filled(), fillPos_, kLinesPerLook);
         end.insertText(fill_.mid(fillPos_, to - fillPos_));
         fillPos_ = to;
     } while (isFilling() && clock.elapsed() < budgetMs);
@@ -178,7 +198,7 @@ bool PLMainTextView::finishFilling()
         return true;
     const platform::ProgressScope scope(progressMonitor_);
     while (isFilling()) {
-        if (!platform::reportProgress(double(fillPos_) / double(fill_.size())))
+        if (!platform::reportProgress(double(fillPos_) / double(fillEnd_)))
             return false;
         fillStep(kStepMs);
     }
@@ -190,6 +210,7 @@ void PLMainTextView::stopFilling()
     fillTimer_->stop();
     const bool was = !fill_.isNull();
     fill_ = QString();
+    fillEnd_ = 0;
     fillPos_ = 0;
     if (was) {
         setReadOnly(false);

@@ -43,12 +43,18 @@ public:
     // first lines at once and the rest in steps between events, the view read-only until
     // the last step: the window is painted in a moment and stays responsive.
     void showText(QStringView text);
+    // Shows the first `length` characters of `text`, keeping `text` shared while the rest
+    // comes in place of a copy of it (a million rows are some 50 MB whose copy would hold
+    // the event loop for tens of milliseconds).
+    void showText(const QString& text, qsizetype length);
     // Whether the view shows `text` or is on its way to showing it.
     bool shows(QStringView text) const;
     // Whether part of a text given to showText is still to come.
-    bool isFilling() const { return fillPos_ < fill_.size(); }
+    bool isFilling() const { return fillPos_ < fillEnd_; }
     // The whole text, also while it is still coming.
     QString wholeText() const;
+    // Its length, without making it.
+    qsizetype wholeLength() const;
     // Adds what is still to come at once, polling the installed progress monitor between
     // steps (platform/runtime/Progress); false when that was cancelled, and the rest then
     // still comes in steps. Whatever edits the text calls this first.
@@ -73,10 +79,13 @@ private:
     // Adds lines of the text still to come for about `budgetMs`.
     void fillStep(qint64 budgetMs);
     void stopFilling();
+    QStringView filled() const { return QStringView(fill_).first(fillEnd_); }
 
     PLFontInfoField* fontInfoField_ = nullptr;
-    // The text being shown and how much of it the document holds.
+    // The text being shown (its first fillEnd_ characters) and how much of it the document
+    // holds.
     QString fill_;
+    qsizetype fillEnd_ = 0;
     qsizetype fillPos_ = 0;
     QTimer* fillTimer_ = nullptr;
     platform::ProgressMonitor* progressMonitor_ = nullptr;

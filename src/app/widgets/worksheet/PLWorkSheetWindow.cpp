@@ -554,10 +554,16 @@ QString PLWorkSheetWindow::editorText() const
     return mainTextView_->wholeText();
 }
 
-void PLWorkSheetWindow::setEditorText(QStringView t)
+qsizetype PLWorkSheetWindow::editorLength() const
 {
-    if (!mainTextView_->shows(t))
-        mainTextView_->showText(t);
+    return mainTextView_->wholeLength();
+}
+
+void PLWorkSheetWindow::setEditorText(const QString& text, qsizetype length)
+{
+    const QStringView shown = QStringView(text).first(std::clamp<qsizetype>(length, 0, text.size()));
+    if (!mainTextView_->shows(shown))
+        mainTextView_->showText(text, shown.size());
 }
 
 void PLWorkSheetWindow::selectEditorRange(platform::Range range)

@@ -106,7 +106,8 @@ public:
     void showFreadItem(int item) override;
     void applyControls(const PLWorkSheetControls& controls) override;
     QString editorText() const override;
-    void setEditorText(QStringView text) override;
+    qsizetype editorLength() const override;
+    void setEditorText(const QString& text, qsizetype length) override;
     void selectEditorRange(platform::Range range) override;
     QByteArray editorRtf() const override;
     std::optional<QStringList> runOpenPanel(const QStringList& extensions) override;
