@@ -1,8 +1,10 @@
 // The canvas editor's undoable primitives: what each changes, that one undo restores it
-// and redo repeats it, that a graph's children follow its resizing both ways, and that
-// purging hidden objects frees the children of a purged graph.
+// and redo repeats it (with the selection changes after it, which keep the redo), that a
+// graph's children follow its resizing both ways, and that purging hidden objects frees
+// the children of a purged graph.
 #include "CanvasEditorTestSupport.h"
 
+#include "document/clipboard/PLObjectsPasteboardCodec.h"
 #include "graph/objects/PLLineObject.h"
 #include "graph/objects/PLTextObject.h"
 
@@ -67,6 +69,83 @@ TEST_F(CanvasPrimitivesTest, EachPrimitiveIsUndoneAndRedoneAsOneStep)
         EXPECT_EQ(c.state(*box).toStdString(), after.toStdString()) << c.name;
         undo().undo();
         undo().removeAllActions();
+    }
+}
+
+// The whole canvas as a saved document holds it: every object's archive.
+QByteArray archiveOf(const PLObjectArray& objects)
+{
+    return PLObjectsPasteboardCodec::archivedData(objects);
+}
+
+TEST_F(CanvasPrimitivesTest, AClickOnThePageAfterAChangeNeitherHidesItFromUndoNorLosesRedo)
+{
+    // A curve label of a graph and a free figure, each turned, then deselected by a click
+    // on the page, as a person looks at the result without handles.
+    auto label = std::make_shared<PLTextObject>(PLSign::kText, 1, 0, PLOptionCode::kCurveLabel, 0,
+        std::nullopt, platform::Rect(200, 400, 30, 14), "Y0", platform::Font("Helvetica", 12),
+        platform::Color::blackColor(), false, true);
+    const PLObjectRef objects[] = { label, figure(2, platform::Rect(40, 40, 100, 60)) };
+    for (const PLObjectRef& object : objects) {
+        doc_.setFObjectArray({ object });
+        undo().removeAllActions();
+        object->setFSelectState(PLSelectState::kSelected);
+        const QByteArray upright = archiveOf(doc_.fObjectArray());
+        editor_.rotateObject(object, 40);
+        endEvent();
+        const QByteArray turned = archiveOf(doc_.fObjectArray());
+        editor_.deselectObjects();
+        endEvent();
+        const QByteArray looked = archiveOf(doc_.fObjectArray());
+
+        undo().undo();
+        EXPECT_TRUE(archiveOf(doc_.fObjectArray()) == upright) << "one Undo takes the turn back";
+        EXPECT_FALSE(undo().canUndo());
+        undo().redo();
+        EXPECT_TRUE(archiveOf(doc_.fObjectArray()) == looked) << "one Redo turns it again";
+
+        // A click on the page between Undo and Redo.
+        undo().undo();
+        editor_.deselectObjects();
+        endEvent();
+        ASSERT_TRUE(undo().canRedo()) << "a selection change keeps the redo";
+        undo().redo();
+        EXPECT_EQ(dynamic_cast<const PLRotatableObject&>(*object).fAngleByDeg(), 40);
+        EXPECT_TRUE(archiveOf(doc_.fObjectArray()) == looked);
+        EXPECT_TRUE(turned != looked);
+        // A change does forget it.
+        undo().undo();
+        editor_.moveObject(object, { 1, 1 });
+        endEvent();
+        EXPECT_FALSE(undo().canRedo());
+    }
+}
+
+TEST_F(CanvasPrimitivesTest, AResizeThatTurnsTheFrameInsideOutIsUndoneAndRedoneExactly)
+{
+    // A line from its lower-left start (handle 0) to its upper-right end (handle 2); the end
+    // is dragged past the start across, down, and both.
+    const platform::Point to[] = { { 5, 30 }, { 60, 80 }, { 5, 80 }, { 150, 20 } };
+    for (const platform::Point& point : to) {
+        auto line = std::make_shared<PLLineObject>(PLSign::kLine, 0, -1, 0, 0, std::nullopt,
+            platform::Rect(20, 20, 60, 40), platform::Point(20, 60), 1.0, 0, 0, platform::Color::blackColor(),
+            0);
+        line->setFSelectState(PLSelectState::kSelected);
+        doc_.setFObjectArray({ line });
+        undo().removeAllActions();
+        const QByteArray before = archiveOf(doc_.fObjectArray());
+        const int endHandle = line->handlesUnderPoint(line->currentEndPosition());
+        ASSERT_GE(endHandle, 0);
+        editor_.resizeObject(line, endHandle, point);
+        endEvent();
+        const QByteArray after = archiveOf(doc_.fObjectArray());
+        EXPECT_EQ(line->currentEndPosition(), point) << point.x << " " << point.y;
+        undo().undo();
+        EXPECT_TRUE(archiveOf(doc_.fObjectArray()) == before) << point.x << " " << point.y;
+        undo().redo();
+        EXPECT_TRUE(archiveOf(doc_.fObjectArray()) == after) << point.x << " " << point.y;
+        undo().undo();
+        EXPECT_TRUE(archiveOf(doc_.fObjectArray()) == before) << point.x << " " << point.y;
     }
 }
 

@@ -1,15 +1,19 @@
 // Pointer gestures and keys on the canvas, driven by synthetic events: moving with its
 // threshold, arrows, marquee, rotation, new figures and lines and their owning graph,
-// dragging out, and one undo step per gesture.
+// dragging out, one undo step per gesture, and every gesture undone exactly back and
+// redone exactly forward.
 #include "CanvasEventSupport.h"
 #include "CanvasTestSupport.h"
 #include "document/widgets/PLGraphView.h"
 
 #include "TestSupport.h"
+#include "document/clipboard/PLObjectsPasteboardCodec.h"
 #include "document/clipboard/PLPasteboardTypes.h"
 #include "document/editing/PLToolKind.h"
+#include "document/widgets/PLCanvasActions.h"
 #include "graph/objects/PLLineObject.h"
 #include "graph/objects/PLRotatableObject.h"
+#include "graph/objects/PLTextObject.h"
 #include "platform/document/UndoManager.h"
 #include "platform/runtime/Alerts.h"
 #include "shared/PLScopedPrefs.h"
@@ -184,6 +188,94 @@ TEST_F(CanvasGestureTest, RotationFollowsThePointerAboutThePivot)
         EXPECT_EQ(steps(), 1) << c.name;
         undo().undo();
         EXPECT_EQ(f->fAngleByDeg(), 30) << c.name;
+    }
+}
+
+TEST_F(CanvasGestureTest, EveryGestureIsUndoneExactlyBackAndRedoneExactlyForward)
+{
+    enum class Gesture { Move, Resize, Rotate };
+    auto text = [](qint64 option) {
+        return std::make_shared<PLTextObject>(PLSign::kText, 1, option ? 0 : -1, option, 0, std::nullopt,
+            Rect(200, 200, 40, 16), "Y0", platform::Font("Helvetica", 12), platform::Color::blackColor(),
+            option == 0, true);
+    };
+    auto box = [] { return figure(1, Rect(200, 200, 100, 60), platform::Color::whiteColor()); };
+    auto line = [] {
+        return std::make_shared<PLLineObject>(PLSign::kLine, 1, -1, 0, 0, std::nullopt,
+            Rect(200, 200, 80, 40), Point(200, 240), 1.0, 0, 0, platform::Color::blackColor(), 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<PLObjectRef()> make;
+        Gesture gesture;
+        Point by; // the move, the handle's move, or the end point from the pivot
+        qint64 angle = 0;
+    };
+    const Case cases[] = {
+        { "curve label moved", [&] { return text(PLOptionCode::kCurveLabel); }, Gesture::Move, { 60, 40 } },
+        { "curve label turned", [&] { return text(PLOptionCode::kCurveLabel); }, Gesture::Rotate,
+            { 0, -50 } },
+        { "turned curve label turned again", [&] { return text(PLOptionCode::kCurveLabel); }, Gesture::Rotate,
+            { -50, 0 }, 30 },
+        { "turned text moved", [&] { return text(0); }, Gesture::Move, { -30, 50 }, 45 },
+        { "figure moved", box, Gesture::Move, { 40, -30 } },
+        { "figure resized", box, Gesture::Resize, { 40, -20 } },
+        { "turned figure resized", box, Gesture::Resize, { 30, 10 }, 20 },
+        { "figure turned", box, Gesture::Rotate, { 30, 30 } },
+        { "line moved", line, Gesture::Move, { 25, 25 } },
+        { "line's end dragged past its start", line, Gesture::Resize, { -120, 70 } },
+    };
+    const Point emptyPage(580, 480);
+    for (const Case& c : cases) {
+        doc_.mutableObjectArray().clear();
+        undo().removeAllActions();
+        const PLObjectRef object = c.make();
+        object->setFSelectState(PLSelectState::kSelected);
+        if (c.angle != 0)
+            object->changeAngle(c.angle);
+        doc_.mutableObjectArray().push_back(object);
+        const Rect frame = object->fObjectRect();
+        Point from;
+        Point to;
+        switch (c.gesture) {
+        case Gesture::Move:
+            from = object->fSign() == PLSign::kLine ? centreOf(frame) : centreOf(object->dispObjectRect());
+            to = Point(from.x + c.by.x, from.y + c.by.y);
+            break;
+        case Gesture::Resize: {
+            const int handle = object->fSign() == PLSign::kLine
+                ? object->handlesUnderPoint(dynamic_cast<PLLineObject&>(*object).currentEndPosition())
+                : 2;
+            from = centreOf(object->handleRects()[size_t(handle)]);
+            to = Point(from.x + c.by.x, from.y + c.by.y);
+            break;
+        }
+        case Gesture::Rotate:
+            from = centreOf(object->handleRects()[kPLRotationHandle]);
+            to = Point(frame.x() + c.by.x, frame.maxY() + c.by.y);
+            break;
+        }
+        const QByteArray before = PLObjectsPasteboardCodec::archivedData(doc_.fObjectArray());
+        ev::dragAlong(view_, from, { { (from.x + to.x) / 2, (from.y + to.y) / 2 } }, to);
+        ASSERT_TRUE(PLObjectsPasteboardCodec::archivedData(doc_.fObjectArray()) != before) << c.name;
+        // A look at the result without handles.
+        ev::click(view_, emptyPage);
+        const QByteArray after = PLObjectsPasteboardCodec::archivedData(doc_.fObjectArray());
+        ASSERT_EQ(object->fSelectState(), PLSelectState::kNotSelected) << c.name;
+
+        undo().undo();
+        EXPECT_TRUE(PLObjectsPasteboardCodec::archivedData(doc_.fObjectArray()) == before)
+            << c.name << ": one Undo goes back to the state before the gesture";
+        undo().redo();
+        EXPECT_TRUE(PLObjectsPasteboardCodec::archivedData(doc_.fObjectArray()) == after)
+            << c.name << ": one Redo goes forward to the state after it";
+        undo().undo();
+        ev::click(view_, emptyPage);
+        QAction redo;
+        EXPECT_TRUE(view_.validateMenuItem(PLCanvasAction::kRedo, redo))
+            << c.name << ": a click on the page keeps Redo";
+        undo().redo();
+        EXPECT_TRUE(PLObjectsPasteboardCodec::archivedData(doc_.fObjectArray()) == after) << c.name;
     }
 }
 

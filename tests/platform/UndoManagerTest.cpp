@@ -1,5 +1,6 @@
 // The undo history: one step per event or gesture, redo made of what undoing registered,
-// the edited mark following done, undone and redone steps, and a cleared history.
+// selection steps going with the change before them, the edited mark following done,
+// undone and redone steps, and a cleared history.
 #include "platform/document/UndoManager.h"
 #include "platform/document/Document.h"
 
@@ -21,6 +22,18 @@ struct Counter {
         const int old = value;
         undo.registerUndo([this, old] { set(old); });
         value = v;
+    }
+};
+
+// A selection held apart from the counter and changed through a selection registration.
+struct Selection {
+    platform::UndoManager& undo;
+    bool selected = false;
+    void set(bool v)
+    {
+        const bool old = selected;
+        undo.registerUndo([this, old] { set(old); }, platform::UndoKind::Selection);
+        selected = v;
     }
 };
 
@@ -110,6 +123,67 @@ TEST(UndoManager, RedoIsWhatUndoingRegisteredAndANewChangeForgetsIt)
     undo.redo();
     EXPECT_EQ(log, (std::vector<QString> { "undo", "asymmetric redo" }));
     EXPECT_FALSE(undo.canUndo() && undo.canRedo());
+}
+
+TEST(UndoManager, SelectionStepsKeepRedoAndGoBackAndForthWithTheChangeBeforeThem)
+{
+    platform::UndoManager undo;
+    Counter c { undo };
+    Selection sel { undo };
+    c.set(1);
+    undo.endEventGroup();
+    sel.set(true);
+    undo.endEventGroup();
+    c.set(2);
+    undo.endEventGroup();
+    sel.set(false);
+    undo.endEventGroup();
+    ASSERT_EQ(undo.undoStepCount(), 4);
+
+    undo.undo();
+    EXPECT_EQ(c.value, 1) << "one Undo takes back the last change";
+    EXPECT_TRUE(sel.selected) << "and the selection made after it";
+    undo.undo();
+    EXPECT_EQ(c.value, 0);
+    EXPECT_FALSE(sel.selected);
+    EXPECT_FALSE(undo.canUndo());
+    undo.redo();
+    EXPECT_EQ(c.value, 1);
+    EXPECT_TRUE(sel.selected) << "redo brings back the change and the selection after it";
+    undo.redo();
+    EXPECT_EQ(c.value, 2);
+    EXPECT_FALSE(sel.selected);
+    EXPECT_FALSE(undo.canRedo());
+
+    // Selecting between Undo and Redo keeps the redo; a change forgets it.
+    undo.undo();
+    sel.set(false);
+    undo.endEventGroup();
+    EXPECT_TRUE(undo.canRedo());
+    undo.redo();
+    EXPECT_EQ(c.value, 2);
+    undo.undo();
+    c.set(5);
+    undo.endEventGroup();
+    EXPECT_FALSE(undo.canRedo());
+
+    // Selection steps with no change before them go back and forth one at a time.
+    undo.removeAllActions();
+    sel.set(true);
+    undo.endEventGroup();
+    sel.set(false);
+    undo.endEventGroup();
+    undo.undo();
+    EXPECT_TRUE(sel.selected);
+    undo.undo();
+    EXPECT_FALSE(sel.selected);
+    EXPECT_FALSE(undo.canUndo());
+    undo.redo();
+    EXPECT_TRUE(sel.selected);
+    EXPECT_TRUE(undo.canRedo());
+    undo.redo();
+    EXPECT_FALSE(sel.selected);
+    EXPECT_FALSE(undo.canRedo());
 }
 
 TEST(UndoManager, EditedMarkFollowsStepsAndRemoveAllActionsKeepsIt)

@@ -16,6 +16,7 @@
 
 #include <QPointer>
 
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -47,12 +48,24 @@ PLCanvasSettings& PLCanvasEditor::settings() const
     return document_->canvasSettings();
 }
 
-void PLCanvasEditor::registerInverse(std::function<void(PLCanvasEditor&)> call)
+namespace {
+platform::UndoManager::Action onEditor(PLCanvasEditor* editor, std::function<void(PLCanvasEditor&)> call)
 {
-    undoManager().registerUndo([guard = QPointer<PLCanvasEditor>(this), call = std::move(call)] {
+    return [guard = QPointer<PLCanvasEditor>(editor), call = std::move(call)] {
         if (guard)
             call(*guard);
-    });
+    };
+}
+} // namespace
+
+void PLCanvasEditor::registerInverse(std::function<void(PLCanvasEditor&)> call)
+{
+    undoManager().registerUndo(onEditor(this, std::move(call)));
+}
+
+void PLCanvasEditor::registerSelectionInverse(std::function<void(PLCanvasEditor&)> call)
+{
+    undoManager().registerUndo(onEditor(this, std::move(call)), platform::UndoKind::Selection);
 }
 
 // --- Redisplay ---------------------------------------------------------------------------
@@ -278,7 +291,7 @@ void PLCanvasEditor::selectObject(const PLObjectRef& object)
 {
     if (!object)
         return;
-    registerInverse([object](PLCanvasEditor& editor) { editor.deselectObject(object); });
+    registerSelectionInverse([object](PLCanvasEditor& editor) { editor.deselectObject(object); });
     object->setFSelectState(PLSelectState::kSelected);
     object->refreshHandlesInView(host_);
     invalObject(object);
@@ -289,7 +302,7 @@ void PLCanvasEditor::deselectObject(const PLObjectRef& object)
 {
     if (!object)
         return;
-    registerInverse([object](PLCanvasEditor& editor) { editor.selectObject(object); });
+    registerSelectionInverse([object](PLCanvasEditor& editor) { editor.selectObject(object); });
     object->setFSelectState(PLSelectState::kNotSelected);
     object->refreshHandlesInView(host_);
     invalObject(object);
@@ -335,15 +348,36 @@ void PLCanvasEditor::resizeObject(
         return;
     auto* graph = dynamic_cast<PLGraphObject*>(object.get());
     const platform::Rect prevGraphRect = graph ? graph->originAndSizeOfGraphRect() : platform::Rect();
+    // The inverse moves back whichever handle ends at the moved corner: when the frame
+    // turns inside out that is another one, and moving the first one back would leave a
+    // different frame.
     const platform::Point corner = object->pointOfTheCorner(byMovingHandle);
-    registerInverse([object, byMovingHandle, corner](
-                        PLCanvasEditor& editor) { editor.resizeObject(object, byMovingHandle, corner); });
+    auto movedHandle = std::make_shared<int>(byMovingHandle);
+    registerInverse([object, movedHandle, corner, frame = object->fObjectRect()](PLCanvasEditor& editor) {
+        editor.resizeObjectBack(object, *movedHandle, corner, frame);
+    });
     invalObject(object);
-    object->resizeByMovingHandle(byMovingHandle, toPoint);
+    *movedHandle = object->resizeByMovingHandle(byMovingHandle, toPoint);
     invalObject(object);
     if (graph)
         graphDidResize(*graph, prevGraphRect);
     announceAttributesChange(false);
+}
+
+void PLCanvasEditor::resizeObjectBack(
+    const PLObjectRef& object, int handle, const platform::Point& corner, const platform::Rect& frame)
+{
+    resizeObject(object, handle, corner);
+    // A graph's frame goes with its plot and series geometry, which its resizing maps
+    // anew; any other object is its frame.
+    if (!object || object->fSign() == PLSign::kGraph)
+        return;
+    const platform::Rect now = object->fObjectRect();
+    constexpr double kRounding = 1e-6;
+    if (std::abs(now.x() - frame.x()) < kRounding && std::abs(now.y() - frame.y()) < kRounding
+        && std::abs(now.width() - frame.width()) < kRounding
+        && std::abs(now.height() - frame.height()) < kRounding)
+        object->setFObjectRect(frame);
 }
 
 void PLCanvasEditor::graphDidResize(PLGraphObject& graph, const platform::Rect& previousGraphRect)

@@ -51,6 +51,9 @@ public:
     // Registers `call` as an inverse that runs on this editor while it exists: the
     // document and its undo history may outlive the window by the time it closes.
     void registerInverse(std::function<void(PLCanvasEditor&)> call);
+    // The same for the inverse of a change of selection alone, which keeps the redo steps
+    // and is undone together with the change before it.
+    void registerSelectionInverse(std::function<void(PLCanvasEditor&)> call);
 
     // --- Redisplay -----------------------------------------------------------------------
     // Marks the object's drawing bounds for redisplay (nothing for no object).
@@ -91,6 +94,11 @@ public:
     void hideObject(const PLObjectRef& object);
     void moveObject(const PLObjectRef& object, const platform::Point& by);
     void resizeObject(const PLObjectRef& object, int byMovingHandle, const platform::Point& toPoint);
+    // The inverse of a resize: the handle that ended at the moved corner goes back to the
+    // corner's first place, and the object takes back exactly the frame it had there (a
+    // corner taken through a turn and back can miss it by a rounding error).
+    void resizeObjectBack(
+        const PLObjectRef& object, int handle, const platform::Point& corner, const platform::Rect& frame);
     void rotateObject(const PLObjectRef& object, qint64 newAngle);
     void straightenLines(const PLObjectRef& line, const platform::Point& newEndPt);
     // `toIndex` counts places before the object is taken out: 0 is the back, the array's

@@ -4,29 +4,40 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace platform {
 
 UndoManager::UndoManager() = default;
 
 UndoManager::~UndoManager() = default;
 
-void UndoManager::registerUndo(Action inverse)
+void UndoManager::Step::add(Action action, UndoKind kind)
+{
+    actions.push_back(std::move(action));
+    changes = changes || kind == UndoKind::Change;
+}
+
+void UndoManager::registerUndo(Action inverse, UndoKind kind)
 {
     if (!registrationEnabled_ || !inverse)
         return;
     ++generation_;
     if (undoing_ || redoing_) {
-        collected_.push_back(std::move(inverse));
+        collected_.add(std::move(inverse), kind);
         return;
     }
-    forgetRedoSteps();
+    // Selecting between Undo and Redo changes nothing that redoing depends on: the
+    // inverses name their objects, not the selection.
+    if (kind == UndoKind::Change)
+        forgetRedoSteps();
     if (level_ == 0 && !eventGroupOpen_) {
         eventGroupOpen_ = true;
         openGroup();
         // The step of this event ends when control is back in the event loop.
         QTimer::singleShot(0, &eventContext_, [this] { endEventGroup(); });
     }
-    open_.push_back(std::move(inverse));
+    open_.add(std::move(inverse), kind);
 }
 
 void UndoManager::forgetRedoSteps()
@@ -68,7 +79,7 @@ void UndoManager::closeGroup()
     if (--level_ > 0 || open_.empty())
         return;
     undoStack_.push_back(std::move(open_));
-    open_.clear();
+    open_ = Step();
     if (observer_)
         observer_(ChangeKind::Done);
 }
@@ -85,9 +96,9 @@ qsizetype UndoManager::undoStepCount() const
 
 qsizetype UndoManager::undoActionCount() const
 {
-    qsizetype count = qsizetype(open_.size());
+    qsizetype count = qsizetype(open_.actions.size());
     for (const Step& step : undoStack_)
-        count += qsizetype(step.size());
+        count += qsizetype(step.actions.size());
     return count;
 }
 
@@ -97,9 +108,19 @@ void UndoManager::undo()
     // Undoing in the middle of a gesture would undo half of it.
     if (level_ > 0 || undoing_ || redoing_ || undoStack_.empty())
         return;
-    Step step = std::move(undoStack_.back());
-    undoStack_.pop_back();
-    runStep(std::move(step), true);
+    // Selection changes made after the last change go back with it, so one Undo always
+    // takes back a change a person can see. Those made before any change are undone one
+    // at a time, since nothing else would undo them.
+    const bool changeBelow
+        = std::any_of(undoStack_.begin(), undoStack_.end(), [](const Step& step) { return step.changes; });
+    do {
+        Step step = std::move(undoStack_.back());
+        undoStack_.pop_back();
+        const bool changes = step.changes;
+        runStep(std::move(step), true);
+        if (changes || !changeBelow)
+            break;
+    } while (!undoStack_.empty());
 }
 
 void UndoManager::redo()
@@ -107,22 +128,30 @@ void UndoManager::redo()
     endEventGroup();
     if (level_ > 0 || undoing_ || redoing_ || redoStack_.empty())
         return;
+    // A change comes back with the selection changes that followed it; a selection change
+    // that no change came before comes back alone, as it was undone.
     Step step = std::move(redoStack_.back());
     redoStack_.pop_back();
+    const bool changes = step.changes;
     runStep(std::move(step), false);
+    while (changes && !redoStack_.empty() && !redoStack_.back().changes) {
+        step = std::move(redoStack_.back());
+        redoStack_.pop_back();
+        runStep(std::move(step), false);
+    }
 }
 
 void UndoManager::runStep(Step step, bool undoing)
 {
     ++generation_;
     (undoing ? undoing_ : redoing_) = true;
-    collected_.clear();
-    for (auto it = step.rbegin(); it != step.rend(); ++it)
+    collected_ = Step();
+    for (auto it = step.actions.rbegin(); it != step.actions.rend(); ++it)
         (*it)();
     (undoing ? undoing_ : redoing_) = false;
     if (!collected_.empty())
         (undoing ? redoStack_ : undoStack_).push_back(std::move(collected_));
-    collected_.clear();
+    collected_ = Step();
     if (observer_)
         observer_(undoing ? ChangeKind::Undone : ChangeKind::Redone);
 }
@@ -132,8 +161,8 @@ void UndoManager::removeAllActions()
     ++generation_;
     undoStack_.clear();
     redoStack_.clear();
-    open_.clear();
-    collected_.clear();
+    open_ = Step();
+    collected_ = Step();
 }
 
 } // namespace platform

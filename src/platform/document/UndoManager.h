@@ -1,6 +1,11 @@
 // Undo and redo of a document's edits: each change registers its inverse before it changes
 // anything, the registrations of one user event form one step, and undoing a step records
 // what its inverses register as the redo step, so redo is whatever undoing asked for.
+//
+// A step that only changes what is selected is undoable too, but it is no edit of its own:
+// it keeps the redo steps, and Undo takes it back together with the change before it (Redo
+// brings it back after that change), so each Undo and each Redo moves by one change. Only
+// selection steps with no change before them are undone and redone one by one.
 #pragma once
 
 #include <QObject>
@@ -12,6 +17,9 @@ namespace platform {
 
 // What one change does to the edited mark.
 enum class ChangeKind { Done, Undone, Redone, Cleared };
+
+// What a registration's change touches: the document's content, or only the selection.
+enum class UndoKind { Change, Selection };
 
 class UndoManager {
 public:
@@ -30,9 +38,9 @@ public:
     // Records `inverse` in the open step. Outside an explicit group a step is opened for
     // the current event and closed when control returns to the event loop (or at the next
     // undo, redo or endEventGroup). While undoing, registrations form the redo step; while
-    // redoing, they form the undo step again. A registration made neither while undoing
-    // nor while redoing forgets the redo steps.
-    void registerUndo(Action inverse);
+    // redoing, they form the undo step again. A change registered neither while undoing
+    // nor while redoing forgets the redo steps; a selection change keeps them.
+    void registerUndo(Action inverse, UndoKind kind = UndoKind::Change);
 
     // Explicit groups, nestable: a pointer gesture opens one at the press and closes it at
     // the release, so every registration in between is one step. An empty group leaves no
@@ -45,8 +53,10 @@ public:
 
     bool canUndo() const;
     bool canRedo() const { return !redoStack_.empty(); }
-    // Runs the inverses of the last step, last registered first.
+    // Runs the inverses of the last step, last registered first, and goes on down through
+    // selection-only steps until it has undone a change, when there is one to undo.
     void undo();
+    // Runs the next redo step and, when it is a change, the selection-only steps after it.
     void redo();
     bool isUndoing() const { return undoing_; }
     bool isRedoing() const { return redoing_; }
@@ -68,7 +78,13 @@ public:
     qsizetype redoStepCount() const { return qsizetype(redoStack_.size()); }
 
 private:
-    using Step = std::vector<Action>;
+    struct Step {
+        std::vector<Action> actions;
+        // Whether any of its registrations changes the document, not only the selection.
+        bool changes = false;
+        bool empty() const { return actions.empty(); }
+        void add(Action action, UndoKind kind);
+    };
     void openGroup();
     void closeGroup();
     void runStep(Step step, bool undoing);

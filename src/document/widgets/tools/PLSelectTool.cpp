@@ -150,15 +150,17 @@ struct MoveGesture final : PLPointerGesture {
 
 // Dragging a corner handle: one inverse before the first move, then the object resizes
 // itself at every event; a graph rebuilds and takes its children along at the release.
+// The handle index is shared with the inverse, which moves back the handle the drag
+// ended with (another one than it began with when the frame turned inside out).
 struct HandleGesture final : PLPointerGesture {
     PLObjectRef object;
-    int handle = 0;
+    std::shared_ptr<int> handle = std::make_shared<int>(0);
     Rect previousGraphRect;
 
     void track(PLCanvasEditor& editor, const Point& q, bool release)
     {
         editor.invalObject(object);
-        handle = object->resizeByMovingHandle(handle, q);
+        *handle = object->resizeByMovingHandle(*handle, q);
         editor.invalObject(object);
         if (!release)
             emit editor.attributesDidChange(false);
@@ -312,14 +314,14 @@ void PLSelectTool::trackHandle(PLGraphView& view, int handle, const PLObjectRef&
         return;
     auto gesture = std::make_shared<HandleGesture>();
     gesture->object = ofObject;
-    gesture->handle = handle;
+    *gesture->handle = handle;
     if (const auto* graph = dynamic_cast<const PLGraphObject*>(ofObject.get()))
         gesture->previousGraphRect = graph->originAndSizeOfGraphRect();
     // The one inverse of the whole drag: the object resizes itself at every move.
     const Point corner = ofObject->pointOfTheCorner(handle);
-    view.editor().registerInverse([ofObject, handle, corner](PLCanvasEditor& editor) {
-        editor.resizeObject(ofObject, handle, corner);
-    });
+    view.editor().registerInverse(
+        [ofObject, endHandle = gesture->handle, corner, frame = ofObject->fObjectRect()](
+            PLCanvasEditor& editor) { editor.resizeObjectBack(ofObject, *endHandle, corner, frame); });
     view.startGesture(std::move(gesture));
 }
 
