@@ -1,6 +1,7 @@
 // The canvas editor's side of the attributes panel: a picked value becomes the current
-// setting and goes to each selected object that takes it, and one undo brings back both
-// the objects and the setting and reports the old setting to the panel.
+// setting and goes to each selected object that takes it, one undo brings back both the
+// objects and the setting and reports the old setting to the panel, and redo applies and
+// reports the picked one again.
 #include "CanvasEditorTestSupport.h"
 
 #include "document/panels/PLPanelNotifications.h"
@@ -64,6 +65,8 @@ TEST_F(CanvasAttributesTest, APickedAttributeReachesTheSelectionAndOneUndoTakesI
 
         c.pick(editor_);
         endEvent();
+        const QString boxPicked = c.ofObject(*box), linePicked = c.ofObject(*line);
+        const QString settingPicked = c.setting(editor_);
         EXPECT_NE(c.setting(editor_), settingBefore) << c.name;
         EXPECT_EQ(c.ofObject(*box) != boxBefore, c.figureTakesIt) << c.name;
         EXPECT_EQ(c.ofObject(*line) != lineBefore, c.lineTakesIt) << c.name;
@@ -82,9 +85,23 @@ TEST_F(CanvasAttributesTest, APickedAttributeReachesTheSelectionAndOneUndoTakesI
         EXPECT_EQ(reports[0].keys(), QStringList { c.reportKey }) << c.name;
         // The undo reports the setting as it is once restored, as a report asked for now does.
         editor_.noteChangeToAttPalleteWithSpecifiedKey(c.reportKey);
-        platform::NotificationCenter::defaultCenter().removeObserver(&observer);
         ASSERT_EQ(reports.size(), 2u) << c.name;
         EXPECT_EQ(reports[0], reports[1]) << c.name;
+
+        // Redo brings back what the undo took, the setting included, and reports it.
+        undo().redo();
+        EXPECT_EQ(c.setting(editor_), settingPicked) << c.name;
+        EXPECT_EQ(c.ofObject(*box), boxPicked) << c.name;
+        EXPECT_EQ(c.ofObject(*line), linePicked) << c.name;
+        editor_.noteChangeToAttPalleteWithSpecifiedKey(c.reportKey);
+        platform::NotificationCenter::defaultCenter().removeObserver(&observer);
+        ASSERT_EQ(reports.size(), 4u) << c.name;
+        EXPECT_EQ(reports[2], reports[3]) << c.name;
+        EXPECT_NE(reports[2], reports[0]) << c.name;
+        // And the next undo takes it all back again.
+        undo().undo();
+        EXPECT_EQ(c.setting(editor_), settingBefore) << c.name;
+        EXPECT_EQ(c.ofObject(*box), boxBefore) << c.name;
         undo().removeAllActions();
     }
 }

@@ -159,11 +159,13 @@ TEST_F(PanelsPalette, AColourReachesOnlyTheMainCanvasAndItsObjectsThatTakeIt)
     EXPECT_EQ(panel.fSelectedColor(), platform::Color::blackColor());
     EXPECT_EQ(panel.graphViewColorWell()->color(), platform::Color::blackColor());
 
-    // Redo re-applies the line's colour only.
+    // Redo brings back the line's colour and the canvas colour, and shows it in the panel.
     a_->undoManager().redo();
     EXPECT_EQ(theLine->currentForeColor(), red);
-    EXPECT_EQ(canvasOf(*a_).editor().fCurrentColor(), platform::Color::blackColor());
-    EXPECT_EQ(panel.fSelectedColor(), platform::Color::blackColor());
+    EXPECT_EQ(platform::KeyedArchiver::archivedDataWithRootObject(theLegend), legendBefore);
+    EXPECT_EQ(canvasOf(*a_).editor().fCurrentColor(), red);
+    EXPECT_EQ(panel.fSelectedColor(), red);
+    EXPECT_EQ(panel.graphViewColorWell()->color(), red);
 }
 
 TEST_F(PanelsPalette, ReportKeysFollowTheKindOfTheSingleSelectedObject)

@@ -200,7 +200,8 @@ public:
 
     // --- Attributes: the panels' changes and the undoable attribute primitives -------------
     // A value picked in the attributes panel becomes the current setting and goes to every
-    // selected object that takes it; undo restores both and reports the old setting.
+    // selected object that takes it; undo restores both and reports the old setting, redo
+    // applies both again and reports the new one.
     void attributesColorChanged(const platform::Color& value);
     void attributesBGColorChanged(const platform::Color& value);
     void attributesLineWidthChanged(double value);
@@ -289,6 +290,11 @@ private:
     void addObjectsAtHome(PLObjectArray copies, const platform::Point& offset);
     // attributesDidChange, or its holding while a batch runs.
     void announceAttributesChange(bool selectionChanged);
+    // Registers the undo of a change of drawing settings: it puts the old settings back
+    // (`back`), reports the setting `key` to the attributes panel, and registers the same
+    // with the new settings (`forth`) as the redo.
+    void registerSettingInverse(const QString& key, std::function<void(PLCanvasEditor&)> back,
+        std::function<void(PLCanvasEditor&)> forth);
 
     PloriaDoc* document_;
     PLCanvasHost& host_;

@@ -11,15 +11,25 @@
 #include <QVariant>
 
 // --- The panels' changes ---------------------------------------------------------------------
-// Each registers the report of the old setting first, so that undo reports it once the
-// setting and the objects are back.
+// Each registers the inverse of the setting first, so that undo restores the objects, then
+// the setting, and last reports it; redo puts the new setting back and reports it too.
+
+void PLCanvasEditor::registerSettingInverse(
+    const QString& key, std::function<void(PLCanvasEditor&)> back, std::function<void(PLCanvasEditor&)> forth)
+{
+    registerInverse([key, back, forth](PLCanvasEditor& e) {
+        e.registerSettingInverse(key, forth, back);
+        back(e);
+        e.noteChangeToAttPalleteWithSpecifiedKey(key);
+    });
+}
 
 void PLCanvasEditor::attributesColorChanged(const platform::Color& value)
 {
     const std::optional<platform::Color> old = fCurrentColor();
-    registerInverse(
-        [](PLCanvasEditor& e) { e.noteChangeToAttPalleteWithSpecifiedKey(PLPanelKey::sSelectedColor); });
-    registerInverse([old](PLCanvasEditor& e) { e.setFCurrentColor(old); });
+    registerSettingInverse(
+        PLPanelKey::sSelectedColor, [old](PLCanvasEditor& e) { e.setFCurrentColor(old); },
+        [value](PLCanvasEditor& e) { e.setFCurrentColor(value); });
     setFCurrentColor(value);
     for (const PLObjectRef& o : objects())
         if (o->fSelectState() == PLSelectState::kSelected && o->foreColorAvailable())
@@ -29,9 +39,9 @@ void PLCanvasEditor::attributesColorChanged(const platform::Color& value)
 void PLCanvasEditor::attributesBGColorChanged(const platform::Color& value)
 {
     const std::optional<platform::Color> old = fBackGroundColor();
-    registerInverse(
-        [](PLCanvasEditor& e) { e.noteChangeToAttPalleteWithSpecifiedKey(PLPanelKey::sSelectedBGColor); });
-    registerInverse([old](PLCanvasEditor& e) { e.setFBackGroundColor(old); });
+    registerSettingInverse(
+        PLPanelKey::sSelectedBGColor, [old](PLCanvasEditor& e) { e.setFBackGroundColor(old); },
+        [value](PLCanvasEditor& e) { e.setFBackGroundColor(value); });
     setFBackGroundColor(value);
     for (const PLObjectRef& o : objects())
         if (o->fSelectState() == PLSelectState::kSelected && o->bgkColorAvailable())
@@ -41,9 +51,9 @@ void PLCanvasEditor::attributesBGColorChanged(const platform::Color& value)
 void PLCanvasEditor::attributesLineWidthChanged(double value)
 {
     const double old = fLineWidth();
-    registerInverse(
-        [](PLCanvasEditor& e) { e.noteChangeToAttPalleteWithSpecifiedKey(PLPanelKey::sSelectedLineWidth); });
-    registerInverse([old](PLCanvasEditor& e) { e.setFLineWidth(old); });
+    registerSettingInverse(
+        PLPanelKey::sSelectedLineWidth, [old](PLCanvasEditor& e) { e.setFLineWidth(old); },
+        [value](PLCanvasEditor& e) { e.setFLineWidth(value); });
     setFLineWidth(value);
     for (const PLObjectRef& o : objects())
         if (o->fSelectState() == PLSelectState::kSelected && o->lineWidthAvailable())
@@ -54,11 +64,17 @@ void PLCanvasEditor::attributesArrowChanged(qint64 arrowType, qint64 arrowOnLine
 {
     const qint64 oldType = fArrowType();
     const qint64 oldOnLine = fArrowOnLine();
-    registerInverse(
-        [](PLCanvasEditor& e) { e.noteChangeToAttPalleteWithSpecifiedKey(PLPanelKey::sSelectedArrow); });
-    registerInverse([oldType](PLCanvasEditor& e) { e.setFArrowType(oldType); });
+    registerSettingInverse(
+        PLPanelKey::sSelectedArrow,
+        [oldType, oldOnLine](PLCanvasEditor& e) {
+            e.setFArrowType(oldType);
+            e.setFArrowOnLine(oldOnLine);
+        },
+        [arrowType, arrowOnLine](PLCanvasEditor& e) {
+            e.setFArrowType(arrowType);
+            e.setFArrowOnLine(arrowOnLine);
+        });
     setFArrowType(arrowType);
-    registerInverse([oldOnLine](PLCanvasEditor& e) { e.setFArrowOnLine(oldOnLine); });
     setFArrowOnLine(arrowOnLine);
     for (const PLObjectRef& o : objects())
         if (o->fSelectState() == PLSelectState::kSelected && o->arrowAvailable())
@@ -68,9 +84,9 @@ void PLCanvasEditor::attributesArrowChanged(qint64 arrowType, qint64 arrowOnLine
 void PLCanvasEditor::attributesLineTypeChanged(qint64 value)
 {
     const qint64 old = fLineType();
-    registerInverse(
-        [](PLCanvasEditor& e) { e.noteChangeToAttPalleteWithSpecifiedKey(PLPanelKey::sSelectedLineType); });
-    registerInverse([old](PLCanvasEditor& e) { e.setFLineType(old); });
+    registerSettingInverse(
+        PLPanelKey::sSelectedLineType, [old](PLCanvasEditor& e) { e.setFLineType(old); },
+        [value](PLCanvasEditor& e) { e.setFLineType(value); });
     setFLineType(value);
     for (const PLObjectRef& o : objects())
         if (o->fSelectState() == PLSelectState::kSelected && o->lineTypeAvailable())
@@ -80,9 +96,9 @@ void PLCanvasEditor::attributesLineTypeChanged(qint64 value)
 void PLCanvasEditor::attributesRoundRectChanged(qint64 value)
 {
     const qint64 old = fRoundRect();
-    registerInverse(
-        [](PLCanvasEditor& e) { e.noteChangeToAttPalleteWithSpecifiedKey(PLPanelKey::sSelectedRoundRect); });
-    registerInverse([old](PLCanvasEditor& e) { e.setFRoundRect(old); });
+    registerSettingInverse(
+        PLPanelKey::sSelectedRoundRect, [old](PLCanvasEditor& e) { e.setFRoundRect(old); },
+        [value](PLCanvasEditor& e) { e.setFRoundRect(value); });
     setFRoundRect(value);
     for (const PLObjectRef& o : objects())
         if (o->fSelectState() == PLSelectState::kSelected && o->roundRectAvailable())
