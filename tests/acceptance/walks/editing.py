@@ -30,6 +30,17 @@ def side_width(s):
     return row.dark_pixels()
 
 
+def without_window_frame(document):
+    """A saved document with its window's frame blanked: where the window manager put the
+    window is no part of the edits. The frame is stored under its key as an array of four
+    doubles (a marker byte, then 1 + 8 bytes each)."""
+    key = b"sWindowFrame"
+    at = document.find(key)
+    check(at >= 0, "the document holds a window frame")
+    start = at + len(key) + 1
+    return document[:start] + bytes(36) + document[start + 36:]
+
+
 def edit(w, s):
     """The edits, from a blank page; answers the rectangle's side width before and after
     the typed width, and the text's ink."""
@@ -115,6 +126,7 @@ def walk(w):
         for path, data in ((straight, expected), (edited, got)):
             with open(os.path.join(w.out, os.path.basename(path)), "wb") as f:
                 f.write(data)
-        check(got == expected, "undoing everything and redoing it saves the same document (%d bytes, %d "
-              "expected)" % (len(got), len(expected)))
+        check(without_window_frame(got) == without_window_frame(expected),
+              "undoing everything and redoing it saves the same document (%d bytes, %d expected)"
+              % (len(got), len(expected)))
         check(s.quit() == 0, "the program ends normally")
