@@ -1,13 +1,14 @@
 // The local-socket hand-over between a second start and the running program.
 #include "app/shell/PLSingleInstance.h"
 
+#include "platform/runtime/FileLock.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -65,10 +66,9 @@ QString PLSingleInstance::socketPathFor(const QString& runtimeFolder, const QStr
 PLSingleInstance::Role PLSingleInstance::start(const QStringList& paths)
 {
     // Two programs started together must not both become primary: the check and the
-    // listen happen under one lock.
-    QLockFile lock(socketPath_ + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    if (!lock.tryLock(3000))
+    // listen happen under one lock, which the kernel drops should its holder die.
+    platform::FileLock lock;
+    if (!lock.lock(socketPath_ + QStringLiteral(".lock"), 3000))
         return forward(paths) ? Role::Forwarded : Role::Alone;
     if (forward(paths))
         return Role::Forwarded;
