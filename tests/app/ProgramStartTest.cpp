@@ -1,7 +1,7 @@
 // The real program, started as a user starts it on a document: its first window shows
-// the document's graph with its axes without loading what only PDF pictures and EPS need,
-// and a termination request ends it cleanly through the quit order (the expression store
-// is on disk afterwards).
+// the document's graph with its axes without loading what only PDF pictures, EPS and
+// images of other formats need, and a termination request ends it cleanly through the
+// quit order (the expression store is on disk afterwards).
 #include "app/shell/PLExampleMaker.h"
 
 #include "TestSupport.h"
@@ -88,6 +88,8 @@ TEST(ProgramStartTest, OpensADocumentShowsItsAxesAndQuitsCleanly)
     const QByteArray mapped = maps.readAll();
     EXPECT_FALSE(mapped.contains("libpoppler")) << "Poppler loaded before it was needed";
     EXPECT_FALSE(mapped.contains("PloriaPdf.so"));
+    // Nor any image-format plug-in (the style's pictures are PNG, which Qt reads itself).
+    EXPECT_FALSE(mapped.contains("/imageformats/")) << "an image-format plug-in loaded for the first window";
 
     ::kill(pid_t(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(30000));

@@ -5,9 +5,12 @@
 #include "app/widgets/PLDelegate.h"
 #include "app/widgets/PLFirstPaintProbe.h"
 #include "app/widgets/PLLoopGapProbe.h"
+#include "document/widgets/PLDocumentWindow.h"
 
+#include "platform/drawing/ImagePlugins.h"
 #include "platform/runtime/ProcessObjects.h"
 #include "platform/runtime/ResourceFolder.h"
+#include "platform/widgets/FirstPaint.h"
 #include "platform/widgets/ProcessObjectsOrder.h"
 #include "platform/widgets/WidgetPresenters.h"
 
@@ -22,6 +25,9 @@
 namespace {
 
 int gSignalPipe[2] = { -1, -1 };
+
+// Should no document window be painted by then, the image plug-ins come back anyway.
+constexpr int kLatestPluginRestoreMs = 2000;
 
 void onTerminationSignal(int)
 {
@@ -68,6 +74,15 @@ int main(int argc, char** argv)
     PLSingleInstance instance;
     if (instance.start(paths) == PLSingleInstance::Role::Forwarded)
         return 0;
+
+    // The first windows need no image-format plug-in; they come back once the first
+    // document window has been painted (the style, which a plug-in could provide, is
+    // made before they go).
+    QApplication::style();
+    platform::ImagePlugins::hide();
+    platform::afterFirstPaint(
+        &app, [](QWidget* window) { return PLDocumentWindow::windowOf(window) != nullptr; },
+        [] { platform::ImagePlugins::restore(); }, kLatestPluginRestoreMs);
 
     platform::installWidgetPresenters();
     platform::makeProcessObjects();

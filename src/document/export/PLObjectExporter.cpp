@@ -3,6 +3,7 @@
 
 #include "graph/offscreen/PLRenderingView.h"
 #include "platform/drawing/DrawingContext.h"
+#include "platform/drawing/ImagePlugins.h"
 #include "platform/drawing/pdf/PdfPageWriter.h"
 #include "platform/drawing/pdf/PdfReader.h"
 
@@ -27,6 +28,8 @@ double wholePoints(double length)
 
 QByteArray imageData(const QImage& image, const char* format)
 {
+    // TIFF is written by a plug-in.
+    platform::ImagePlugins::restore();
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -99,6 +102,7 @@ QByteArray PLObjectExporter::pngData(const PLObjectArray& objects, const Rect& r
 
 bool PLObjectExporter::canWriteTiff()
 {
+    platform::ImagePlugins::restore();
     return !gTiffSuppressed && QImageWriter::supportedImageFormats().contains("tiff");
 }
 

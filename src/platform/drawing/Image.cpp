@@ -3,6 +3,7 @@
 #include "platform/drawing/Image.h"
 
 #include "platform/drawing/DrawingContext.h"
+#include "platform/drawing/ImagePlugins.h"
 #include "platform/drawing/pdf/PdfReader.h"
 
 #include <QBuffer>
@@ -110,6 +111,8 @@ Image Image::fromData(const QByteArray& data)
         img.valid_ = true;
         return img;
     }
+    // A picture may be of any format a plug-in reads.
+    ImagePlugins::restore();
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
