@@ -12,7 +12,11 @@
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/NotificationCenter.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <cstdio>
+#include <cstdlib>
 
 PLRowSession::PLRowSession()
     : document_(std::make_unique<PloriaDoc>())
@@ -111,6 +115,14 @@ bool PLRowSession::noAlerts()
     for (const platform::AlertRequest& alert : shown)
         std::fprintf(stderr, "alert: %s: %s\n", qPrintable(alert.title), qPrintable(alert.text));
     return shown.empty();
+}
+
+void PLRowSession::exitNow(int code)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    QDir(QFileInfo(prefs_.filePath()).absolutePath()).removeRecursively();
+    std::_Exit(code);
 }
 
 int PLRowSession::fail(const char* program, const QString& message)

@@ -3,9 +3,9 @@
 // export, save or open. The row programs time whole processes built on it.
 #pragma once
 
+#include "document/PloriaDoc.h"
 #include "platform/runtime/Alerts.h"
 #include "shared/PLScopedPrefs.h"
-#include "document/PloriaDoc.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -56,6 +56,10 @@ public:
     void mark(const char* what);
     // False, after printing them, when any alert was shown: a row must run clean.
     bool noAlerts();
+    // Ends the process with `code` once what it printed is out. The throw-away preferences
+    // folder is removed; the document, its tables and Qt go with the process instead of
+    // piece by piece, which beside a short job is a good part of the whole process's time.
+    [[noreturn]] void exitNow(int code);
     // Prints `message` with the program name and answers the exit code of a failure.
     static int fail(const char* program, const QString& message);
 

@@ -1,7 +1,8 @@
 // One run of an expression program typed into the worksheet and checked, to its table,
 // so that timing the whole process measures evaluation: row_eval_program PROGRAM-FILE.
-#include "language/datasource/PLDataSource.h"
+// It ends as soon as its figures are out, as nothing it made outlives it.
 #include "PLRowSession.h"
+#include "language/datasource/PLDataSource.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -32,5 +33,5 @@ int main(int argc, char** argv)
     const PLDataSource& source = session.source(PloriaDoc::kExpressionSlot);
     std::printf("rows %lld\nvalues %lld\n", qlonglong(source.fTBlockCount()),
         qlonglong(session.tableValues(PloriaDoc::kExpressionSlot)));
-    return session.noAlerts() ? 0 : 1;
+    session.exitNow(session.noAlerts() ? 0 : 1);
 }
