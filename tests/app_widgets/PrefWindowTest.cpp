@@ -267,7 +267,8 @@ namespace {
 
 TEST_F(PrefWindowTest, TheFrameIsKeptUnderItsAutosaveName)
 {
-    window->resize(window->width() + 60, window->height() + 40);
+    // Taller, and still within the test screen, so the frame comes back as it was.
+    window->resize(window->width(), window->height() + 40);
     const QSize size = window->size();
     window->hide();
     const QByteArray saved

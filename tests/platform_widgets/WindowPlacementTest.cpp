@@ -49,6 +49,13 @@ TEST(WindowPlacement, FirstPlacesBesideOrCascadedFromTheMainWindow)
     const QRect palette(800, 50, 80, 110);
     EXPECT_EQ(
         platform::placeBeside(QSize(370, 330), document, screen, { palette }), QRect(800, 160, 370, 330));
+    // Below the palette rather than below the worksheet, in whichever order they come.
+    const QRect sheet(1277, 0, 643, 637);
+    const QRect tools(628, 28, 74, 105);
+    for (const QList<QRect>& taken : { QList<QRect> { sheet, tools }, QList<QRect> { tools, sheet } })
+        EXPECT_EQ(
+            platform::placeBeside(QSize(369, 327), QRect(28, 28, 600, 587), QRect(0, 0, 1920, 1080), taken),
+            QRect(628, 133, 369, 327));
     // With no room beside the document that is free of panels, the document is covered
     // rather than a panel.
     const QRect small(0, 0, 1366, 738);
@@ -66,6 +73,40 @@ TEST(WindowPlacement, FirstPlacesBesideOrCascadedFromTheMainWindow)
     // A window larger than a small screen is shrunk to it.
     EXPECT_EQ(
         platform::placeCascaded(QSize(900, 900), QRect(), QRect(0, 0, 800, 570)), QRect(0, 0, 800, 570));
+}
+
+TEST(WindowPlacement, APanelPlacedBesideWindowsNotFramedYetClearsTheirFrames)
+{
+    // The window manager's title bar and borders, known before it has framed anything.
+    const QMargins decoration(1, 22, 1, 5);
+    const QRect screen(0, 0, 1920, 1080);
+    struct Case {
+        const char* name;
+        QRect frame;
+        QRect client;
+        QRect wanted;
+    };
+    const Case cases[] = {
+        { "not framed yet: the frame it is about to get", QRect(700, 80, 80, 110), QRect(700, 80, 80, 110),
+            QRect(699, 58, 82, 137) },
+        { "framed: its own frame", QRect(699, 58, 90, 140), QRect(700, 80, 80, 110),
+            QRect(699, 58, 90, 140) },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::expectedFrame(c.frame, c.client, decoration), c.wanted) << c.name;
+    EXPECT_EQ(
+        platform::expectedFrame(QRect(5, 5, 50, 50), QRect(5, 5, 50, 50), QMargins()), QRect(5, 5, 50, 50))
+        << "nothing frames it";
+
+    // The palette was just shown beside the document: the attributes panel placed below it
+    // must clear the palette's title bar and bottom border once the manager frames both.
+    const QRect document(0, 0, 699, 640);
+    const QRect paletteClient(700, 22, 80, 110);
+    const QRect palette = platform::expectedFrame(paletteClient, paletteClient, decoration);
+    const QRect attributes
+        = platform::placeBeside(QSize(370, 330).grownBy(decoration), document, screen, { palette });
+    EXPECT_TRUE(attributes.intersected(paletteClient.marginsAdded(decoration)).isEmpty())
+        << attributes.x() << "," << attributes.y();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
@@ -15,11 +16,16 @@ class QWidget;
 
 namespace platform {
 
+// Where a window's frame is, or is about to be: `frame` once the window manager has framed
+// the window (the frame differs from the `client` area), else the client area with the
+// `expected` decoration around it.
+QRect expectedFrame(const QRect& frame, const QRect& client, const QMargins& expected);
 // `frame` moved into `available` and, where larger, shrunk to it.
 QRect clampedInto(const QRect& frame, const QRect& available);
 // A frame of `size` beside `anchor` within `available`: to the right of it, else to
 // its left, at the anchor's top or below one of the `taken` frames (other panels); the
-// place that covers the least of the taken frames, and then of the anchor.
+// place that covers the least of the taken frames, and then of the anchor, and of those
+// the highest.
 QRect placeBeside(
     const QSize& size, const QRect& anchor, const QRect& available, const QList<QRect>& taken = {});
 // A frame of `size` a step down and right of `anchor` within `available`, or at the

@@ -1,4 +1,5 @@
-"""A display of its own for each walk: an Xvfb server and the openbox window manager.
+"""A display of its own for each walk: an Xvfb server and the openbox window manager
+(or, for a walk that asks, no window manager at all).
 
 The server picks a free display number itself (-displayfd), so walks and other users of
 the machine never meet on one display.
@@ -13,8 +14,9 @@ import time
 
 
 class Display:
-    def __init__(self, log_dir, width=1600, height=1000, home=None):
+    def __init__(self, log_dir, width=1600, height=1000, home=None, window_manager=True):
         self.log_dir = log_dir
+        self.window_manager = window_manager
         self.fb_dir = tempfile.mkdtemp(prefix="ploria-fb-")
         self.width, self.height = width, height
         self.home = home
@@ -56,6 +58,8 @@ class Display:
         if self.home:
             env["HOME"] = self.home
             env["XDG_CONFIG_HOME"] = os.path.join(self.home, ".config")
+        if not self.window_manager:
+            return self
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdin=subprocess.DEVNULL,
                                    stdout=open(os.path.join(self.log_dir, "openbox.log"), "wb"),
                                    stderr=subprocess.STDOUT)

@@ -63,10 +63,26 @@ class Walk:
 
     # --- the display and the program -------------------------------------------------
 
-    def start_display(self, width=1920, height=1080):
-        self.display = display_mod.Display(self.out, width, height, home=self.home).start()
+    def start_display(self, width=1920, height=1080, window_manager=True):
+        self.display = display_mod.Display(self.out, width, height, home=self.home,
+                                           window_manager=window_manager).start()
         self.desk = x11.Desk(self.display)
         return self.desk
+
+    def end_display(self):
+        """Ends the programs still running and the display, so the walk can start another
+        one (another screen size, another person's home)."""
+        for p in self.programs:
+            p.stop()
+        if self.display:
+            self.display.stop()
+        self.display = self.desk = None
+
+    def fresh_home(self):
+        """A new, empty home for the programs started from now on: a person starting the
+        program for the first time."""
+        self.home = program_mod.make_home(os.path.join(self.scratch, "home-%d" % (len(self.programs) + 1)))
+        return self.home
 
     def env(self):
         return program_mod.user_env(self.display, self.home, [self.installed.share],

@@ -62,7 +62,12 @@ class Window:
                 and i["x"] + i["width"] <= self.desk.width and i["y"] + i["height"] <= self.desk.height)
 
     def activate(self):
-        self.desk.xdotool("windowactivate", "--sync", str(self.id))
+        if self.desk.managed:
+            self.desk.xdotool("windowactivate", "--sync", str(self.id))
+        else:
+            # Nothing to ask for activation: the window is raised and given the focus.
+            self.desk.xdotool("windowraise", str(self.id))
+            self.desk.xdotool("windowfocus", "--sync", str(self.id))
         time.sleep(0.2)
 
     def click(self, x, y, button=1):
@@ -80,6 +85,7 @@ class Desk:
     def __init__(self, display):
         self.display = display
         self.width, self.height = display.width, display.height
+        self.managed = display.window_manager
 
     def run(self, argv, check=True):
         done = subprocess.run(argv, env=self.display.env(), capture_output=True, text=True, timeout=30)
@@ -96,7 +102,13 @@ class Desk:
 
     def stacking(self):
         """The client windows from the bottom of the stack to its top, as the window
-        manager stacks them."""
+        manager stacks them (without one, the server's mapped top-level windows that have
+        a title)."""
+        if not self.managed:
+            out = self.run(["xwininfo", "-root", "-children"], check=False)
+            # Listed from the top of the stack down.
+            ids = [int(m.group(1), 16) for m in re.finditer(r"^\s+(0x[0-9a-fA-F]+) \"", out, re.M)]
+            return [w for w in (Window(self, i) for i in reversed(ids)) if w.is_viewable()]
         return [Window(self, w) for w in self._root_windows("_NET_CLIENT_LIST_STACKING")]
 
     def windows(self):
