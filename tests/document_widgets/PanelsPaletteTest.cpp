@@ -27,11 +27,14 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStyleOptionSlider>
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 #include <set>
 
 namespace {
@@ -456,6 +459,39 @@ TEST_F(PanelsPalette, ClosingTheLastDocumentWindowClosesThePanels)
     }
     EXPECT_FALSE(palette.isVisible());
     EXPECT_FALSE(panel.isVisible());
+}
+
+// Both palettes keep their frames between sessions, under their autosave names, and a
+// frame saved on a larger screen comes back inside this one.
+TEST_F(PanelsPalette, ThePalettesKeepTheirFramesOnTheScreen)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto check = [&](auto make, const QString& name) {
+        const QString key = QStringLiteral("PLWindowFrame ") + name;
+        QPoint movedTo;
+        {
+            auto first = make();
+            first->show();
+            movedTo = available.topLeft() + QPoint(37, 41);
+            first->move(movedTo);
+            first->hide();
+        }
+        EXPECT_FALSE(gPrefs->prefsObjectForKey(key).toByteArray().isEmpty()) << qPrintable(name);
+        {
+            auto again = make();
+            again->show();
+            EXPECT_EQ(again->frameGeometry().topLeft(), movedTo) << qPrintable(name);
+            // Far right and below, as on a second screen that is gone now.
+            again->move(available.bottomRight() + QPoint(400, 300));
+            again->hide();
+        }
+        auto away = make();
+        away->show();
+        EXPECT_TRUE(available.contains(away->frameGeometry()))
+            << qPrintable(name) << " " << away->frameGeometry().x() << "," << away->frameGeometry().y();
+    };
+    check([] { return std::make_unique<PLToolPaletteController>(); }, QStringLiteral("PLToolPaletteFrame"));
+    check([] { return std::make_unique<PLAttributesController>(); }, QStringLiteral("PLAttributesFrame"));
 }
 
 TEST_F(PanelsPalette, ScreenshotOfThePalettesOverAGraph)

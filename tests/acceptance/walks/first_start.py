@@ -1,7 +1,9 @@
 """Windows at first start, as the program places them: with two documents open, every
 window is wholly on the screen, and nothing covers the worksheet or a palette. A person
 starting it for the first time on a large screen, on a small one, at a scale factor of 2
-and without a window manager."""
+and without a window manager; the panels keep their places for the next session."""
+
+import time
 
 from walklib import ploria
 from walklib.walk import check
@@ -45,6 +47,24 @@ def walk(w):
             check((x - mx, y - my) == (step, step) or (x, y) == (0, 0),
                   "the new document cascades from %r: it is at %r" % (main.frame(), new.frame()))
             check(new.on_screen(), "the new document is on the screen: %r" % (new.rect(),))
+
+        with w.step("the panels keep the places they were moved to, on %s" % setup):
+            # Moved as a person drags them, away from their first places.
+            places = {ploria.TOOLS: (w.desk.width - 200, w.desk.height - 300),
+                      ploria.ATTRIBUTES: (w.desk.width // 2, w.desk.height // 2),
+                      ploria.WORKSHEET: (w.desk.width // 4, w.desk.height // 8)}
+            for name, (x, y) in places.items():
+                w.desk.xdotool("windowmove", "--sync", str(s.window(name).id), str(x), str(y))
+            time.sleep(0.3)
+            moved = {name: s.window(name).rect() for name in places}
+            check(s.quit() == 0, "the program ends normally")
+            s = ploria.start(w, arrange=False, env=env)
+            # Within one of the program's pixels: at a scale of 2 an odd place on the screen
+            # lies between two of them.
+            for name, rect in moved.items():
+                now = s.window(name).rect()
+                check(all(abs(a - b) < scale for a, b in zip(now, rect)),
+                      "%s is where it was left, %r: it is at %r" % (name, rect, now))
 
         with w.step("quit, on %s" % setup):
             check(s.quit() == 0, "the program ends normally")

@@ -2,8 +2,8 @@
 #include "app/widgets/windows/EVReserveConstController2.h"
 
 #include "app/widgets/windows/EVResConstTextField.h"
-#include "app/widgets/windows/PLWindowFrame.h"
 #include "app/windows/PLStoreListModel.h"
+#include "document/widgets/PLWindowFrame.h"
 #include "language/engine/EVCalcEngine.h"
 #include "platform/runtime/Alerts.h"
 #include "platform/runtime/Strings.h"

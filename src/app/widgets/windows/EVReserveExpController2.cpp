@@ -2,9 +2,9 @@
 #include "app/widgets/windows/EVReserveExpController2.h"
 
 #include "app/widgets/windows/EVResExpTableView2.h"
-#include "app/widgets/windows/PLWindowFrame.h"
 #include "app/windows/PLExpressionListFilter.h"
 #include "app/windows/PLStoreListModel.h"
+#include "document/widgets/PLWindowFrame.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/widgets/FloatingPanel.h"
 #include "shared/PLCoreDataSta.h"

@@ -3,10 +3,10 @@
 // written with characters replaced.
 #include "app/widgets/windows/PLCalcResultController.h"
 
-#include "app/widgets/windows/PLWindowFrame.h"
 #include "app/widgets/windows/PLWindowSeams.h"
 #include "app/windows/PLCalcResultText.h"
 #include "document/PloriaDoc.h"
+#include "document/widgets/PLWindowFrame.h"
 #include "language/expsource/PLExpSource.h"
 #include "language/fread/EVTextFileWriter.h"
 #include "platform/runtime/AtomicFile.h"

@@ -1,8 +1,8 @@
 // The plot-settings panel's window: a tree view over the outline model and its buttons.
 #include "app/widgets/windows/PLConfigSettingController.h"
 
-#include "app/widgets/windows/PLWindowFrame.h"
 #include "document/PloriaDoc.h"
+#include "document/widgets/PLWindowFrame.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

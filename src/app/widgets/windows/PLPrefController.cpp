@@ -2,11 +2,11 @@
 // preference key in both directions.
 #include "app/widgets/windows/PLPrefController.h"
 
-#include "platform/runtime/NotificationCenter.h"
-#include "app/worksheet/PLDateSample.h"
-#include "shared/PLPrefModel.h"
-#include "app/widgets/windows/PLWindowFrame.h"
 #include "app/widgets/windows/PLWindowSeams.h"
+#include "app/worksheet/PLDateSample.h"
+#include "document/widgets/PLWindowFrame.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "shared/PLPrefModel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

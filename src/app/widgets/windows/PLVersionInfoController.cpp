@@ -2,12 +2,12 @@
 // location is checked again before it is handed to the browser.
 #include "app/widgets/windows/PLVersionInfoController.h"
 
+#include "app/widgets/windows/PLWindowSeams.h"
+#include "app/windows/PLVersionFetcher.h"
+#include "document/widgets/PLWindowFrame.h"
+#include "platform/runtime/Strings.h"
 #include "shared/PLFontSpec.h"
 #include "shared/PLPrefModel.h"
-#include "app/windows/PLVersionFetcher.h"
-#include "app/widgets/windows/PLWindowFrame.h"
-#include "app/widgets/windows/PLWindowSeams.h"
-#include "platform/runtime/Strings.h"
 
 #include <QApplication>
 #include <QCheckBox>

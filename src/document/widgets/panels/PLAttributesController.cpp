@@ -4,6 +4,7 @@
 #include "document/panels/PLPanelNotifications.h"
 #include "document/widgets/PLDocumentWindow.h"
 #include "document/widgets/PLGraphView.h"
+#include "document/widgets/PLWindowFrame.h"
 #include "document/widgets/panels/PLColorWell.h"
 #include "document/widgets/panels/PLRadioMatrix.h"
 #include "document/widgets/panels/PLToolPaletteController.h"
@@ -11,7 +12,6 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/widgets/FloatingPanel.h"
 #include "platform/widgets/MainWindowTracker.h"
-#include "platform/widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -168,7 +168,7 @@ PLAttributesController::PLAttributesController()
 
     platform::MainWindowTracker::shared().registerWindow(this, false);
     platform::keepAboveDocuments(this);
-    platform::keepOnScreen(this, platform::FirstPlace::BesideMainWindow);
+    PLWindowFrame::autosave(this, QStringLiteral("PLAttributesFrame"));
     auto& center = platform::NotificationCenter::defaultCenter();
     center.addObserver(this, platform::WindowDidResignMainNotification, nullptr,
         [this](const platform::Notification& note) { mainWindowResigned(note.object); });

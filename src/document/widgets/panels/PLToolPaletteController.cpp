@@ -4,11 +4,11 @@
 #include "document/panels/PLPanelNotifications.h"
 #include "document/widgets/PLDocumentWindow.h"
 #include "document/widgets/PLGraphView.h"
+#include "document/widgets/PLWindowFrame.h"
 
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/widgets/FloatingPanel.h"
 #include "platform/widgets/MainWindowTracker.h"
-#include "platform/widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -103,7 +103,7 @@ PLToolPaletteController::PLToolPaletteController()
 
     platform::MainWindowTracker::shared().registerWindow(this, false);
     platform::keepAboveDocuments(this);
-    platform::keepOnScreen(this, platform::FirstPlace::BesideMainWindow);
+    PLWindowFrame::autosave(this, QStringLiteral("PLToolPaletteFrame"));
     auto& center = platform::NotificationCenter::defaultCenter();
     center.addObserver(this, platform::WindowDidResignMainNotification, nullptr,
         [this](const platform::Notification& note) { mainWindowResigned(note.object); });

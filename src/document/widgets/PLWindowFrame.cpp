@@ -1,5 +1,5 @@
 // The frame keeper is an event filter owned by its window.
-#include "app/widgets/windows/PLWindowFrame.h"
+#include "document/widgets/PLWindowFrame.h"
 
 #include "platform/widgets/WindowPlacement.h"
 #include "shared/PLPrefModel.h"
