@@ -1,9 +1,11 @@
 // The display operations called on their own, as the graph-attributes panel calls them:
 // regression coefficients kept while their text holds and replaced in place when it
-// changes, exponent parts re-made at their anchors keeping only font and colours, and
-// the data label beside a missing legend.
+// changes, exponent parts re-made at their anchors keeping only font and colours, the
+// data label beside a missing legend, and the undo of a legend mode putting the labels
+// back as they were.
 #include "BuildingTestSupport.h"
 
+#include "document/clipboard/PLObjectsPasteboardCodec.h"
 #include "graph/objects/PLExpPartObject.h"
 #include "graph/regression/PLRegressionAnalysis.h"
 
@@ -101,6 +103,36 @@ TEST_F(Children, DataLabelBesideAMissingLegendStartsFiftyPointsRight)
     run([&](PLGraphChildren& c) { followed = c.regendFollowedPointOfTarget(*g, 0); });
     const Point anchor = g->propRegendPointAtIndex(0);
     EXPECT_EQ(followed, Point(anchor.x + 50.0, anchor.y));
+}
+
+TEST_F(Children, UndoOfALegendModePutsBackTheLabelsAsTheyWereAndRedoAsTheyBecame)
+{
+    setSources({ QStringLiteral("L alpha,beta\n0 1 2\n1 3 1\n2 2 4\n3 5 3") });
+    ASSERT_TRUE(plot(scales(0, 10, 0, 20)));
+    const auto g = graph();
+    // The user moved the first label and turned the second.
+    const auto labels = children(PLOptionCode::kCurveLabel);
+    ASSERT_EQ(labels.size(), 2u);
+    labels[0]->moveBy(Point(40, 70));
+    std::static_pointer_cast<PLRotatableObject>(labels[1])->changeAngle(35);
+    const QByteArray before = PLObjectsPasteboardCodec::archivedData(document.fObjectArray());
+    // Legends (labels moved beside them and laid out upright), and none at all (labels
+    // taken out).
+    for (const qint64 mode : { 1, 2 }) {
+        PLGraphBuilder(canvas).regendOperationOfGraphObject(g, mode);
+        const QByteArray after = PLObjectsPasteboardCodec::archivedData(document.fObjectArray());
+        ASSERT_TRUE(after != before) << mode;
+        canvas.undo();
+        EXPECT_EQ(g->fShowRegendDataLabel(), 0) << mode;
+        EXPECT_EQ(children(PLOptionCode::kCurveLabel), labels) << mode << ": the very labels come back";
+        EXPECT_TRUE(PLObjectsPasteboardCodec::archivedData(document.fObjectArray()) == before)
+            << mode << ": where they were, as they were";
+        canvas.redo();
+        EXPECT_EQ(g->fShowRegendDataLabel(), mode);
+        EXPECT_TRUE(PLObjectsPasteboardCodec::archivedData(document.fObjectArray()) == after) << mode;
+        canvas.undo();
+        EXPECT_TRUE(PLObjectsPasteboardCodec::archivedData(document.fObjectArray()) == before) << mode;
+    }
 }
 
 TEST_F(Children, ARotatedDataLabelIsLaidOutUprightBesideItsLegend)

@@ -204,6 +204,9 @@ TEST_F(CanvasGestureTest, EveryGestureIsUndoneExactlyBackAndRedoneExactlyForward
         return std::make_shared<PLLineObject>(PLSign::kLine, 1, -1, 0, 0, std::nullopt,
             Rect(200, 200, 80, 40), Point(200, 240), 1.0, 0, 0, platform::Color::blackColor(), 0);
     };
+    auto graph = [] {
+        return canvastest::graph(1, Rect(60, 60, 300, 200), canvastest::parsedSource("1 2\n2 4\n3 5\n"));
+    };
     struct Case {
         const char* name;
         std::function<PLObjectRef()> make;
@@ -224,6 +227,8 @@ TEST_F(CanvasGestureTest, EveryGestureIsUndoneExactlyBackAndRedoneExactlyForward
         { "figure turned", box, Gesture::Rotate, { 30, 30 } },
         { "line moved", line, Gesture::Move, { 25, 25 } },
         { "line's end dragged past its start", line, Gesture::Resize, { -120, 70 } },
+        { "graph resized", graph, Gesture::Resize, { 60, -30 } },
+        { "graph moved", graph, Gesture::Move, { 60, -30 } },
     };
     const Point emptyPage(580, 480);
     for (const Case& c : cases) {

@@ -5,9 +5,9 @@
 // (undoable); and what opening the graph-attributes panel does first.
 #pragma once
 
+#include "graph/objects/PLObject.h"
 #include "platform/drawing/Geometry.h"
 #include "platform/runtime/NotificationCenter.h"
-#include "graph/objects/PLObject.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -58,8 +58,9 @@ public:
     // unchanged.
     static bool decisionOfScaleChangeOfObject(const PLGraphObject& graph, PLScaleDictionary& scale);
 
-    // Sets the legend and data-label mode and brings the children in line; undo sets
-    // the previous mode the same way.
+    // Sets the legend and data-label mode and brings the children in line; undo puts
+    // back the previous mode with the very children it had, where they were and as they
+    // were turned, and redo the children the mode made.
     void regendOperationOfGraphObject(const std::shared_ptr<PLGraphObject>& graph, qint64 selectedMenuItem);
     // Before the graph-attributes panel opens: its edits are not undoable, so the undo
     // history goes, and with it the hidden objects.

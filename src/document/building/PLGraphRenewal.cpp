@@ -7,9 +7,10 @@
 #include "document/building/PLGraphChildren.h"
 #include "document/building/PLPointLabels.h"
 
-#include "graph/graph/PLGraphObject.h"
-#include "graph/axes/PLScaleDictionary.h"
 #include "document/PloriaDoc.h"
+#include "graph/axes/PLScaleDictionary.h"
+#include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLRotatableObject.h"
 
 #include "shared/PLNumberFormat.h"
 
@@ -123,15 +124,76 @@ void PLGraphBuilder::renewObject(PLGraphObject& graph, PLScaleDictionary& scaleD
     document_.updateChangeCount(platform::ChangeKind::Done);
 }
 
+namespace {
+
+// What a change of the legend and data-label mode alters: the object array, since legends
+// and labels are taken out and made anew, and the places and turns of the graph's
+// children it moves. Undo puts back these very objects as they were, so that the steps
+// before it (a label moved or turned) still find what they name.
+struct ChildArrangement {
+    struct Placed {
+        std::shared_ptr<PLObject> object;
+        platform::Rect frame;
+        qint64 angle = 0;
+        qint64 direction = 0;
+        platform::AffineTransform xform;
+    };
+    qint64 mode = 0;
+    PLObjectArray objects;
+    std::vector<Placed> children;
+
+    static ChildArrangement of(const PloriaDoc& document, const PLGraphObject& graph)
+    {
+        ChildArrangement a;
+        a.mode = graph.fShowRegendDataLabel();
+        a.objects = document.fObjectArray();
+        for (const std::shared_ptr<PLObject>& object : a.objects) {
+            if (!object || object->fMotherObjectId() != graph.fObjectId())
+                continue;
+            Placed placed;
+            placed.object = object;
+            placed.frame = object->fObjectRect();
+            if (const auto* turnable = dynamic_cast<const PLRotatableObject*>(object.get())) {
+                placed.angle = turnable->fAngleByDeg();
+                placed.direction = turnable->fDirection();
+                placed.xform = turnable->fXform();
+            }
+            a.children.push_back(std::move(placed));
+        }
+        return a;
+    }
+};
+
+// Puts `graph`'s children back as `arrangement` holds them, undoably: the undo puts back
+// the arrangement it replaces.
+void putBackChildren(PLBuildingCanvas& canvas, const std::shared_ptr<PLGraphObject>& graph,
+    const ChildArrangement& arrangement)
+{
+    PloriaDoc& document = canvas.ownerDocument();
+    canvas.registerUndo([graph, now = ChildArrangement::of(document, *graph)](
+                            PLBuildingCanvas& c) { putBackChildren(c, graph, now); });
+    graph->setFShowRegendDataLabel(arrangement.mode);
+    document.mutableObjectArray() = arrangement.objects;
+    for (const ChildArrangement::Placed& placed : arrangement.children) {
+        placed.object->setFObjectRect(placed.frame);
+        if (auto* turnable = dynamic_cast<PLRotatableObject*>(placed.object.get())) {
+            turnable->setFAngleByDeg(placed.angle);
+            turnable->setFDirection(placed.direction);
+            turnable->setFXform(placed.xform);
+        }
+    }
+    canvas.setNeedsDisplay();
+}
+
+} // namespace
+
 void PLGraphBuilder::regendOperationOfGraphObject(
     const std::shared_ptr<PLGraphObject>& graph, qint64 selectedMenuItem)
 {
     if (!graph)
         return;
-    const qint64 previous = graph->fShowRegendDataLabel();
-    canvas_.registerUndo([graph, previous](PLBuildingCanvas& canvas) {
-        PLGraphBuilder(canvas).regendOperationOfGraphObject(graph, previous);
-    });
+    canvas_.registerUndo([graph, before = ChildArrangement::of(document_, *graph)](
+                             PLBuildingCanvas& canvas) { putBackChildren(canvas, graph, before); });
     graph->setFShowRegendDataLabel(selectedMenuItem);
     PLChildArrayEditor editor(document_);
     PLGraphChildren children(editor, canvas_);

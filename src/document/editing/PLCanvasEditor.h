@@ -234,7 +234,8 @@ public:
     static bool decisionOfScaleChangeOfObject(const PLGraphObject& graph, PLScaleDictionary& scale);
     void properGraphRect(platform::Rect& rect, bool isDoubleY, bool& isMulti, qint64 nGraph);
     void adjustDocumentToIncludeAllObjects();
-    // Sets the legend and data-label mode (undoable: undo sets the previous mode).
+    // Sets the legend and data-label mode (undoable: undo puts back the previous mode
+    // and its children as they were).
     void regendOperationOfGraphObject(const std::shared_ptr<PLGraphObject>& graph, qint64 selectedMenuItem);
     // The mode item `tag` of the menu, on the selected graph.
     void showRegendsDataLabels(qint64 tag);
