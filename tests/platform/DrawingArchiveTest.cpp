@@ -128,6 +128,28 @@ TEST(DrawingArchive, EveryValueRoundTripsByKey)
     EXPECT_FALSE(u.hasDecodingFailures());
 }
 
+TEST(DrawingArchive, PathsWrittenInPlaceAreTheirValueFormByteForByte)
+{
+    BezierPath longLine; // past 65535 elements, so both lengths take their longest heads
+    longLine.moveTo({ 0, 0 });
+    for (int i = 1; i < 70000; ++i)
+        longLine.lineTo({ i * 0.001, std::sin(i * 0.01) });
+    longLine.setLineDash({ 4, 2 }, 0.5);
+    BezierPath closeOnly;
+    closeOnly.moveTo({ -1, -2 });
+    closeOnly.closePath();
+    const struct {
+        const char* name;
+        BezierPath path;
+    } cases[] = { { "curves, closes and every stroke setting", samplePath() }, { "empty", BezierPath() },
+        { "a move and a close", closeOnly }, { "long dashed line", longLine } };
+    for (const auto& c : cases) {
+        QByteArray bytes("prefix");
+        appendBezierPath(bytes, c.path);
+        EXPECT_EQ(bytes, "prefix" + toCbor(c.path).toCbor()) << c.name;
+    }
+}
+
 TEST(DrawingArchive, ValuesTravelInsideDictionaries)
 {
     registerDrawingValueCodecs();

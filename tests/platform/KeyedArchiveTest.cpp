@@ -68,6 +68,39 @@ QRectF decodeRect(const KeyedUnarchiver& coder, const QString& key)
     return QRectF(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
 }
 
+// An object whose map is large: a quarter of a megabyte of numbers and a link onwards.
+struct Blob : Codable {
+    std::vector<double> numbers;
+    std::shared_ptr<Node> node;
+
+    Blob() = default;
+    explicit Blob(KeyedUnarchiver& coder)
+        : node(coder.decodeObjectOfClassForKey<Node>("node"))
+    {
+        const QList<double> decoded = coder.decodeDoublesForKey("numbers");
+        numbers.assign(decoded.begin(), decoded.end());
+    }
+    QString className() const override { return QStringLiteral("TestBlob"); }
+    void encodeWithCoder(KeyedArchiver& coder) const override
+    {
+        coder.encodeObject(node, "node");
+        coder.encodeDoubles(numbers, "numbers");
+    }
+};
+
+struct BlobRegistration {
+    BlobRegistration() { KeyedUnarchiver::registerDecodable<Blob>("TestBlob"); }
+};
+const BlobRegistration blobRegistration;
+
+std::vector<double> numbersFrom(double seed, std::size_t count)
+{
+    std::vector<double> numbers(count);
+    for (std::size_t i = 0; i < count; ++i)
+        numbers[i] = seed + std::sin(double(i)) * 1e3;
+    return numbers;
+}
+
 } // namespace
 
 TEST(KeyedArchive, EveryValueKindRoundTrips)
@@ -322,4 +355,66 @@ TEST(KeyedArchive, LaterValueOfARepeatedKeyWins)
     KeyedUnarchiver u(archiver.encodedData());
     EXPECT_EQ(u.decodeIntForKey("k"), 2);
     EXPECT_EQ(u.allKeys(), QStringList { "k" });
+}
+
+TEST(KeyedArchive, LargeObjectsKeepTheirPlaceAndReferences)
+{
+    // Large maps are held apart until the archive is assembled; the table must still be in
+    // the order the objects were first met, not the order they were finished in.
+    auto small = std::make_shared<Node>("small", 5);
+    auto inner = std::make_shared<Blob>();
+    inner->numbers = numbersFrom(1, 40000);
+    inner->node = small;
+    auto outer = std::make_shared<Blob>();
+    outer->numbers = numbersFrom(2, 50000);
+    auto holder = std::make_shared<Node>("holder");
+    outer->node = holder;
+    // A node can hold only nodes, so the blobs travel in a dictionary.
+    KeyedArchiver archiver;
+    archiver.encodeObject(outer, "outer");
+    archiver.encodeDictionary({ { "inner", QVariant::fromValue<CodablePtr>(inner) },
+                                  { "again", QVariant::fromValue<CodablePtr>(outer) } },
+        "blobs");
+    archiver.encodeObject(small, "small");
+    const QByteArray bytes = archiver.encodedData();
+
+    KeyedUnarchiver u(bytes);
+    ASSERT_TRUE(u.isValid());
+    const auto outerBack = u.decodeObjectOfClassForKey<Blob>("outer");
+    ASSERT_TRUE(outerBack);
+    EXPECT_EQ(outerBack->numbers, outer->numbers);
+    ASSERT_TRUE(outerBack->node);
+    EXPECT_EQ(outerBack->node->name, "holder");
+    const QVariantMap blobs = u.decodeDictionaryForKey("blobs");
+    const auto innerBack = std::dynamic_pointer_cast<Blob>(blobs.value("inner").value<CodablePtr>());
+    ASSERT_TRUE(innerBack);
+    EXPECT_EQ(innerBack->numbers, inner->numbers);
+    EXPECT_EQ(std::dynamic_pointer_cast<Blob>(blobs.value("again").value<CodablePtr>()), outerBack);
+    const auto smallBack = u.decodeObjectOfClassForKey<Node>("small");
+    ASSERT_TRUE(smallBack);
+    EXPECT_EQ(smallBack->number, 5);
+    EXPECT_EQ(innerBack->node, smallBack);
+    EXPECT_FALSE(u.hasDecodingFailures());
+}
+
+TEST(KeyedArchive, PointsArePackedAsTheirNumbers)
+{
+    // The long list crosses the size from which packed numbers are copied on threads.
+    for (const qsizetype count : { 0, 1, 3, 600000 }) {
+        QList<Point> points;
+        std::vector<double> numbers;
+        for (qsizetype i = 0; i < count; ++i) {
+            points.append(Point(i * 0.5 - 7.25, -std::cos(double(i))));
+            numbers.push_back(points.back().x);
+            numbers.push_back(points.back().y);
+        }
+        KeyedArchiver asPoints, asNumbers;
+        asPoints.encodePoints(points, "p");
+        asNumbers.encodeDoubles(numbers, "p");
+        const QByteArray bytes = asPoints.encodedData();
+        EXPECT_EQ(bytes, asNumbers.encodedData()) << count;
+        KeyedUnarchiver u(bytes);
+        const QList<double> back = u.decodeDoublesForKey("p");
+        EXPECT_TRUE(std::equal(back.begin(), back.end(), numbers.begin(), numbers.end())) << count;
+    }
 }

@@ -196,7 +196,7 @@ void PLPBlock::encodeWithNext(
     coder.encodeBool(fIsDrawRegress_, kIsDrawRegressKey);
     coder.encodeArray(fRegCoeffArray_, kRegCoeffArrayKey);
     coder.encodeInt64(fYScaleType_, kYScaleTypeKey);
-    coder.encodeDoubles(floatArrayFromPointArray(fXyDataArray_), kXyDataKey);
+    coder.encodePoints(fXyDataArray_, kXyDataKey);
     coder.encodeInt64(fDistinction_, kDistinctionKey);
     coder.encodeVariant(fPTextArray_ ? QVariant(*fPTextArray_) : QVariant(), kPTextArrayKey);
     coder.encodeInt64(fErrorBarsType_, kErrorBarsTypeKey);

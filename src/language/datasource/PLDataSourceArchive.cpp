@@ -108,8 +108,8 @@ void PLDataSource::encodeWithCoder(platform::KeyedArchiver& coder) const
     coder.encodeString(fIdentification_, QStringLiteral("sIdentification"));
     // A long text is written compressed in place of the plain one.
     if (fDataBlockStr_.size() >= platform::kCompressedTextFrom)
-        coder.encodeValue(
-            platform::compressedText(fDataBlockStr_), QStringLiteral("sDataBlockStrCompressed"));
+        coder.encodeEncodedValue(QStringLiteral("sDataBlockStrCompressed"),
+            [this](QByteArray& out) { platform::appendCompressedText(out, fDataBlockStr_); });
     else
         coder.encodeString(fDataBlockStr_, QStringLiteral("sDataBlockStr"));
     coder.encodeInteger(fDataStartIndex_, QStringLiteral("sDataStartIndex"));

@@ -2,6 +2,7 @@
 // archives, and the registry of variant value codecs.
 #include "platform/archive/ArchiveFormat.h"
 
+#include "platform/runtime/Parallel.h"
 #include "platform/runtime/Progress.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace platform::archive {
 
@@ -527,17 +529,57 @@ void appendBytes(QByteArray& out, const QByteArray& data)
     out.append(data);
 }
 
+char* appendSpace(QByteArray& out, qsizetype count)
+{
+    const qsizetype start = out.size();
+    out.resize(start + count);
+    return out.data() + start;
+}
+
+void appendRaw(QByteArray& out, const char* bytes, qsizetype count)
+{
+    copyInPieces(appendSpace(out, count), bytes, std::size_t(count));
+}
+
+namespace {
+
+// Little-endian 64-bit floats, as the packed form keeps them.
+void putLittleEndian(char* at, const double* values, qsizetype count)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        copyInPieces(at, values, std::size_t(count) * 8);
+    } else {
+        for (qsizetype i = 0; i < count; ++i) {
+            const quint64 bits = std::bit_cast<quint64>(values[i]);
+            for (int k = 0; k < 8; ++k)
+                *at++ = char((bits >> (8 * k)) & 0xff);
+        }
+    }
+}
+
+} // namespace
+
 void appendPackedDoubles(QByteArray& out, const double* values, qsizetype count)
 {
     appendHead(out, 6, PackedDoublesTag);
     appendHead(out, 2, quint64(count) * 8);
-    const qsizetype start = out.size();
-    out.resize(start + count * 8);
-    char* at = out.data() + start;
-    for (qsizetype i = 0; i < count; ++i) {
-        const quint64 bits = std::bit_cast<quint64>(values[i]);
-        for (int k = 0; k < 8; ++k)
-            *at++ = char((bits >> (8 * k)) & 0xff);
+    putLittleEndian(appendSpace(out, count * 8), values, count);
+}
+
+void appendPackedPoints(QByteArray& out, const Point* points, qsizetype count)
+{
+    // A point is its two numbers one after the other, so the points are read as numbers.
+    static_assert(sizeof(Point) == 2 * sizeof(double) && std::is_standard_layout_v<Point>);
+    appendHead(out, 6, PackedDoublesTag);
+    appendHead(out, 2, quint64(count) * 16);
+    char* at = appendSpace(out, count * 16);
+    if constexpr (std::endian::native == std::endian::little) {
+        copyInPieces(at, points, std::size_t(count) * 16);
+    } else {
+        for (qsizetype i = 0; i < count; ++i, at += 16) {
+            putLittleEndian(at, &points[i].x, 1);
+            putLittleEndian(at + 8, &points[i].y, 1);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // so damaged or hostile bytes are refused before anything is built from them.
 #pragma once
 
+#include "platform/drawing/Geometry.h"
 #include "platform/runtime/Range.h"
 
 #include <QByteArray>
@@ -131,6 +132,14 @@ inline constexpr char Break = char(0xff);
 // little-endian 64-bit floats around a byte string, one item however many numbers.
 inline constexpr quint64 PackedDoublesTag = 86;
 void appendPackedDoubles(QByteArray& out, const double* values, qsizetype count);
+// The same packed form of points' numbers, x then y of each.
+void appendPackedPoints(QByteArray& out, const Point* points, qsizetype count);
+
+// Grows `out` by `count` bytes left for the caller to fill, and answers where they begin;
+// the buffer grows geometrically, so a long run of items written this way moves it rarely.
+char* appendSpace(QByteArray& out, qsizetype count);
+// Appends `count` bytes; a long run into fresh memory is copied on several threads.
+void appendRaw(QByteArray& out, const char* bytes, qsizetype count);
 
 // Value types without a fixed archive form of their own (colours, fonts... held in a
 // QVariant inside a dictionary) register a pair of functions here, under a stable name,

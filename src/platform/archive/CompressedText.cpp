@@ -1,6 +1,7 @@
 // Pieces of UTF-8 compressed and expanded side by side, joined in order.
 #include "platform/archive/CompressedText.h"
 
+#include "platform/archive/ArchiveFormat.h"
 #include "platform/runtime/Parallel.h"
 
 #include <QCborArray>
@@ -15,25 +16,51 @@ namespace platform {
 namespace {
 // A piece is at least this long: compressing less costs more in threads than it saves.
 constexpr qsizetype kMinPiece = 1024 * 1024;
+
+// The pieces of the text's UTF-8, each converted and compressed on a thread of its own.
+// A piece ends after a whole character, so the pieces joined are the text's UTF-8; a text
+// of ASCII is cut where its UTF-8 would be cut into equal pieces.
+std::vector<QByteArray> compressedPieces(const QString& text)
+{
+    const qsizetype most = std::max<qsizetype>(1, text.size() / kMinPiece);
+    const qsizetype count = std::clamp<qsizetype>(computeThreads(), 1, most);
+    const qsizetype length = (text.size() + count - 1) / std::max<qsizetype>(count, 1);
+    std::vector<qsizetype> cuts(static_cast<std::size_t>(count) + 1, text.size());
+    cuts[0] = 0;
+    for (qsizetype k = 1; k < count; ++k) {
+        qsizetype cut = std::min(k * length, text.size());
+        if (cut > 0 && cut < text.size() && text.at(cut - 1).isHighSurrogate()
+            && text.at(cut).isLowSurrogate())
+            ++cut;
+        cuts[std::size_t(k)] = std::max(cut, cuts[std::size_t(k - 1)]);
+    }
+    std::vector<QByteArray> pieces(static_cast<std::size_t>(count));
+    runPieces(pieces.size(), [&](std::size_t i) {
+        const QByteArray utf8 = QStringView(text).sliced(cuts[i], cuts[i + 1] - cuts[i]).toUtf8();
+        // The fastest level: text of numbers loses most of its size at any level.
+        pieces[i] = qCompress(reinterpret_cast<const uchar*>(utf8.constData()), utf8.size(), 1);
+    });
+    return pieces;
+}
+
 } // namespace
 
 QCborValue compressedText(const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    const qsizetype most = std::max<qsizetype>(1, utf8.size() / kMinPiece);
-    const qsizetype count = std::clamp<qsizetype>(pieceThreads(), 1, most);
-    const qsizetype length = (utf8.size() + count - 1) / std::max<qsizetype>(count, 1);
-    std::vector<QByteArray> pieces(static_cast<std::size_t>(count));
-    runPieces(pieces.size(), [&](std::size_t i) {
-        const qsizetype start = qsizetype(i) * length;
-        const qsizetype size = std::clamp<qsizetype>(utf8.size() - start, 0, length);
-        // The fastest level: text of numbers loses most of its size at any level.
-        pieces[i] = qCompress(reinterpret_cast<const uchar*>(utf8.constData() + start), size, 1);
-    });
     QCborArray array;
-    for (QByteArray& piece : pieces)
+    for (QByteArray& piece : compressedPieces(text))
         array.append(std::move(piece));
     return array;
+}
+
+void appendCompressedText(QByteArray& out, const QString& text)
+{
+    const std::vector<QByteArray> pieces = compressedPieces(text);
+    archive::appendHead(out, 4, quint64(pieces.size()));
+    for (const QByteArray& piece : pieces) {
+        archive::appendHead(out, 2, quint64(piece.size()));
+        archive::appendRaw(out, piece.constData(), piece.size());
+    }
 }
 
 std::optional<QString> textFromCompressed(const QCborValue& value)

@@ -18,6 +18,9 @@ inline constexpr qsizetype kMaxCompressedTextBytes = 1024 * 1024 * 1024;
 // [piece, ...]: each piece the zlib stream of qCompress (its first four bytes the
 // piece's length, big-endian) of the next part of the text's UTF-8.
 QCborValue compressedText(const QString& text);
+// The same array written straight onto archive bytes (what compressedText(text).toCbor()
+// makes), each piece copied once.
+void appendCompressedText(QByteArray& out, const QString& text);
 // The text again; nothing when a piece is damaged, announces more than the bound, or the
 // whole is not UTF-8.
 std::optional<QString> textFromCompressed(const QCborValue& value);

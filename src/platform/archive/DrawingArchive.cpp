@@ -122,6 +122,48 @@ QCborValue toCbor(const BezierPath& p)
     return m;
 }
 
+void appendBezierPath(QByteArray& out, const BezierPath& p)
+{
+    const BezierPath::Elements elements = p.elements();
+    const qsizetype count = qsizetype(elements.size());
+    archive::appendHead(out, 5, 9);
+    archive::appendText(out, QStringLiteral("types"));
+    archive::appendHead(out, 2, quint64(count));
+    // The types first: the points' space is taken after them, which may move the buffer.
+    char* type = archive::appendSpace(out, count);
+    qsizetype coordinates = 0;
+    for (const BezierPath::Element& e : elements) {
+        *type++ = static_cast<char>(e.type);
+        coordinates += 2 * BezierPath::pointCount(e.type);
+    }
+    archive::appendText(out, QStringLiteral("points"));
+    archive::appendHead(out, 2, quint64(coordinates * kCoordinateBytes));
+    char* at = archive::appendSpace(out, coordinates * kCoordinateBytes);
+    for (const BezierPath::Element& e : elements) {
+        for (int i = 0; i < BezierPath::pointCount(e.type); ++i) {
+            qToLittleEndian(e.points[static_cast<std::size_t>(i)].x, at);
+            qToLittleEndian(e.points[static_cast<std::size_t>(i)].y, at + kCoordinateBytes);
+            at += 2 * kCoordinateBytes;
+        }
+    }
+    archive::appendText(out, QStringLiteral("width"));
+    archive::appendDouble(out, p.lineWidth());
+    archive::appendText(out, QStringLiteral("cap"));
+    archive::appendInteger(out, static_cast<int>(p.lineCapStyle()));
+    archive::appendText(out, QStringLiteral("join"));
+    archive::appendInteger(out, static_cast<int>(p.lineJoinStyle()));
+    archive::appendText(out, QStringLiteral("miter"));
+    archive::appendDouble(out, p.miterLimit());
+    archive::appendText(out, QStringLiteral("winding"));
+    archive::appendInteger(out, static_cast<int>(p.windingRule()));
+    archive::appendText(out, QStringLiteral("dash"));
+    archive::appendHead(out, 4, quint64(p.lineDash().size()));
+    for (double d : p.lineDash())
+        archive::appendDouble(out, d);
+    archive::appendText(out, QStringLiteral("phase"));
+    archive::appendDouble(out, p.lineDashPhase());
+}
+
 namespace {
 
 void putDouble(QByteArray& out, double v)
@@ -731,7 +773,10 @@ void encodeFont(KeyedArchiver& coder, const std::optional<Font>& f, const QStrin
 
 void encodeBezierPath(KeyedArchiver& coder, const std::optional<BezierPath>& p, const QString& forKey)
 {
-    coder.encodeValue(p ? toCbor(*p) : QCborValue(nullptr), forKey);
+    if (p)
+        coder.encodeEncodedValue(forKey, [&p](QByteArray& out) { appendBezierPath(out, *p); });
+    else
+        coder.encodeValue(QCborValue(nullptr), forKey);
 }
 
 void encodeAttributedString(

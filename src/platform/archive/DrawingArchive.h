@@ -49,6 +49,9 @@ QCborValue toCbor(const Font& f);
 QCborValue toCbor(const BezierPath& p);
 QCborValue toCbor(const AttributedString& s);
 QCborValue toCbor(const Image& image);
+// The path form written straight onto archive bytes: the bytes toCbor(p).toCbor() makes,
+// without building the value first (a long series' line holds a million elements).
+void appendBezierPath(QByteArray& out, const BezierPath& p);
 
 // A list of paths that share one stroke state, as a large series holds one symbol per
 // point: { "stroke": a path with no elements carrying the stroke state, "shape": the

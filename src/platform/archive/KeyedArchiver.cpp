@@ -14,6 +14,8 @@ namespace platform {
 
 namespace {
 const QString ClassKey = QStringLiteral("$class");
+// An object's map from this size on keeps its own buffer until the archive is assembled.
+constexpr qsizetype kOwnBufferFrom = 256 * 1024;
 } // namespace
 
 KeyedArchiver::KeyedArchiver()
@@ -143,12 +145,28 @@ void KeyedArchiver::encodeDoubles(const double* values, qsizetype count, const Q
     archive::appendPackedDoubles(current(), values, count);
 }
 
+void KeyedArchiver::encodePoints(const QList<Point>& points, const QString& forKey)
+{
+    if (finished_)
+        return;
+    writeKey(forKey);
+    archive::appendPackedPoints(current(), points.constData(), points.size());
+}
+
 void KeyedArchiver::encodeValue(const QCborValue& value, const QString& forKey)
 {
     if (finished_)
         return;
     writeKey(forKey);
     current().append(value.toCbor());
+}
+
+void KeyedArchiver::encodeEncodedValue(const QString& forKey, const std::function<void(QByteArray&)>& write)
+{
+    if (finished_)
+        return;
+    writeKey(forKey);
+    write(current());
 }
 
 void KeyedArchiver::encodeNested(const QString& forKey, const std::function<void(KeyedArchiver&)>& body)
@@ -178,7 +196,7 @@ void KeyedArchiver::writeReference(const std::shared_ptr<const Codable>& object,
     auto it = indexOfObject_.constFind(object.get());
     if (it == indexOfObject_.cend()) {
         index = qsizetype(table_.size());
-        table_.push_back({ object, 0, 0, false });
+        table_.push_back(TableEntry { object, 0, 0, QByteArray(), false });
         indexOfObject_.insert(object.get(), index);
     } else {
         index = it.value();
@@ -195,10 +213,17 @@ void KeyedArchiver::writeReference(const std::shared_ptr<const Codable>& object,
         archive::appendText(out, ClassKey);
         archive::appendText(out, object->className());
         object->encodeWithCoder(*this);
-        current().append(archive::Break);
-        table_[size_t(index)].offset = store_.size();
-        table_[size_t(index)].length = current().size();
-        store_.append(current());
+        QByteArray& written = current();
+        written.append(archive::Break);
+        TableEntry& entry = table_[size_t(index)]; // after the encode, which may grow the table
+        if (written.size() >= kOwnBufferFrom) {
+            entry.own = std::move(written);
+            written = QByteArray();
+        } else {
+            entry.offset = store_.size();
+            entry.length = written.size();
+            store_.append(written);
+        }
         --depth_;
     }
     archive::appendHead(current(), 6, archive::ObjectReferenceTag);
@@ -337,8 +362,11 @@ QByteArray KeyedArchiver::encodedData()
     finished_ = true;
     levels_.front().append(archive::Break);
 
+    qsizetype total = levels_.front().size() + 64;
+    for (const TableEntry& entry : table_)
+        total += entry.archived ? (entry.own.isNull() ? entry.length : entry.own.size()) : 1;
     QByteArray out;
-    out.reserve(store_.size() + levels_.front().size() + 64);
+    out.reserve(total);
     archive::appendHead(out, 6, archive::SelfDescribeTag);
     archive::appendHead(out, 5, 4);
     archive::appendText(out, QStringLiteral("$archive"));
@@ -347,15 +375,19 @@ QByteArray KeyedArchiver::encodedData()
     archive::appendInteger(out, archive::FormatVersion);
     archive::appendText(out, QStringLiteral("$objects"));
     archive::appendHead(out, 4, quint64(table_.size()));
-    for (const TableEntry& entry : table_) {
-        if (entry.archived)
-            out.append(store_.constData() + entry.offset, entry.length);
-        else
+    for (TableEntry& entry : table_) {
+        if (!entry.archived) {
             archive::appendNull(out); // only ever referred to conditionally
+        } else if (!entry.own.isNull()) {
+            archive::appendRaw(out, entry.own.constData(), entry.own.size());
+            entry.own = QByteArray(); // the archive's peak holds each large map twice at most
+        } else {
+            out.append(store_.constData() + entry.offset, entry.length);
+        }
     }
     archive::appendText(out, QStringLiteral("$top"));
     out.append(levels_.front());
-    result_ = out;
+    result_ = std::move(out);
     table_.clear();
     indexOfObject_.clear();
     store_.clear();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/archive/Codable.h"
+#include "platform/drawing/Geometry.h"
 #include "platform/runtime/Range.h"
 
 #include <QByteArray>
@@ -106,11 +107,17 @@ public:
     {
         encodeDoubles(values.data(), qsizetype(values.size()), forKey);
     }
+    // Points as the numbers x0, y0, x1, y1, ... packed the same way, without a list of
+    // numbers made first.
+    void encodePoints(const QList<Point>& points, const QString& forKey);
 
     // For value codecs (rectangles, points, colours, paths...): a nested CBOR value
     // written as it is, read back with KeyedUnarchiver::decodeValueForKey. Codecs are free
     // functions on top, e.g. encodeRect(KeyedArchiver&, const QString& key, const QRectF&).
     void encodeValue(const QCborValue& value, const QString& forKey);
+    // The same for a large value: `write` appends exactly one well-formed CBOR item to the
+    // buffer it is given, in place, so the value is not built and copied as a Qt value first.
+    void encodeEncodedValue(const QString& forKey, const std::function<void(QByteArray&)>& write);
 
     // A nested map under `forKey`: every encode made by `body` on this archiver goes into
     // it, objects included (they still go to the shared table, by reference). Read back
@@ -136,6 +143,9 @@ private:
         std::shared_ptr<const Codable> object; // keeps the address unique while archiving
         qsizetype offset = 0; // the object's map within store_, once archived
         qsizetype length = 0;
+        // A large object's map is kept in the buffer it was written in, rather than copied
+        // into store_, so its bytes are copied once, into the archive.
+        QByteArray own;
         bool archived = false;
     };
     // One buffer per depth of objects being written: levels_[0] is the top map, and an

@@ -23,6 +23,12 @@ int pieceThreads()
     return threads;
 }
 
+int computeThreads()
+{
+    static const int threads = std::clamp(QThread::idealThreadCount(), 1, 32);
+    return threads;
+}
+
 void runPieces(std::size_t count, const std::function<void(std::size_t)>& work)
 {
     std::vector<std::thread> threads;
@@ -97,6 +103,8 @@ bool runPolling(const std::function<void()>& work)
 
 void copyInPieces(void* to, const void* from, std::size_t bytes)
 {
+    if (bytes == 0)
+        return; // either pointer may be null then, which memcpy does not allow
     constexpr std::size_t kPieceBytes = std::size_t(4) << 20;
     const std::size_t pieces = std::min<std::size_t>(std::size_t(pieceThreads()), bytes / kPieceBytes);
     if (pieces < 2) {

@@ -10,6 +10,9 @@ namespace platform {
 // The most threads a job of pieces uses: the processors the process may use, at most
 // eight (passes over text are bound by memory beyond that).
 int pieceThreads();
+// The threads a job bound by computing rather than by memory uses (compressing, say):
+// the processors the process may use, at most 32.
+int computeThreads();
 
 // Runs work(0) to work(count - 1) each on a thread of its own, work(0) on this thread,
 // and returns when all are done. A piece whose thread cannot be started runs on this
