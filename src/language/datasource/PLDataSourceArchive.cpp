@@ -150,8 +150,11 @@ PLDataSource::PLDataSource(platform::KeyedUnarchiver& coder)
     fFilePath_ = coder.decodeStringForKey(QStringLiteral("sFilePath"));
     fIdentification_ = coder.decodeStringForKey(QStringLiteral("sIdentification"));
     if (coder.containsValueForKey(QStringLiteral("sDataBlockStrCompressed"))) {
-        const auto text = platform::textFromCompressed(
-            coder.decodeValueForKey(QStringLiteral("sDataBlockStrCompressed")));
+        std::optional<QString> text;
+        coder.decodeEncodedValueForKey(QStringLiteral("sDataBlockStrCompressed"),
+            [&text](const platform::archive::Document& archive, quint32 node) {
+                text = platform::textFromCompressed(archive, node);
+            });
         damaged |= !text;
         fDataBlockStr_ = text.value_or(QString());
     } else {

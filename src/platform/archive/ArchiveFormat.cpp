@@ -391,6 +391,14 @@ QByteArrayView Document::rawText(quint32 index) const
     return QByteArrayView(bytes_.constData() + (n.finish - qint64(n.argument)), qsizetype(n.argument));
 }
 
+QByteArrayView Document::rawData(quint32 index) const
+{
+    const Node& n = nodes_[index];
+    if (n.major != 2)
+        return {};
+    return QByteArrayView(bytes_.constData() + (n.finish - qint64(n.argument)), qsizetype(n.argument));
+}
+
 QByteArray Document::readData(quint32 index) const
 {
     const Node& n = nodes_[index];

@@ -101,6 +101,8 @@ public:
     // The UTF-8 bytes of a text in place (empty for other kinds).
     QByteArrayView rawText(quint32 index) const;
     QByteArray readData(quint32 index) const;
+    // The bytes of a byte string in place (empty for other kinds).
+    QByteArrayView rawData(quint32 index) const;
     // A range with a negative part, and a date more than 1e13 seconds from 1970, are
     // damage: they answer false.
     bool readRange(quint32 index, Range& out) const;

@@ -1,4 +1,7 @@
-// Pieces of UTF-8 compressed and expanded side by side, joined in order.
+// Pieces of UTF-8 compressed and expanded side by side, joined in order. libdeflate makes
+// and reads the pieces: its streams are plain zlib streams, written in half the time
+// zlib's fastest level takes and a little smaller, and read in place into the text's
+// bytes.
 #include "platform/archive/CompressedText.h"
 
 #include "platform/archive/ArchiveFormat.h"
@@ -8,7 +11,10 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <libdeflate.h>
+
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -16,6 +22,39 @@ namespace platform {
 namespace {
 // A piece is at least this long: compressing less costs more in threads than it saves.
 constexpr qsizetype kMinPiece = 1024 * 1024;
+// The fastest level: text of numbers loses most of its size at any level.
+constexpr int kLevel = 1;
+
+struct FreeCompressor {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+struct FreeDecompressor {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// The form qCompress makes: the length, big-endian in four bytes, then the zlib stream;
+// an empty text is the four bytes alone. Where libdeflate cannot start (no memory for
+// its compressor), zlib makes the piece.
+QByteArray compressedPiece(QByteArrayView utf8)
+{
+    QByteArray piece(4, '\0');
+    qToBigEndian<quint32>(quint32(utf8.size()), piece.data());
+    if (utf8.isEmpty())
+        return piece;
+    const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
+        libdeflate_alloc_compressor(kLevel));
+    if (compressor) {
+        const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), std::size_t(utf8.size()));
+        piece.resize(4 + qsizetype(bound));
+        const std::size_t written = libdeflate_zlib_compress(
+            compressor.get(), utf8.data(), std::size_t(utf8.size()), piece.data() + 4, bound);
+        if (written > 0) {
+            piece.resize(4 + qsizetype(written));
+            return piece;
+        }
+    }
+    return qCompress(reinterpret_cast<const uchar*>(utf8.data()), utf8.size(), kLevel);
+}
 
 // The pieces of the text's UTF-8, each converted and compressed on a thread of its own.
 // A piece ends after a whole character, so the pieces joined are the text's UTF-8; a text
@@ -36,11 +75,51 @@ std::vector<QByteArray> compressedPieces(const QString& text)
     }
     std::vector<QByteArray> pieces(static_cast<std::size_t>(count));
     runPieces(pieces.size(), [&](std::size_t i) {
-        const QByteArray utf8 = QStringView(text).sliced(cuts[i], cuts[i + 1] - cuts[i]).toUtf8();
-        // The fastest level: text of numbers loses most of its size at any level.
-        pieces[i] = qCompress(reinterpret_cast<const uchar*>(utf8.constData()), utf8.size(), 1);
+        pieces[i] = compressedPiece(QStringView(text).sliced(cuts[i], cuts[i + 1] - cuts[i]).toUtf8());
     });
     return pieces;
+}
+
+// The text of the pieces: each announced length is checked, and the total bounded, before
+// anything is expanded; each piece is expanded on a thread of its own straight into its
+// place in the text's UTF-8, and must fill it exactly.
+std::optional<QString> textOfPieces(const std::vector<QByteArrayView>& pieces)
+{
+    std::vector<qsizetype> offsets(pieces.size() + 1, 0);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].size() < 4)
+            return std::nullopt;
+        offsets[i + 1] = offsets[i] + qsizetype(qFromBigEndian<quint32>(pieces[i].data()));
+        if (offsets[i + 1] > kMaxCompressedTextBytes)
+            return std::nullopt;
+    }
+    QByteArray utf8;
+    utf8.resize(offsets.back());
+    std::vector<char> intact(pieces.size(), 0);
+    runPieces(pieces.size(), [&](std::size_t i) {
+        const qsizetype announced = offsets[i + 1] - offsets[i];
+        if (announced == 0) {
+            intact[i] = 1;
+            return;
+        }
+        const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
+            libdeflate_alloc_decompressor());
+        std::size_t actual = 0;
+        intact[i] = decompressor
+            && libdeflate_zlib_decompress(decompressor.get(), pieces[i].data() + 4,
+                   std::size_t(pieces[i].size() - 4), utf8.data() + offsets[i], std::size_t(announced),
+                   &actual)
+                == LIBDEFLATE_SUCCESS
+            && actual == std::size_t(announced);
+    });
+    if (std::find(intact.begin(), intact.end(), 0) != intact.end())
+        return std::nullopt;
+    // Stateless: a character cut short at the end is damage, not a state kept for more.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decode(utf8);
+    if (decode.hasError())
+        return std::nullopt;
+    return text;
 }
 
 } // namespace
@@ -68,40 +147,27 @@ std::optional<QString> textFromCompressed(const QCborValue& value)
     if (!value.isArray())
         return std::nullopt;
     const QCborArray array = value.toArray();
-    std::vector<QByteArray> pieces;
-    pieces.reserve(std::size_t(array.size()));
-    qsizetype total = 0;
+    std::vector<QByteArray> bytes;
+    bytes.reserve(std::size_t(array.size()));
     for (const QCborValue& piece : array) {
         if (!piece.isByteArray())
             return std::nullopt;
-        QByteArray bytes = piece.toByteArray();
-        // The announced length is checked before anything is expanded.
-        if (bytes.size() < 4)
-            return std::nullopt;
-        total += qsizetype(qFromBigEndian<quint32>(bytes.constData()));
-        if (total > kMaxCompressedTextBytes)
-            return std::nullopt;
-        pieces.push_back(std::move(bytes));
+        bytes.push_back(piece.toByteArray());
     }
-    std::vector<QByteArray> expanded(pieces.size());
-    runPieces(pieces.size(), [&](std::size_t i) {
-        const qsizetype announced = qsizetype(qFromBigEndian<quint32>(pieces[i].constData()));
-        expanded[i] = announced == 0 ? QByteArray() : qUncompress(pieces[i]);
-        if (expanded[i].size() != announced)
-            expanded[i] = QByteArray(); // marked below by the size check
-    });
-    QByteArray utf8;
-    utf8.reserve(total);
-    for (std::size_t i = 0; i < expanded.size(); ++i) {
-        if (expanded[i].size() != qsizetype(qFromBigEndian<quint32>(pieces[i].constData())))
-            return std::nullopt;
-        utf8.append(expanded[i]);
-    }
-    QStringDecoder decode(QStringDecoder::Utf8);
-    QString text = decode(utf8);
-    if (decode.hasError())
+    return textOfPieces(std::vector<QByteArrayView>(bytes.begin(), bytes.end()));
+}
+
+std::optional<QString> textFromCompressed(const archive::Document& archive, quint32 node)
+{
+    if (!archive.isArray(node))
         return std::nullopt;
-    return text;
+    std::vector<QByteArrayView> pieces;
+    for (const quint32 piece : archive.children(node)) {
+        if (!archive.isData(piece))
+            return std::nullopt;
+        pieces.push_back(archive.rawData(piece));
+    }
+    return textOfPieces(pieces);
 }
 
 } // namespace platform

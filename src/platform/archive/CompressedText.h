@@ -10,13 +10,17 @@
 
 namespace platform {
 
+namespace archive {
+class Document;
+}
+
 // Texts from this many characters on are worth compressing.
 inline constexpr qsizetype kCompressedTextFrom = 64 * 1024;
 // The most UTF-8 bytes a compressed text may announce; more is damage.
 inline constexpr qsizetype kMaxCompressedTextBytes = 1024 * 1024 * 1024;
 
-// [piece, ...]: each piece the zlib stream of qCompress (its first four bytes the
-// piece's length, big-endian) of the next part of the text's UTF-8.
+// [piece, ...]: each piece the form of qCompress (the piece's length, big-endian in four
+// bytes, then its zlib stream) of the next part of the text's UTF-8.
 QCborValue compressedText(const QString& text);
 // The same array written straight onto archive bytes (what compressedText(text).toCbor()
 // makes), each piece copied once.
@@ -24,5 +28,7 @@ void appendCompressedText(QByteArray& out, const QString& text);
 // The text again; nothing when a piece is damaged, announces more than the bound, or the
 // whole is not UTF-8.
 std::optional<QString> textFromCompressed(const QCborValue& value);
+// The same read in place from a parsed archive's node.
+std::optional<QString> textFromCompressed(const archive::Document& archive, quint32 node);
 
 } // namespace platform

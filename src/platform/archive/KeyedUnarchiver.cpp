@@ -460,6 +460,16 @@ QCborValue KeyedUnarchiver::decodeValueForKey(const QString& key) const
     return node != archive::NoNode ? document_->toCborValue(node) : QCborValue();
 }
 
+bool KeyedUnarchiver::decodeEncodedValueForKey(
+    const QString& key, const std::function<void(const archive::Document&, quint32)>& read) const
+{
+    const quint32 node = find(key);
+    if (node == archive::NoNode)
+        return false;
+    read(*document_, node);
+    return true;
+}
+
 bool KeyedUnarchiver::decodeNested(const QString& key, const std::function<void(KeyedUnarchiver&)>& body)
 {
     const quint32 node = find(key);

@@ -133,6 +133,11 @@ public:
     // The nested CBOR value written by encodeValue (undefined when missing). Codecs check
     // its shape themselves and fall back to their default.
     QCborValue decodeValueForKey(const QString& key) const;
+    // A large value read in place (see KeyedArchiver::encodeEncodedValue): runs `read` on
+    // the parsed archive and the value's node; false, without running it, when the key is
+    // missing.
+    bool decodeEncodedValueForKey(
+        const QString& key, const std::function<void(const archive::Document&, quint32)>& read) const;
 
     // Runs `body` with this unarchiver positioned on the nested map written by
     // encodeNested; answers false (and does not run `body`) when the key holds no map.
