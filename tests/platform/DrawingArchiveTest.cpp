@@ -1,6 +1,7 @@
 // Archive forms of the drawing values: round trips through a keyed archive (by key and
 // inside dictionaries) and damaged values that must read as defaults.
 #include "platform/archive/DrawingArchive.h"
+#include "platform/archive/ArchiveFormat.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
 
@@ -147,6 +148,9 @@ TEST(DrawingArchive, PathsWrittenInPlaceAreTheirValueFormByteForByte)
         QByteArray bytes("prefix");
         appendBezierPath(bytes, c.path);
         EXPECT_EQ(bytes, "prefix" + toCbor(c.path).toCbor()) << c.name;
+        archive::Document parsed;
+        ASSERT_TRUE(parsed.parse(bytes.mid(6), nullptr)) << c.name;
+        EXPECT_EQ(pathFromArchive(parsed, 0), c.path) << c.name;
     }
 }
 
@@ -225,6 +229,15 @@ TEST(DrawingArchive, DamagedColoursAndFontsReadAsNothing)
 
 TEST(DrawingArchive, DamagedPathsAreRefusedWhole)
 {
+    // Both readers, of a value and in place in an archive, answer the same.
+    const auto read = [](const QCborValue& value) {
+        const std::optional<BezierPath> fromValue = pathFromCbor(value);
+        archive::Document parsed;
+        EXPECT_TRUE(parsed.parse(value.toCbor(), nullptr));
+        const std::optional<BezierPath> inPlace = pathFromArchive(parsed, 0);
+        EXPECT_EQ(inPlace, fromValue) << "both readers agree";
+        return fromValue;
+    };
     const int move = 0, line = 1, curve = 2, close = 3;
     struct Case {
         const char* name;
@@ -250,7 +263,7 @@ TEST(DrawingArchive, DamagedPathsAreRefusedWhole)
         { "points as numbers", pathMap(bytes({ move }), QCborArray { 0, 1 }) },
     };
     for (const Case& c : refused)
-        EXPECT_EQ(pathFromCbor(c.value), std::nullopt) << c.name;
+        EXPECT_EQ(read(c.value), std::nullopt) << c.name;
 
     // Damaged stroke attributes fall back one by one; the geometry stays.
     QCborMap m = pathMap(bytes({ move, line, close }), coordinates({ 0, 0, 3, 4 }));
@@ -260,7 +273,7 @@ TEST(DrawingArchive, DamagedPathsAreRefusedWhole)
     m.insert(QStringLiteral("winding"), "x");
     m.insert(QStringLiteral("miter"), 0.0);
     m.insert(QStringLiteral("dash"), QCborArray { 4, -4 });
-    const std::optional<BezierPath> p = pathFromCbor(m);
+    const std::optional<BezierPath> p = read(m);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->elementCount(), 3);
     EXPECT_EQ(p->currentPoint(), Point(0, 0));
@@ -270,7 +283,7 @@ TEST(DrawingArchive, DamagedPathsAreRefusedWhole)
     EXPECT_EQ(p->windingRule(), BezierPath::WindingRule::NonZero);
     EXPECT_EQ(p->miterLimit(), 10.0);
     EXPECT_TRUE(p->lineDash().empty());
-    const std::optional<BezierPath> longDash = pathFromCbor(hugeDash);
+    const std::optional<BezierPath> longDash = read(hugeDash);
     ASSERT_TRUE(longDash);
     EXPECT_TRUE(longDash->lineDash().empty());
 }

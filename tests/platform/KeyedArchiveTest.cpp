@@ -416,5 +416,14 @@ TEST(KeyedArchive, PointsArePackedAsTheirNumbers)
         KeyedUnarchiver u(bytes);
         const QList<double> back = u.decodeDoublesForKey("p");
         EXPECT_TRUE(std::equal(back.begin(), back.end(), numbers.begin(), numbers.end())) << count;
+        EXPECT_EQ(u.decodePackedPointsForKey("p"), points) << count;
     }
+    // Read as points, a last odd number is left out; a list that is not packed is none.
+    KeyedArchiver archiver;
+    archiver.encodeDoubles(std::vector<double> { 1, 2, 3 }, "odd");
+    archiver.encodeArray({ 1.0, 2.0 }, "plain");
+    KeyedUnarchiver u(archiver.encodedData());
+    EXPECT_EQ(u.decodePackedPointsForKey("odd"), QList<Point> { Point(1, 2) });
+    EXPECT_EQ(u.decodePackedPointsForKey("plain"), std::nullopt);
+    EXPECT_EQ(u.decodePackedPointsForKey("missing"), std::nullopt);
 }

@@ -259,9 +259,12 @@ std::shared_ptr<PLPBlock> PLPBlock::initWithCoder(platform::KeyedUnarchiver& cod
     b.fIsDrawRegress_ = coder.decodeBoolForKey(kIsDrawRegressKey);
     b.fRegCoeffArray_ = coder.decodeArrayForKey(kRegCoeffArrayKey);
     b.fYScaleType_ = coder.decodeInt64ForKey(kYScaleTypeKey);
-    b.fXyDataArray_ = coder.containsValueForKey(kXyDataKey)
-        ? pointArrayFromFloatArray(coder.decodeDoublesForKey(kXyDataKey))
-        : pointArrayFromFloatArray(numbersOf(coder.decodeArrayForKey(kXyDataArrayKey)));
+    if (auto packed = coder.decodePackedPointsForKey(kXyDataKey))
+        b.fXyDataArray_ = std::move(*packed);
+    else if (coder.containsValueForKey(kXyDataKey))
+        b.fXyDataArray_ = pointArrayFromFloatArray(coder.decodeDoublesForKey(kXyDataKey));
+    else
+        b.fXyDataArray_ = pointArrayFromFloatArray(numbersOf(coder.decodeArrayForKey(kXyDataArrayKey)));
     if (coder.containsValueForKey(kDistinctionKey)) {
         b.fDistinction_ = coder.decodeInt64ForKey(kDistinctionKey);
         const QVariant texts = coder.decodeVariantForKey(kPTextArrayKey);

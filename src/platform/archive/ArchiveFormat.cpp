@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QtEndian>
 
 #include <algorithm>
 #include <bit>
@@ -453,6 +454,30 @@ bool Document::readPackedDoubles(quint32 index, QList<double>& out) const
         at += 8;
         number = std::bit_cast<double>(bits);
     }
+    return true;
+}
+
+bool Document::readPackedPoints(quint32 index, QList<Point>& out) const
+{
+    if (!isTag(index, PackedDoublesTag) || !isData(tagged(index)))
+        return false;
+    const Node& bytes = nodes_[tagged(index)];
+    if (bytes.argument % 8 != 0)
+        return false;
+    const qsizetype count = qsizetype(bytes.argument / 16);
+    QList<Point> points;
+    points.resize(count);
+    const char* at = bytes_.constData() + (bytes.finish - qint64(bytes.argument));
+    if constexpr (std::endian::native == std::endian::little) {
+        copyInPieces(points.data(), at, std::size_t(count) * 16);
+    } else {
+        for (Point& p : points) {
+            p.x = qFromLittleEndian<double>(at);
+            p.y = qFromLittleEndian<double>(at + 8);
+            at += 16;
+        }
+    }
+    out = std::move(points);
     return true;
 }
 

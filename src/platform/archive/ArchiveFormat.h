@@ -109,6 +109,8 @@ public:
     bool readDate(quint32 index, QDateTime& out) const;
     // The numbers of a packed array (see PackedDoublesTag); false for any other value.
     bool readPackedDoubles(quint32 index, QList<double>& out) const;
+    // The same numbers read as points, x then y of each; a last odd number is left out.
+    bool readPackedPoints(quint32 index, QList<Point>& out) const;
     // The item as a Qt CBOR value, for value codecs.
     QCborValue toCborValue(quint32 index) const;
 

@@ -619,17 +619,11 @@ std::optional<Font> fontFromCbor(const QCborValue& v)
     return Font(a.at(0).toString(), size);
 }
 
-std::optional<BezierPath> pathFromCbor(const QCborValue& v)
+namespace {
+
+// The elements of the path form's "types" and "points", checked whole.
+std::optional<BezierPath> geometryFrom(QByteArrayView types, QByteArrayView points)
 {
-    if (!v.isMap())
-        return std::nullopt;
-    const QCborMap m = v.toMap();
-    const QCborValue typesValue = m.value(QStringLiteral("types"));
-    const QCborValue pointsValue = m.value(QStringLiteral("points"));
-    if (!typesValue.isByteArray() || !pointsValue.isByteArray())
-        return std::nullopt;
-    const QByteArray types = typesValue.toByteArray();
-    const QByteArray points = pointsValue.toByteArray();
     if (types.size() > kMaxArchivedPathElements)
         return std::nullopt;
     // Every element's points must be there, and nothing beyond them.
@@ -676,7 +670,12 @@ std::optional<BezierPath> pathFromCbor(const QCborValue& v)
             break;
         }
     }
+    return path;
+}
 
+// The stroke state of the path form, from the map's other entries.
+void applyStrokeState(BezierPath& path, const QCborMap& m)
+{
     double number = 0.0;
     if (finiteNumber(m.value(QStringLiteral("width")), number))
         path.setLineWidth(number);
@@ -699,6 +698,55 @@ std::optional<BezierPath> pathFromCbor(const QCborValue& v)
         finiteNumber(m.value(QStringLiteral("phase")), phase);
         path.setLineDash(dash, phase);
     }
+}
+
+} // namespace
+
+std::optional<BezierPath> pathFromCbor(const QCborValue& v)
+{
+    if (!v.isMap())
+        return std::nullopt;
+    const QCborMap m = v.toMap();
+    const QCborValue typesValue = m.value(QStringLiteral("types"));
+    const QCborValue pointsValue = m.value(QStringLiteral("points"));
+    if (!typesValue.isByteArray() || !pointsValue.isByteArray())
+        return std::nullopt;
+    std::optional<BezierPath> path = geometryFrom(typesValue.toByteArray(), pointsValue.toByteArray());
+    if (path)
+        applyStrokeState(*path, m);
+    return path;
+}
+
+std::optional<BezierPath> pathFromArchive(const archive::Document& archive, quint32 node)
+{
+    if (!archive.isMap(node))
+        return std::nullopt;
+    // As a map's value() answers, the first entry of a key counts.
+    quint32 types = archive::NoNode, points = archive::NoNode;
+    QCborMap stroke;
+    const std::vector<quint32> entries = archive.children(node);
+    for (std::size_t i = 0; i + 1 < entries.size(); i += 2) {
+        if (!archive.isText(entries[i]))
+            continue;
+        const QByteArrayView key = archive.rawText(entries[i]);
+        if (key == "types") {
+            if (types == archive::NoNode)
+                types = entries[i + 1];
+        } else if (key == "points") {
+            if (points == archive::NoNode)
+                points = entries[i + 1];
+        } else {
+            const QString name = QString::fromUtf8(key);
+            if (!stroke.contains(name))
+                stroke.insert(name, archive.toCborValue(entries[i + 1]));
+        }
+    }
+    if (types == archive::NoNode || points == archive::NoNode || !archive.isData(types)
+        || !archive.isData(points))
+        return std::nullopt;
+    std::optional<BezierPath> path = geometryFrom(archive.rawData(types), archive.rawData(points));
+    if (path)
+        applyStrokeState(*path, stroke);
     return path;
 }
 
@@ -822,7 +870,10 @@ std::optional<Font> decodeFontForKey(const KeyedUnarchiver& coder, const QString
 
 std::optional<BezierPath> decodeBezierPathForKey(const KeyedUnarchiver& coder, const QString& key)
 {
-    return pathFromCbor(coder.decodeValueForKey(key));
+    std::optional<BezierPath> path;
+    coder.decodeEncodedValueForKey(key,
+        [&path](const archive::Document& archive, quint32 node) { path = pathFromArchive(archive, node); });
+    return path;
 }
 
 std::optional<AttributedString> decodeAttributedStringForKey(const KeyedUnarchiver& coder, const QString& key)

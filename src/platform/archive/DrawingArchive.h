@@ -24,6 +24,9 @@ namespace platform {
 
 class KeyedArchiver;
 class KeyedUnarchiver;
+namespace archive {
+class Document;
+}
 
 // Bounds on decoded paths: more elements, or a longer dash, is damage.
 inline constexpr qsizetype kMaxArchivedPathElements = 4 * 1024 * 1024;
@@ -81,6 +84,8 @@ AffineTransform transformFromCbor(const QCborValue& v, const AffineTransform& fa
 std::optional<Color> colorFromCbor(const QCborValue& v);
 std::optional<Font> fontFromCbor(const QCborValue& v);
 std::optional<BezierPath> pathFromCbor(const QCborValue& v);
+// The same read in place from a parsed archive's node, as a long line is opened.
+std::optional<BezierPath> pathFromArchive(const archive::Document& archive, quint32 node);
 // Runs that do not cover the text are repaired: lengths are clamped to the text and
 // characters no run covers take the last run's attributes (the defaults if none).
 std::optional<AttributedString> attributedStringFromCbor(const QCborValue& v);

@@ -253,6 +253,15 @@ std::optional<QList<double>> KeyedUnarchiver::decodePackedDoublesForKey(const QS
     return numbers;
 }
 
+std::optional<QList<Point>> KeyedUnarchiver::decodePackedPointsForKey(const QString& key) const
+{
+    const quint32 node = find(key);
+    QList<Point> points;
+    if (node == archive::NoNode || !document_->readPackedPoints(node, points))
+        return std::nullopt;
+    return points;
+}
+
 QVariantList KeyedUnarchiver::decodeArrayForKey(const QString& key)
 {
     const quint32 node = find(key);

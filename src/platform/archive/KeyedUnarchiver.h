@@ -4,6 +4,7 @@
 
 #include "platform/archive/Codable.h"
 #include "platform/archive/DecoderRegistry.h"
+#include "platform/drawing/Geometry.h"
 #include "platform/runtime/Range.h"
 
 #include <QByteArray>
@@ -104,6 +105,9 @@ public:
     // Numbers written by encodeDoubles only; nothing for any other value, so a reader can
     // tell an older array (and check its entries) from the packed form.
     std::optional<QList<double>> decodePackedDoublesForKey(const QString& key) const;
+    // Numbers written by encodePoints (or encodeDoubles) as points; nothing for any other
+    // value. A last odd number is left out.
+    std::optional<QList<Point>> decodePackedPointsForKey(const QString& key) const;
 
     // Mixed values, as KeyedArchiver::encodeVariant wrote them. Integers come back as
     // qint64, objects as platform::CodablePtr, nil as an invalid QVariant, packed numbers
