@@ -1,6 +1,7 @@
 // Writes the keyed archive: the top map and each object being written stream into a
-// buffer of their own; finished objects gather in one store, assembled into the table
-// in index order at the end.
+// buffer of their own; finished small objects gather in one store, large ones keep their
+// buffer, and all are assembled into the table in index order at the end, so a large
+// object's bytes are copied once.
 #include "platform/archive/KeyedArchiver.h"
 
 #include "platform/archive/ArchiveFormat.h"
