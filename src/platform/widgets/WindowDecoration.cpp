@@ -81,8 +81,11 @@ bool windowManagerRunning()
 
 std::optional<QMargins> askedDecoration(QWidget* window)
 {
+    // A manager that left one question unanswered is not asked again: each window would
+    // wait its moment in vain, and the windows it has framed since tell the same.
+    static bool unanswered = false;
     xcb_connection_t* connection = x11Connection();
-    if (!connection || !window || !windowManagerRunning())
+    if (unanswered || !connection || !window || !windowManagerRunning())
         return std::nullopt;
     const xcb_window_t root = defaultRoot(connection);
     const xcb_atom_t request = atomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS");
@@ -110,8 +113,10 @@ std::optional<QMargins> askedDecoration(QWidget* window)
             const auto logical = [ratio](uint32_t pixels) { return int(std::ceil(pixels / ratio)); };
             return QMargins(logical(v[0]), logical(v[2]), logical(v[1]), logical(v[3]));
         }
-        if (waited.elapsed() >= kAnswerWithinMs)
+        if (waited.elapsed() >= kAnswerWithinMs) {
+            unanswered = true;
             return std::nullopt;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
