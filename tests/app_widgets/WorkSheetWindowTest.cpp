@@ -187,13 +187,17 @@ TEST_F(WorkSheetWindow, TheLayoutKeepsItsPlaceAndTheKeypadWidensTheWindow)
     QPlainTextEdit* editor = window.mainTextView();
     const int editorWidth = editor->width();
     click(PLWorkSheetWindow::Button::Palette);
-    QCoreApplication::processEvents();
     ASSERT_TRUE(window.accessories().keypadDrawerOpen());
+    // The window widens through the windowing system, an event or two later; the checks
+    // below say what it did not reach.
+    (void)QTest::qWaitFor(
+        [&] { return window.width() > size.width() && editor->width() >= editorWidth - 2; });
     EXPECT_GE(editor->width(), editorWidth - 2);
     EXPECT_GT(window.width(), size.width());
     screenshot("worksheet-keypad-beside-the-text.png");
     click(PLWorkSheetWindow::Button::Palette);
-    QCoreApplication::processEvents();
+    (void)QTest::qWaitFor(
+        [&] { return window.width() == size.width() && editor->width() >= editorWidth - 2; });
     EXPECT_EQ(window.width(), size.width()) << "and the window narrows again as it closes";
     EXPECT_GE(editor->width(), editorWidth - 2);
 }
