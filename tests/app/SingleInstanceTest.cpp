@@ -1,9 +1,11 @@
 // A second start hands its paths to the running program and ends; a stale socket left by
-// a program that ended does not stop the next one from starting.
+// a program that ended does not stop the next one from starting; only the user may
+// connect, and the socket goes with the program.
 #include "app/shell/PLSingleInstance.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -104,4 +106,19 @@ TEST(SingleInstanceTest, HalfARequestIsClosedAfterTheTimeOut)
     EXPECT_EQ(second.start({ "/y.plox" }), PLSingleInstance::Role::Forwarded);
     ASSERT_TRUE(requests.wait(3000));
     EXPECT_EQ(requests.at(0).at(0).toStringList(), QStringList { "/y.plox" });
+}
+
+TEST(SingleInstanceTest, OnlyTheUserMayConnectAndTheSocketGoesWithTheProgram)
+{
+    QTemporaryDir runtime;
+    const QString socket = runtime.filePath("ploria.socket");
+    {
+        PLSingleInstance first(socket);
+        ASSERT_EQ(first.start({}), PLSingleInstance::Role::Primary);
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+            | QFileDevice::ExeOther;
+        EXPECT_EQ(QFile::permissions(socket) & others, QFileDevice::Permissions());
+    }
+    EXPECT_FALSE(QFileInfo::exists(socket));
 }

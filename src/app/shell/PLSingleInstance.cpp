@@ -1,25 +1,186 @@
-// The local-socket hand-over between a second start and the running program.
+// The local-socket hand-over between a second start and the running program, on a plain
+// Unix-domain socket watched by the event loop: nothing of a network library is needed
+// to start. A request is a length, then that many bytes: a tag and the list of paths.
 #include "app/shell/PLSingleInstance.h"
 
 #include "platform/runtime/FileLock.h"
 
 #include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
-// A request is this tag, then the list of absolute paths.
 constexpr quint32 kRequestTag = 0x504C4F31; // "PLO1"
 constexpr int kConnectMs = 500;
 constexpr int kWriteMs = 2000;
 
+bool addressOf(const QByteArray& path, sockaddr_un& address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || std::size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    return true;
+}
+
+int newSocket()
+{
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+}
+
+// A connection to the program listening at `path`, or -1 when none answers in time (a
+// program whose queue of connections is full is waited for a little).
+int connectTo(const QByteArray& path)
+{
+    sockaddr_un address;
+    if (!addressOf(path, address))
+        return -1;
+    const QDeadlineTimer deadline(kConnectMs);
+    for (;;) {
+        const int fd = newSocket();
+        if (fd < 0)
+            return -1;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+        const int error = errno;
+        ::close(fd);
+        if ((error != EAGAIN && error != EINTR) || deadline.hasExpired())
+            return -1;
+        QThread::msleep(10);
+    }
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const QDeadlineTimer deadline(kWriteMs);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n
+            = ::send(fd, bytes.constData() + done, std::size_t(bytes.size() - done), MSG_NOSIGNAL);
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN && !deadline.hasExpired()) {
+            pollfd writable { fd, POLLOUT, 0 };
+            ::poll(&writable, 1, int(std::max<qint64>(1, deadline.remainingTime())));
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+quint32 lengthAt(const QByteArray& bytes)
+{
+    QDataStream in(bytes.left(sizeof(quint32)));
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 length = 0;
+    in >> length;
+    return length;
+}
+
 } // namespace
+
+// One connection of a second start: its bytes are gathered until the request is whole,
+// it is too long or the time is up; then it is closed.
+class PLSingleInstance::Peer final : public QObject {
+public:
+    Peer(int fd, int timeoutMs, PLSingleInstance& owner)
+        : QObject(&owner)
+        , fd_(fd)
+        , owner_(owner)
+        , readable_(new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this))
+    {
+        connect(readable_, &QSocketNotifier::activated, this, [this] { read(); });
+        // A peer that sends half a request and waits would hold its connection for ever.
+        QTimer::singleShot(timeoutMs, this, [this] { close(); });
+        read();
+    }
+    ~Peer() override { shut(); }
+
+private:
+    void read()
+    {
+        char chunk[16384];
+        for (;;) {
+            if (fd_ < 0)
+                return;
+            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (n > 0) {
+                received_.append(chunk, n);
+                if (consume())
+                    return;
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno == EAGAIN)
+                return;
+            close(); // the peer is gone, or the connection failed
+            return;
+        }
+    }
+
+    // True once the connection is done with: a whole request taken, or one refused.
+    bool consume()
+    {
+        if (received_.size() < qsizetype(sizeof(quint32)))
+            return false;
+        const quint32 length = lengthAt(received_);
+        if (length > kMaxRequestBytes) {
+            close();
+            return true;
+        }
+        if (received_.size() < qsizetype(sizeof(quint32)) + qsizetype(length))
+            return false;
+        const QByteArray payload = received_.mid(sizeof(quint32), length);
+        close();
+        owner_.takeRequest(payload);
+        return true;
+    }
+
+    void shut()
+    {
+        if (fd_ < 0)
+            return;
+        readable_->setEnabled(false);
+        ::close(fd_);
+        fd_ = -1;
+        received_.clear();
+    }
+
+    void close()
+    {
+        shut();
+        deleteLater();
+    }
+
+    int fd_;
+    PLSingleInstance& owner_;
+    QSocketNotifier* readable_;
+    QByteArray received_;
+};
 
 PLSingleInstance::PLSingleInstance(const QString& socketPath, QObject* parent)
     : QObject(parent)
@@ -27,7 +188,15 @@ PLSingleInstance::PLSingleInstance(const QString& socketPath, QObject* parent)
 {
 }
 
-PLSingleInstance::~PLSingleInstance() = default;
+PLSingleInstance::~PLSingleInstance()
+{
+    if (listenFd_ < 0)
+        return;
+    delete listening_;
+    ::close(listenFd_);
+    // The socket file goes with the program that answered on it.
+    ::unlink(QFile::encodeName(socketPath_).constData());
+}
 
 QString PLSingleInstance::defaultSocketPath()
 {
@@ -72,39 +241,55 @@ PLSingleInstance::Role PLSingleInstance::start(const QStringList& paths)
         return forward(paths) ? Role::Forwarded : Role::Alone;
     if (forward(paths))
         return Role::Forwarded;
+    return listen() ? Role::Primary : Role::Alone;
+}
 
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(socketPath_)) {
-        // Nobody answered, so a socket file left there is from a program that ended.
-        QLocalServer::removeServer(socketPath_);
-        if (!server_->listen(socketPath_)) {
-            delete server_;
-            server_ = nullptr;
-            return Role::Alone;
-        }
+bool PLSingleInstance::listen()
+{
+    // The socket is made under a name of its own, closed to everyone but the user, and
+    // only then put in place: nobody can connect before its permissions are set, and a
+    // socket file left by a program that ended (nobody answered on it) is replaced at once.
+    const QByteArray path = QFile::encodeName(socketPath_);
+    const QByteArray made = path + '.' + QByteArray::number(qint64(::getpid()));
+    sockaddr_un address;
+    sockaddr_un madeAddress;
+    if (!addressOf(path, address) || !addressOf(made, madeAddress))
+        return false;
+    const int fd = newSocket();
+    if (fd < 0)
+        return false;
+    ::unlink(made.constData());
+    const bool placed = ::bind(fd, reinterpret_cast<const sockaddr*>(&madeAddress), sizeof madeAddress) == 0
+        && ::chmod(made.constData(), S_IRUSR | S_IWUSR) == 0 && ::listen(fd, 16) == 0
+        && ::rename(made.constData(), path.constData()) == 0;
+    if (!placed) {
+        ::unlink(made.constData());
+        ::close(fd);
+        return false;
     }
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-            // A peer that sends half a request and waits would hold its connection for
-            // ever; one that has not finished in time is dropped.
-            QTimer::singleShot(requestTimeoutMs_, socket, [socket] {
-                if (socket->state() != QLocalSocket::UnconnectedState)
-                    socket->abort();
-            });
-            readRequest(socket);
+    listenFd_ = fd;
+    listening_ = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    connect(listening_, &QSocketNotifier::activated, this, [this] { acceptPeers(); });
+    return true;
+}
+
+void PLSingleInstance::acceptPeers()
+{
+    for (;;) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return; // none waiting, or out of descriptors for now
         }
-    });
-    return Role::Primary;
+        new Peer(fd, requestTimeoutMs_, *this);
+    }
 }
 
 bool PLSingleInstance::forward(const QStringList& paths)
 {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(kConnectMs))
+    const int fd = connectTo(QFile::encodeName(socketPath_));
+    if (fd < 0)
         return false;
     QStringList absolute;
     for (const QString& path : paths)
@@ -122,35 +307,13 @@ bool PLSingleInstance::forward(const QStringList& paths)
         out << quint32(payload.size());
     }
     message += payload;
-    socket.write(message);
-    const bool written = socket.waitForBytesWritten(kWriteMs) || socket.bytesToWrite() == 0;
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kWriteMs);
+    const bool written = writeAll(fd, message);
+    ::close(fd);
     return written;
 }
 
-void PLSingleInstance::readRequest(QLocalSocket* socket)
+void PLSingleInstance::takeRequest(const QByteArray& payload)
 {
-    // The whole message first: a length, then the payload.
-    if (socket->bytesAvailable() < qint64(sizeof(quint32)))
-        return;
-    quint32 length = 0;
-    {
-        QDataStream in(socket->peek(sizeof(quint32)));
-        in.setVersion(QDataStream::Qt_6_4);
-        in >> length;
-    }
-    if (length > kMaxRequestBytes) {
-        socket->abort();
-        return;
-    }
-    if (socket->bytesAvailable() < qint64(sizeof(quint32)) + length)
-        return;
-    socket->read(sizeof(quint32));
-    const QByteArray payload = socket->read(length);
-    socket->disconnectFromServer();
-
     QDataStream in(payload);
     in.setVersion(QDataStream::Qt_6_4);
     quint32 tag = 0;

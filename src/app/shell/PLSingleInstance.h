@@ -7,8 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 class PLSingleInstance : public QObject {
     Q_OBJECT
@@ -45,10 +44,16 @@ signals:
     void openRequested(const QStringList& paths);
 
 private:
+    class Peer;
+
     bool forward(const QStringList& paths);
-    void readRequest(QLocalSocket* socket);
+    bool listen();
+    void acceptPeers();
+    // Announces the paths of a whole request's payload, when it is one of ours.
+    void takeRequest(const QByteArray& payload);
 
     QString socketPath_;
-    QLocalServer* server_ = nullptr;
+    int listenFd_ = -1;
+    QSocketNotifier* listening_ = nullptr;
     int requestTimeoutMs_ = kRequestTimeoutMs;
 };
