@@ -88,6 +88,8 @@ TEST(ProgramStartTest, OpensADocumentShowsItsAxesAndQuitsCleanly)
     const QByteArray mapped = maps.readAll();
     EXPECT_FALSE(mapped.contains("libpoppler")) << "Poppler loaded before it was needed";
     EXPECT_FALSE(mapped.contains("PloriaPdf.so"));
+    // Nor the network library, which only the version check needs.
+    EXPECT_FALSE(mapped.contains("libQt6Network")) << "the network library loaded before it was needed";
     // Nor any image-format plug-in (the style's pictures are PNG, which Qt reads itself).
     EXPECT_FALSE(mapped.contains("/imageformats/")) << "an image-format plug-in loaded for the first window";
 

@@ -1,9 +1,9 @@
 // The version check without its window: reading the published document, the own number
 // and the decision table, and the fetch against a local HTTPS server on the loopback
 // address whose self-signed certificate the test trusts.
+#include "TestSupport.h"
 #include "app/windows/PLVersionFetcher.h"
 #include "app/windows/PLVersionInfo.h"
-#include "TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -159,13 +159,6 @@ public:
         return QSslCertificate::fromPath(testsupport::fixturePath(QStringLiteral("tls/loopback-cert.pem")))
             .value(0);
     }
-    // Client settings that trust the test certificate and nothing else.
-    static QSslConfiguration trusting()
-    {
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.setCaCertificates({ certificate() });
-        return config;
-    }
 
     bool listening() const { return listening_; }
     QUrl url(const char* scheme = "https") const
@@ -219,7 +212,7 @@ TEST_F(VersionFetch, ReadsTheDocumentFromALoopbackHttpsServer)
     LoopbackServer server([&] { return std::optional<QByteArray>(body); });
     ASSERT_TRUE(server.listening());
     PLVersionFetcher fetcher;
-    fetcher.setSslConfiguration(LoopbackServer::trusting());
+    fetcher.setTrustedCertificates(LoopbackServer::certificate().toPem());
     const Answer answer = fetchOnce(fetcher, server.url());
     ASSERT_TRUE(answer.document) << answer.reason.toStdString();
     EXPECT_EQ(*answer.document, body);
@@ -242,7 +235,7 @@ TEST_F(VersionFetch, PlainHttpIsNeverRequested)
     LoopbackServer server([] { return std::optional<QByteArray>(versionDocument(kSoftware)); });
     ASSERT_TRUE(server.listening());
     PLVersionFetcher fetcher;
-    fetcher.setSslConfiguration(LoopbackServer::trusting());
+    fetcher.setTrustedCertificates(LoopbackServer::certificate().toPem());
     const Answer answer = fetchOnce(fetcher, server.url("http"));
     EXPECT_FALSE(answer.document);
     EXPECT_TRUE(server.request().isEmpty());
@@ -253,7 +246,7 @@ TEST_F(VersionFetch, ASilentServerTimesOut)
     LoopbackServer server([] { return std::optional<QByteArray>(); });
     ASSERT_TRUE(server.listening());
     PLVersionFetcher fetcher;
-    fetcher.setSslConfiguration(LoopbackServer::trusting());
+    fetcher.setTrustedCertificates(LoopbackServer::certificate().toPem());
     QElapsedTimer clock;
     clock.start();
     const Answer answer = fetchOnce(fetcher, server.url(), 300);

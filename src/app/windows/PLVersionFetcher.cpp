@@ -1,17 +1,42 @@
-// The fetch over QNetworkAccessManager. The transfer time-out covers a server that
-// accepts the connection and then says nothing.
+// The fetch through the web module. The transfer time-out covers a server that accepts
+// the connection and then says nothing.
 #include "app/windows/PLVersionFetcher.h"
 
 #include "app/windows/PLVersionInfo.h"
+#include "app/windows/PLWebFetchInterface.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "platform/runtime/RuntimeModule.h"
+
 #include <QTimer>
+
+namespace {
+
+constexpr const char* kModuleName = "PloriaWeb.so";
+
+struct Module {
+    const PLWebFetchTable* table = nullptr;
+    QString error;
+};
+
+const Module& module()
+{
+    static const Module* loaded = [] {
+        auto* m = new Module;
+        m->table = static_cast<const PLWebFetchTable*>(platform::RuntimeModule::loadTable(
+            QLatin1String(kModuleName), kPLWebFetchTableName,
+            [](const void* table) {
+                return static_cast<const PLWebFetchTable*>(table)->version == kPLWebFetchVersion;
+            },
+            m->error));
+        return m;
+    }();
+    return *loaded;
+}
+
+} // namespace
 
 PLVersionFetcher::PLVersionFetcher(QObject* parent)
     : QObject(parent)
-    , manager_(new QNetworkAccessManager(this))
 {
 }
 
@@ -26,53 +51,38 @@ void PLVersionFetcher::fetch(const QUrl& url, int timeoutMs)
     cancel();
     answered_ = false;
     if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty()) {
-        // Answered from the event loop, as a network answer would be.
-        QTimer::singleShot(0, this, [this] { done(std::nullopt, QStringLiteral("not an https address")); });
+        answerLater(QStringLiteral("not an https address"));
         return;
     }
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(3);
-    request.setTransferTimeout(timeoutMs);
-    request.setSslConfiguration(ssl_);
-    reply_ = manager_->get(request);
-    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-        if (received > PLVersionInfo::kMaxDocumentBytes) {
-            QNetworkReply* reply = reply_;
-            reply_ = nullptr;
-            reply->abort();
-            reply->deleteLater();
-            done(std::nullopt, QStringLiteral("document too large"));
-        }
-    });
-    connect(reply_, &QNetworkReply::finished, this, [this, reply = reply_] {
-        if (reply != reply_)
-            return;
-        reply_ = nullptr;
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            done(std::nullopt,
-                reply->error() == QNetworkReply::OperationCanceledError ? QStringLiteral("timed out")
-                                                                        : reply->errorString());
-            return;
-        }
-        if (reply->url().scheme() != u"https") {
-            done(std::nullopt, QStringLiteral("redirected away from https"));
-            return;
-        }
-        done(reply->read(PLVersionInfo::kMaxDocumentBytes + 1), QString());
-    });
+    const Module& web = module();
+    if (!web.table) {
+        answerLater(QStringLiteral("the web module could not be loaded: ") + web.error);
+        return;
+    }
+    fetch_ = web.table->start(this, &url, timeoutMs, PLVersionInfo::kMaxDocumentBytes, &trustedPem_,
+        &PLVersionFetcher::fetchDone, this);
 }
 
 void PLVersionFetcher::cancel()
 {
-    if (!reply_)
+    if (!fetch_)
         return;
-    QNetworkReply* reply = reply_;
-    reply_ = nullptr;
-    reply->abort();
-    reply->deleteLater();
+    // Deleting the module's fetch ends it without an answer; this one is the answer.
+    delete fetch_.data();
+    fetch_ = nullptr;
     done(std::nullopt, QStringLiteral("cancelled"));
+}
+
+void PLVersionFetcher::fetchDone(void* context, const QByteArray* document, const QString* reason)
+{
+    auto* self = static_cast<PLVersionFetcher*>(context);
+    self->fetch_ = nullptr; // it deletes itself
+    self->done(document ? std::optional<QByteArray>(*document) : std::nullopt, reason ? *reason : QString());
+}
+
+void PLVersionFetcher::answerLater(const QString& reason)
+{
+    QTimer::singleShot(0, this, [this, reason] { done(std::nullopt, reason); });
 }
 
 void PLVersionFetcher::done(std::optional<QByteArray> document, const QString& reason)

@@ -14,6 +14,8 @@ PROMISED = [
     "bin/ploria",
     "bin/ploria-thumbnailer",
     "lib/ploria/PloriaPeek.so",
+    "lib/ploria/PloriaPdf.so",
+    "lib/ploria/PloriaWeb.so",
     "share/thumbnailers/ploria.thumbnailer",
     "share/applications/ploria.desktop",
     "share/mime/packages/ploria.xml",

@@ -78,9 +78,9 @@ void PLVersionInfoController::runVersionCheck(QWidget* parent)
     PLWindowSeams::runModal(panel);
 }
 
-void PLVersionInfoController::setSslConfiguration(const QSslConfiguration& configuration)
+void PLVersionInfoController::setTrustedCertificates(const QByteArray& pem)
 {
-    fetcher_->setSslConfiguration(configuration);
+    fetcher_->setTrustedCertificates(pem);
 }
 
 void PLVersionInfoController::startCheck(const QUrl& url, int timeoutMs)

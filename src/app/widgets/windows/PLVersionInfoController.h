@@ -14,7 +14,6 @@ class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QSslConfiguration;
 
 class PLVersionInfoController : public QDialog {
     Q_OBJECT
@@ -30,7 +29,7 @@ public:
     void startCheck(const QUrl& url = QUrl(), int timeoutMs = 0);
     // Fills the panel from a fetched document (nothing when it could not be read).
     void dispVersionInfo(const std::optional<QByteArray>& document);
-    void setSslConfiguration(const QSslConfiguration& configuration);
+    void setTrustedCertificates(const QByteArray& pem);
     bool checkFinished() const { return finished_; }
 
     void pushOkButton();

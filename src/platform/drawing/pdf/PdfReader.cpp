@@ -2,10 +2,7 @@
 #include "platform/drawing/pdf/PdfReader.h"
 
 #include "platform/drawing/pdf/PdfReaderInterface.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
+#include "platform/runtime/RuntimeModule.h"
 
 #include <atomic>
 #include <mutex>
@@ -17,7 +14,6 @@ namespace {
 constexpr const char* kModuleName = "PloriaPdf.so";
 
 struct Module {
-    QLibrary library;
     const PLPdfReaderTable* table = nullptr;
     QString error;
 };
@@ -29,48 +25,23 @@ Module& module()
     // Loaded once, by whichever thread asks first; the others wait for it.
     static Module* loaded = [] {
         auto* m = new Module;
-        for (const QString& candidate : PdfReader::candidates()) {
-            if (!QFileInfo(candidate).isFile())
-                continue;
-            m->library.setFileName(candidate);
-            if (!m->library.load()) {
-                m->error = m->library.errorString();
-                continue;
-            }
-            auto answer
-                = reinterpret_cast<PLPdfReaderTableFunction>(m->library.resolve(kPLPdfReaderTableName));
-            const PLPdfReaderTable* table = answer ? answer() : nullptr;
-            if (!table || table->version != kPLPdfReaderVersion) {
-                m->error = QStringLiteral("%1 is not a PDF reader of this program's version").arg(candidate);
-                m->library.unload();
-                continue;
-            }
-            m->table = table;
-            m->error.clear();
-            gLoaded = true;
-            return m;
-        }
-        if (m->error.isEmpty())
-            m->error = QStringLiteral("%1 was not found").arg(QLatin1String(kModuleName));
+        m->table = static_cast<const PLPdfReaderTable*>(RuntimeModule::loadTable(
+            QLatin1String(kModuleName), kPLPdfReaderTableName,
+            [](const void* table) {
+                return static_cast<const PLPdfReaderTable*>(table)->version == kPLPdfReaderVersion;
+            },
+            m->error));
+        gLoaded = m->table != nullptr;
         return m;
     }();
     return *loaded;
-}
-
-QString programFolder()
-{
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
 }
 
 } // namespace
 
 QStringList PdfReader::candidates()
 {
-    QStringList list;
-    const QString name = QLatin1String(kModuleName);
-    list << QDir::cleanPath(programFolder() + QStringLiteral("/" PLORIA_PDF_READER_RELATIVE_DIR "/") + name);
-    list << QDir::cleanPath(QStringLiteral(PLORIA_PDF_READER_BUILD_DIR "/") + name);
-    return list;
+    return RuntimeModule::candidates(QLatin1String(kModuleName));
 }
 
 std::optional<Size> PdfReader::firstPageSize(const QByteArray& pdf)
