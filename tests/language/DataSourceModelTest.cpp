@@ -1,13 +1,14 @@
 // The source model: defaults and emptying, the header container, identifications, the
 // table readers (guarded against short or empty tables) and the preference reactions.
-#include "platform/runtime/NotificationCenter.h"
 #include "language/datasource/PLDataSource.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "shared/PLPrefModel.h"
 #include "shared/PLScopedPrefs.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -340,7 +341,20 @@ TEST(DataSourceModel, AllColumnsExtremesAgreeWithEachColumnsOwn)
         QList<double> table;
         QList<double> errorBars;
     };
+    // A table long enough to be taken in pieces: NaNs where pieces may start (first in
+    // Y1, only later in Y2), extremes just after them, and ties of -0 and +0.
+    const auto longTable = [nan](qint64 rows) {
+        QList<double> table;
+        for (qint64 r = 0; r < rows; ++r) {
+            const bool edge = r % 25000 == 0;
+            table << (r % 25000 == 1 ? 1e6 + double(r) : std::sin(double(r)));
+            table << (edge ? nan : double(r % 7) - 3.0);
+            table << (edge && r > 0 ? nan : (r % 2 ? -0.0 : 0.0) + (r == 150001 ? 5.0 : 0.0));
+        }
+        return table;
+    };
     const Case cases[] = {
+        { "long, taken in pieces", 0, 2, 400000, longTable(400000), {} },
         { "X column, NaN first and inside, bars on Y1 and Y3", 0, 3, 4,
             { nan, 5, 1, 0, 1, nan, 2, 4, 2, 7, 3, -8, 3, -2, nan, 9 },
             { 6, 4, 0, 0, 1, 1, 9.5, -3, 0, 0, 1, 1, 2, 2, 0, 0, 1, 1, 3, 3, 0, 0, 1, 1 } },

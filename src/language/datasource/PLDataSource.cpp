@@ -6,6 +6,7 @@
 #include "platform/runtime/Parallel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -273,15 +274,49 @@ bool PLDataSource::fColumnsDataMax(std::vector<double>& dataMax, std::vector<dou
     if (rows <= 0 || width <= 0 || rows > fTBlockDataArray_.size() / width)
         return false;
     const double* cells = fTBlockDataArray_.constData();
-    std::vector<double> hi(cells, cells + width);
-    std::vector<double> lo = hi;
     // Each column meets its values in the order fColumnDataMax takes them, so the extremes
-    // (and what a NaN does to them) are the same.
-    for (qint64 r = 1; r < rows; ++r) {
-        const double* row = cells + r * width;
+    // (and what a NaN does to them) are the same: a NaN as a column's first value stays,
+    // any later NaN is passed over, and of equal values the first met stays. A long table
+    // is taken in pieces side by side; a piece after the first passes over NaNs from its
+    // start (it has no first value of the column), and the pieces' extremes are then taken
+    // in order.
+    // Each piece keeps its extremes in its own storage while it runs: pieces that wrote
+    // side by side into one array would take its cache lines from each other.
+    const auto extremes = [&](qint64 first, qint64 last, double* outHi, double* outLo, bool columnStart) {
+        std::vector<double> hi(cells + first * width, cells + (first + 1) * width);
+        std::vector<double> lo = hi;
+        for (qint64 r = first + 1; r < last; ++r) {
+            const double* row = cells + r * width;
+            for (std::size_t c = 0; c < std::size_t(width); ++c) {
+                if (columnStart) {
+                    hi[c] = std::max(hi[c], row[c]);
+                    lo[c] = std::min(lo[c], row[c]);
+                } else {
+                    hi[c] = hi[c] < row[c] || std::isnan(hi[c]) ? row[c] : hi[c];
+                    lo[c] = row[c] < lo[c] || std::isnan(lo[c]) ? row[c] : lo[c];
+                }
+            }
+        }
+        std::copy(hi.begin(), hi.end(), outHi);
+        std::copy(lo.begin(), lo.end(), outLo);
+    };
+    constexpr qint64 kPieceCells = qint64(1) << 18;
+    const auto pieces
+        = std::size_t(std::clamp<qint64>(rows * width / kPieceCells, 1, platform::pieceThreads()));
+    std::vector<double> pieceHi(pieces * std::size_t(width)), pieceLo(pieceHi.size());
+    platform::runPieces(pieces, [&](std::size_t k) {
+        const qint64 first = rows * qint64(k) / qint64(pieces), last = rows * qint64(k + 1) / qint64(pieces);
+        extremes(first, last, pieceHi.data() + k * std::size_t(width),
+            pieceLo.data() + k * std::size_t(width), k == 0);
+    });
+    std::vector<double> hi(pieceHi.begin(), pieceHi.begin() + width);
+    std::vector<double> lo(pieceLo.begin(), pieceLo.begin() + width);
+    for (std::size_t k = 1; k < pieces; ++k) {
         for (qint64 c = 0; c < width; ++c) {
-            hi[std::size_t(c)] = std::max(hi[std::size_t(c)], row[c]);
-            lo[std::size_t(c)] = std::min(lo[std::size_t(c)], row[c]);
+            hi[std::size_t(c)]
+                = std::max(hi[std::size_t(c)], pieceHi[k * std::size_t(width) + std::size_t(c)]);
+            lo[std::size_t(c)]
+                = std::min(lo[std::size_t(c)], pieceLo[k * std::size_t(width) + std::size_t(c)]);
         }
     }
     for (qint64 c = 0; c < width; ++c)
