@@ -37,5 +37,5 @@ int main(int argc, char** argv)
     session.mark("write");
     std::printf("points %lld\nbytes %lld\n", qlonglong(PLRowSession::seriesPoints(session.document())),
         qlonglong(pdf.size()));
-    return session.noAlerts() ? 0 : 1;
+    session.exitNow(session.noAlerts() ? 0 : 1);
 }

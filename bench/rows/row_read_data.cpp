@@ -20,5 +20,5 @@ int main(int argc, char** argv)
     session.mark("read");
     std::printf("rows %lld\nvalues %lld\n", qlonglong(session.source(0).fTBlockCount()),
         qlonglong(session.tableValues(0)));
-    return session.noAlerts() ? 0 : 1;
+    session.exitNow(session.noAlerts() ? 0 : 1);
 }
