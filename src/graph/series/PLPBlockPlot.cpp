@@ -126,12 +126,15 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
     if (joined)
         line.reserve(std::size_t(count) * (steps || piled ? 2 : 1) + 3);
 
+    // The same quotients as d.y / yexp + b / yexp, without dividing where the divisor is
+    // one or the base is the constant zero of an unstacked series.
+    const double unstackedBase = 0.0 / m.yexp;
     const auto mapPoint = [&](qint64 index) {
         MappedPoint mp;
         mp.index = index;
         const platform::Point d = data[index];
         const double b = piled ? stackBase(m.arrayForPiled, index, d.y) : 0.0;
-        const double yv = d.y / m.yexp + b / m.yexp;
+        const double yv = (m.yexp == 1.0 ? d.y : d.y / m.yexp) + (piled ? b / m.yexp : unstackedBase);
         mp.view = platform::Point(m.viewX(d.x), m.viewYOfScaled(yv));
         mp.baseY = piled ? m.viewYOfScaled(b / m.yexp) : m.baseLine;
         mp.ok = finitePoint(mp.view) && std::isfinite(mp.baseY);

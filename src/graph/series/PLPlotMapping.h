@@ -44,7 +44,8 @@ struct PLPlotMapping {
         // path builder drops, rather than dividing by a zero span.
         if (!(xClogspn != 0.0) || !std::isfinite(xClogspn))
             return std::numeric_limits<double>::quiet_NaN();
-        const double xv = x / xexp;
+        // Dividing by one changes nothing, and a division is the dearest step here.
+        const double xv = xexp == 1.0 ? x : x / xexp;
         if (scaleX == 0)
             return (std::log(xv) - std::log(xdei)) / xClogspn * xs + x0;
         return (xv - xdei) / xClogspn * xs + x0 + (withOffset ? xOffset : 0.0);
