@@ -213,6 +213,33 @@ TEST(PLSeriesBuilder, BarsForHistogramsAndTextLabelsAndTheirWithdrawal)
         build({ source("X", 3, { Curve { .combination = 0 } }, table(2, 1)) }, noBars), { { 1, 0, 0 } });
 }
 
+TEST(PLSeriesBuilder, SeriesTakeEveryRowTheTableHolds)
+{
+    // Rows read straight from the table (no error bars) and row by row (error bars on the
+    // first curve) give the same points; a segment that runs past the table stops where
+    // the table ends, and one that starts past it is empty.
+    const int rows = 8;
+    QList<double> bars;
+    for (int r = 0; r < rows; ++r)
+        bars << -r << 2.0 * r << 0.5 << 1.5;
+    const QList<platform::Range> segments { { 0, 3 }, { 3, 2 }, { 5, 10 }, { 9, 2 } };
+    for (const qint64 errorSlot : { qint64(-1), qint64(0) }) {
+        SCOPED_TRACE(testing::Message() << "error slot " << errorSlot);
+        const SeriesList list = build({ source("S", 0, { Curve { .errorSlot = errorSlot }, Curve {} },
+            table(rows, 2), segments, {}, errorSlot >= 0 ? bars : QList<double>()) });
+        ASSERT_EQ(list.size(), 2 * std::size_t(segments.size()));
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const platform::Range segment = segments[qsizetype(i / 2)];
+            const qint64 first = qint64(segment.location);
+            const qint64 curve = qint64(i % 2);
+            QVector<platform::Point> expected;
+            for (qint64 r = first; r < std::min<qint64>(first + qint64(segment.length), rows); ++r)
+                expected.append(platform::Point(double(r), 10.0 * double(curve + 1) + double(r)));
+            EXPECT_EQ(list[i]->fXyDataArray(), expected) << "series " << i;
+        }
+    }
+}
+
 TEST(PLSeriesBuilder, LaterSegmentsBorrowFromTheFirst)
 {
     const QList<platform::Range> segments { { 0, 2 }, { 2, 3 } };

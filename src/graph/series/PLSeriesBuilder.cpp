@@ -106,6 +106,23 @@ SourceRows readRows(const SourcePlan& plan)
         }
         qint64 index = qint64(segment.location) * width;
         qint64 barIndex = qint64(segment.location) * 2 * n;
+        const std::span<const double> table
+            = plan.anyErrorBars ? std::span<const double>() : source.plainRows();
+        if (!table.empty()) {
+            // The rows straight from the table, as many as fdata would give: those that
+            // lie wholly inside it.
+            const qint64 size = qint64(table.size());
+            const qint64 available
+                = index >= 0 && index <= size - width ? (size - width - index) / width + 1 : 0;
+            const qint64 count = std::min<qint64>(segment.length, available);
+            for (std::size_t k = 0; k < perSegment; ++k) {
+                QVector<platform::Point>& points = rows.points[base + k];
+                const qint64 y = plan.selected[k] + 1;
+                for (qint64 r = 0, at = index; r < count; ++r, at += width)
+                    points.append(platform::Point(table[std::size_t(at)], table[std::size_t(at + y)]));
+            }
+            continue;
+        }
         for (qsizetype r = 0; r < segment.length; ++r) {
             if (source.fdata(row.data(), index) <= 0)
                 break; // rows the table cannot back are not invented

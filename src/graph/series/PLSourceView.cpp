@@ -57,6 +57,14 @@ qint64 PLDataSourceView::fdata(double* buffer, qint64& index) const
 {
     return source_.fdata(buffer, index);
 }
+std::span<const double> PLDataSourceView::plainRows() const
+{
+    // Rows with an X column are read from the table as they lie; without one, X is made.
+    if (source_.fXDataType() == 1 || source_.fNPlotData() < 0)
+        return {};
+    const QList<double>& table = source_.fTBlockDataArray();
+    return { table.constData(), std::size_t(table.size()) };
+}
 qint64 PLDataSourceView::eBdata(double* buffer, qint64& index) const
 {
     return source_.eBdata(buffer, index);

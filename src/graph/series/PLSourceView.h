@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class PLDataSource;
@@ -38,6 +39,9 @@ public:
     virtual qint64 fdata(double* buffer, qint64& index) const = 0;
     // The next 2 x nPlotData() error-bar values; answers the count, 0 when short.
     virtual qint64 eBdata(double* buffer, qint64& index) const = 0;
+    // The table fdata reads its rows from, when every row lies there as fdata writes it
+    // (X first, then nPlotData() values); empty when rows are made as they are read.
+    virtual std::span<const double> plainRows() const { return {}; }
 
     // The segments to walk: the stored ones, or one of all rows when there are none.
     QList<platform::Range> segmentsOrWhole() const;
@@ -64,6 +68,7 @@ public:
     QStringList textDataArray() const override;
     qint64 fdata(double* buffer, qint64& index) const override;
     qint64 eBdata(double* buffer, qint64& index) const override;
+    std::span<const double> plainRows() const override;
 
     // Views of a document's source array, in order; an empty slot gives no view and is
     // skipped, keeping the others at their slot index.
