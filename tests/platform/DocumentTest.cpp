@@ -229,7 +229,7 @@ TEST(Document, OpeningRunsUnderTheControllersMonitorAndACancelShowsNoAlert)
 
     goOn = true;
     EXPECT_NE(controller.openDocumentWithContentsOfURL(path), nullptr);
-    EXPECT_EQ(asked, 2);
+    EXPECT_GE(asked, 2) << "the document's own poll, and the file read's while it takes";
     EXPECT_TRUE(alerts->shown().empty());
     for (platform::Document* d : controller.documents())
         controller.closeDocument(*d);

@@ -121,8 +121,9 @@ struct Parser {
             return false;
         const size_t index = nodes.size();
         nodes.push_back(node);
-        // A large archive takes a while: the first half of opening it is its parse.
-        if ((index & 0xffff) == 0xffff && !reportProgress(0.5 * double(at - start) / double(end - start)))
+        // A large archive takes a while: the first half of opening it is its parse. Some
+        // 16,000 items take a few milliseconds.
+        if ((index & 0x3fff) == 0x3fff && !reportProgress(0.5 * double(at - start) / double(end - start)))
             return fail("cancelled");
         bool ok = true;
         switch (node.major) {

@@ -4,6 +4,7 @@
 #include "platform/runtime/Alerts.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/ErrorCodes.h"
+#include "platform/runtime/Parallel.h"
 #include "platform/runtime/Progress.h"
 #include "platform/runtime/RegularFile.h"
 #include "platform/runtime/Strings.h"
@@ -58,7 +59,11 @@ void Document::updateChangeCount(ChangeKind kind)
 int Document::readFromURL(const QString& path, const QString& typeName)
 {
     QByteArray data;
-    if (!readRegularFile(path, kMaxFileBytes, data))
+    bool read = false;
+    // Tens of megabytes take a while to read: off the GUI thread, which keeps turning.
+    if (!runPolling([&] { read = readRegularFile(path, kMaxFileBytes, data); }))
+        return code::Cancelled;
+    if (!read)
         return code::FileReadUnknown;
     return readFromData(data, typeName);
 }
