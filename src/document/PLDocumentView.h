@@ -19,4 +19,8 @@ public:
     virtual void documentDidApplyArchive() = 0;
     // The objects changed outside the canvas's own primitives.
     virtual void setNeedsDisplay() = 0;
+    // The document's objects were read from a file and its window is about to show: the
+    // canvas may draw its page now, under the opening's progress monitor, in place of its
+    // first paint. False when the monitor stopped it.
+    virtual bool prepareFirstPaint() = 0;
 };

@@ -4,23 +4,23 @@
 
 #include "document/panels/PLDrawAreaLimits.h"
 
-#include "platform/archive/ArchiveFormat.h"
-#include "platform/archive/DrawingArchive.h"
-#include "platform/runtime/ErrorCodes.h"
-#include "platform/archive/KeyedArchiver.h"
-#include "platform/archive/KeyedUnarchiver.h"
-#include "platform/runtime/NotificationCenter.h"
-#include "shared/PLAlerts.h"
-#include "graph/objects/PLCanvasDecoders.h"
-#include "language/datasource/PLDataSource.h"
 #include "document/PLDocumentView.h"
-#include "language/expsource/PLExpSource.h"
+#include "document/import/PLTallyrunArchive.h"
 #include "graph/graph/PLGraphDefaults.h"
 #include "graph/graph/PLGraphObject.h"
+#include "graph/objects/PLCanvasDecoders.h"
 #include "graph/objects/PLObjectConversion.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/expsource/PLExpSource.h"
+#include "platform/archive/ArchiveFormat.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
+#include "platform/runtime/ErrorCodes.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "shared/PLAlerts.h"
 #include "shared/PLPrefKeys.h"
 #include "shared/PLPrefModel.h"
-#include "document/import/PLTallyrunArchive.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -414,6 +414,10 @@ void PloriaDoc::windowControllerDidLoadNib()
     if (hasPendingArchive()) {
         setInstancesFromKeyedArchive();
         setInstancesFromTRArchive();
+        // A large page is drawn now, under the opening's progress, not in the window's
+        // first paint, where nothing can turn the event loop; a cancel ends the opening.
+        if (view_ && !view_->prepareFirstPaint())
+            return;
         if (platform::WindowController* window = windowController())
             window->showWindow();
     }

@@ -2,6 +2,7 @@
 // same bytes, revert (refused files keep the document), close and quit with scripted
 // answers, damaged files that leave the open document untouched.
 #include "CanvasTestSupport.h"
+#include "TestSupport.h"
 
 #include "document/widgets/PLDocumentWindow.h"
 #include "document/widgets/PLGraphView.h"
@@ -94,6 +95,72 @@ TEST_F(DocumentControllerTest, OpenByPathShowsTheWindowAndSavingAgainGivesTheSam
     QByteArray again;
     ASSERT_EQ(reread.dataOfType(PloriaDoc::PLDocumentTypeIdentifier, again), 0);
     EXPECT_EQ(again, resaved) << "read and written again, a document keeps every byte";
+}
+
+// A page that takes long to draw is drawn while the document opens, polling the opening's
+// monitor; its first paint shows that picture unless the page changed first, and a cancel
+// while it is drawn opens nothing.
+TEST_F(DocumentControllerTest, ALargePageIsDrawnWhileOpeningAndACancelThereOpensNothing)
+{
+    PLObjectArray many;
+    for (int i = 0; i < 5000; ++i)
+        many.push_back(canvastest::figure(i, platform::Rect(double(i % 400), double(i / 400 * 8), 10, 6)));
+    const QString path = dir_.filePath("many.plox");
+    {
+        PloriaDoc saved;
+        saved.setFObjectArray(many);
+        ASSERT_EQ(saved.saveDocumentAs(path, PloriaDoc::PLDocumentTypeIdentifier), 0);
+    }
+    struct Monitor : platform::ProgressMonitor {
+        std::function<bool()> stopWhen;
+        int polls = 0;
+        bool progress(double) override { return true; }
+        bool poll() override
+        {
+            ++polls;
+            return !(stopWhen && stopWhen());
+        }
+    };
+    // Each opening gets a monitor of its own; its polls are counted here as they come.
+    int polls = 0;
+    std::function<bool()> stopWhen;
+    controller_.setOpeningProgress([&] {
+        auto monitor = std::make_unique<Monitor>();
+        monitor->stopWhen = [&, m = monitor.get()] {
+            polls = m->polls;
+            return stopWhen && stopWhen();
+        };
+        return monitor;
+    });
+    auto open = [&] { return controller_.openDocumentWithContentsOfURL(path); };
+
+    // Stopped once the document has its window: the page was being drawn.
+    stopWhen = [this] { return !controller_.documents().empty(); };
+    EXPECT_EQ(open(), nullptr);
+    EXPECT_TRUE(controller_.documents().empty());
+    EXPECT_TRUE(alerts_->shown().empty()) << "the user stopped it";
+    controller_.releaseClosedDocuments();
+
+    stopWhen = nullptr;
+    platform::Document* opened = open();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_GE(polls, 5000 / 256 - 1) << "the page's objects were drawn between polls";
+    PLGraphView& canvas = windowOf(opened).graphView();
+    const QImage first = canvas.grab().toImage();
+    first.save(testsupport::outputPath(QStringLiteral("opened-large-page.png")));
+    EXPECT_EQ(first, canvas.grab().toImage()) << "the picture drawn while opening is the page";
+
+    // A change before the first paint: the paint draws the page as it is then.
+    controller_.closeDocument(*opened);
+    controller_.releaseClosedDocuments();
+    opened = open();
+    ASSERT_NE(opened, nullptr);
+    PLGraphView& moved = windowOf(opened).graphView();
+    moved.editor().moveObject(doc(opened).fObjectArray().front(), { 0, 300 });
+    const QImage changed = moved.grab().toImage();
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(changed, moved.grab().toImage());
+    controller_.setOpeningProgress(nullptr);
 }
 
 TEST_F(DocumentControllerTest, TypeComesFromContentThenExtension)

@@ -12,14 +12,18 @@
 #include "platform/document/UndoManager.h"
 #include "platform/drawing/DrawingContext.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Progress.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <cmath>
+#include <utility>
 
 PLGraphView::PLGraphView(PloriaDoc& ownerDocument, QWidget* parent)
     : QWidget(parent)
@@ -58,8 +62,57 @@ QColor PLGraphView::knobColor() const
 void PLGraphView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // The page drawn while the document opened is shown once, where it covers the paint.
+    const QImage prepared = std::exchange(preparedPage_, QImage());
+    const QRect covered(QPoint(0, 0), prepared.deviceIndependentSize().toSize());
+    if (!prepared.isNull() && prepared.devicePixelRatio() == devicePixelRatioF()
+        && covered.contains(event->region().boundingRect())) {
+        painter.setClipRegion(event->region());
+        painter.drawImage(QPointF(0, 0), prepared);
+        return;
+    }
     platform::DrawingContext ctx(painter, true);
     drawRect(ctx, platform::Rect(QRectF(event->rect())));
+}
+
+void PLGraphView::repaintArea(const QRect& rect)
+{
+    preparedPage_ = QImage();
+    pageChanged_ = true;
+    if (rect.isNull())
+        update();
+    else
+        update(rect);
+}
+
+bool PLGraphView::prepareFirstPaint()
+{
+    preparedPage_ = QImage();
+    // What a window first shows of the page: its top left, at most a screen of it (the
+    // page may be 16,384 points square).
+    const QSize screenSize = screen() ? screen()->availableGeometry().size() : QSize(2048, 2048);
+    const QRect area = rect() & QRect(QPoint(0, 0), screenSize);
+    if (area.isEmpty())
+        return true;
+    const qreal ratio = devicePixelRatioF();
+    QImage page(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    page.setDevicePixelRatio(ratio);
+    QElapsedTimer clock;
+    clock.start();
+    pageChanged_ = false;
+    {
+        QPainter painter(&page);
+        platform::DrawingContext ctx(painter, true);
+        ctx.setReportsProgress(true);
+        drawRect(ctx, platform::Rect(QRectF(area)));
+    }
+    if (platform::progressCancelled())
+        return false;
+    // A page its first paint draws in a moment needs no image kept for it; one changed
+    // while it was drawn (the loop turned) is drawn again by that paint.
+    if (clock.elapsed() >= kPreparedPageMs && !pageChanged_)
+        preparedPage_ = std::move(page);
+    return true;
 }
 
 void PLGraphView::drawRect(platform::DrawingContext& ctx, const platform::Rect& dirtyRect)
@@ -68,12 +121,16 @@ void PLGraphView::drawRect(platform::DrawingContext& ctx, const platform::Rect& 
     ctx.saveGraphicsState();
     ctx.setFillColor(platform::Color::whiteColor());
     ctx.fillRect(platform::Rect(QRectF(rect())));
+    std::size_t drawn = 0;
     for (const PLObjectRef& object : ownerDocument().fObjectArray()) {
         if (!object || object->fSelectState() == PLSelectState::kHidden)
             continue;
         const platform::Rect bounds = object->drawingBounds();
         if (!bounds.intersects(dirtyRect))
             continue;
+        // Drawing a page outside a paint event lets the event loop turn now and then.
+        if (ctx.reportsProgress() && ++drawn % 256 == 0 && !platform::pollProgress())
+            break;
         if (fGesture_ && fGesture_->drawMovingObject(*this, ctx, object))
             continue;
         const bool isSelect = !e.fHandlesHidden()
@@ -134,12 +191,12 @@ void PLGraphView::setNeedsDisplayInRect(const platform::Rect& rect)
     if (area.isEmpty())
         return;
     // Anti-aliased edges reach into the pixel beyond a fractional edge.
-    update(area.toAlignedRect().adjusted(-1, -1, 1, 1));
+    repaintArea(area.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 void PLGraphView::setNeedsDisplay()
 {
-    update();
+    repaintArea();
 }
 
 // --- What the document asks of its canvas ------------------------------------------------
@@ -155,7 +212,7 @@ void PLGraphView::setViewFrameSize(const platform::Size& size)
 {
     frameSize_ = size;
     resize(int(std::lround(size.width)), int(std::lround(size.height)));
-    update();
+    repaintArea();
 }
 
 void PLGraphView::documentWillWrite()
@@ -170,7 +227,7 @@ void PLGraphView::documentDidApplyArchive()
     // The editor lets go of a text that is no longer the document's.
     finishEditor();
     fEditingObject_.reset();
-    update();
+    repaintArea();
 }
 
 // --- Actions ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "document/editing/PLCanvasHost.h"
 #include "platform/widgets/ActionTarget.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -56,7 +57,12 @@ public:
     QColor knobColor() const;
     // A drop is offered: the visible part of the page is framed.
     bool fHighlighted() const { return fHighlighted_; }
-    void setFHighlighted(bool highlighted) { fHighlighted_ = highlighted; }
+    void setFHighlighted(bool highlighted)
+    {
+        fHighlighted_ = highlighted;
+        preparedPage_ = QImage();
+        pageChanged_ = true;
+    }
 
     // --- Pointer and keyboard (PLGraphViewPointer.cpp) ---------------------------------
     void keyEnteredWithEvent(QKeyEvent& event);
@@ -125,6 +131,13 @@ public:
     void setViewFrameSize(const platform::Size& size) override;
     void documentWillWrite() override;
     void documentDidApplyArchive() override;
+    // A page that takes long to draw (a hundred thousand objects, a million points) is
+    // drawn here into an image, polling between objects and marks, and the first paint
+    // shows that image; any change to the page before that paint drops it. Only what a
+    // window first shows is drawn: the top left, a screen of it at most.
+    bool prepareFirstPaint() override;
+    // Pages drawn faster than this are left to their first paint.
+    static constexpr qint64 kPreparedPageMs = 30;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -158,6 +171,10 @@ private:
     PLTextView* fSharedEditor_ = nullptr;
     PLObjectRef fEditingObject_;
     bool fHighlighted_ = false;
+    QImage preparedPage_;
+    bool pageChanged_ = false; // since prepareFirstPaint began
+    // Marks `rect` (all of the canvas when null) to be painted again.
+    void repaintArea(const QRect& rect = QRect());
     // The gesture in progress (shared so that its type may stay private to its tool).
     std::shared_ptr<PLPointerGesture> fGesture_;
     platform::Point fGestureLastPoint_;

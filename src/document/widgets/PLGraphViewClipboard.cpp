@@ -167,7 +167,7 @@ void PLGraphView::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     setFHighlighted(true);
-    update();
+    repaintArea();
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
@@ -185,13 +185,13 @@ void PLGraphView::dragMoveEvent(QDragMoveEvent* event)
 void PLGraphView::dragLeaveEvent(QDragLeaveEvent*)
 {
     setFHighlighted(false);
-    update();
+    repaintArea();
 }
 
 void PLGraphView::dropEvent(QDropEvent* event)
 {
     setFHighlighted(false);
-    update();
+    repaintArea();
     if (isOwnDrag(*event)
         || !editor_->readObjectsFromPasteboard(event->mimeData(), Point(event->position()), true)) {
         QApplication::beep();

@@ -172,7 +172,7 @@ void PLGraphView::textDidChange()
         fTypingGeneration_ = history.historyGeneration();
     }
     fTypedText_ = text->fTextStorage();
-    update();
+    repaintArea();
 }
 
 void PLGraphView::restoreTextOfObject(const PLObjectRef& object, const platform::AttributedString& string)
@@ -192,5 +192,5 @@ void PLGraphView::restoreTextOfObject(const PLObjectRef& object, const platform:
         text->setCurrentFont(std::nullopt);
     }
     editor_->invalObject(object);
-    update();
+    repaintArea();
 }

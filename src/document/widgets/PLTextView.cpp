@@ -3,6 +3,7 @@
 #include "document/widgets/PLTextView.h"
 
 #include "document/widgets/PLCanvasActions.h"
+#include "document/widgets/PLGraphView.h"
 #include "graph/objects/PLTextObject.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -233,7 +234,9 @@ void PLTextView::keyPressEvent(QKeyEvent* event)
     // The box keeps the widest width it reached while the text is edited.
     if (fNowEditing_ && width() > minimumWidth()) {
         setMinimumWidth(width());
-        if (parentWidget())
+        if (auto* canvas = qobject_cast<PLGraphView*>(parentWidget()))
+            canvas->setNeedsDisplay();
+        else if (parentWidget())
             parentWidget()->update();
     }
     QTextEdit::keyPressEvent(event);

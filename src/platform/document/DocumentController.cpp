@@ -6,8 +6,8 @@
 #include "platform/runtime/ErrorCodes.h"
 #include "platform/runtime/FileDialogs.h"
 #include "platform/runtime/ProcessObjects.h"
-#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/Progress.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/Strings.h"
 
 #include <QFile>
@@ -110,13 +110,22 @@ std::unique_ptr<Document> DocumentController::makeDocument()
     return documentFactory_ ? documentFactory_() : nullptr;
 }
 
-Document* DocumentController::adopt(std::unique_ptr<Document> document)
+Document* DocumentController::adopt(std::unique_ptr<Document> document, bool opened)
 {
     Document* added = document.get();
     documents_.push_back(std::move(document));
     if (windowFactory_) {
         added->setWindowController(windowFactory_(*added));
         added->windowControllerDidLoadNib();
+        if (opened && progressCancelled()) {
+            std::unique_ptr<Document> closing = std::move(documents_.back());
+            documents_.pop_back();
+            if (WindowController* window = closing->windowController())
+                window->closeWindow();
+            closed_.push_back(std::move(closing));
+            QTimer::singleShot(0, &releaseContext_, [this] { releaseClosedDocuments(); });
+            return nullptr;
+        }
         if (WindowController* window = added->windowController()) {
             window->synchronizeWindowTitleWithDocumentName();
             window->showWindow();
@@ -157,7 +166,7 @@ Document* DocumentController::openDocumentWithContentsOfURL(const QString& path)
     const ProgressScope scope(monitor.get());
     if (document->openURL(absolute, typeForContentsOfURL(absolute)) != code::Success)
         return nullptr;
-    return adopt(std::move(document));
+    return adopt(std::move(document), true);
 }
 
 Document* DocumentController::openUntitledCopyOfURL(const QString& path)
@@ -172,7 +181,7 @@ Document* DocumentController::openUntitledCopyOfURL(const QString& path)
         return nullptr;
     document->setFileURL(QString());
     document->setUntitledName(QFileInfo(absolute).completeBaseName());
-    return adopt(std::move(document));
+    return adopt(std::move(document), true);
 }
 
 std::vector<Document*> DocumentController::openDocument()

@@ -103,7 +103,9 @@ public:
 private:
     const DocumentTypeInfo* typeNamed(const QString& name) const;
     std::unique_ptr<Document> makeDocument();
-    Document* adopt(std::unique_ptr<Document> document);
+    // Keeps the document and loads its window. An opened document whose loading was
+    // cancelled (its installed monitor stopped) is let go without a question: null.
+    Document* adopt(std::unique_ptr<Document> document, bool opened = false);
     int askToSaveBeforeClosing(Document& document);
 
     DocumentFactory documentFactory_;

@@ -239,10 +239,13 @@ bool DrawingContext::drawMarksTogether(const PathSequence& paths, std::span<cons
         // Marks without a sprite are painted one by one; the recorder lists every mark
         // once, afterwards.
         DrawingRecorder* recorder = std::exchange(recorder_, nullptr);
-        const bool drawn = RasterMarks::draw(painter_, paths, paints, [&](const BezierPath& path) {
-            const BezierPath* one = &path;
-            drawMarksOneByOne(PathSequence(std::span(&one, 1)), paints);
-        });
+        const bool drawn = RasterMarks::draw(
+            painter_, paths, paints,
+            [&](const BezierPath& path) {
+                const BezierPath* one = &path;
+                drawMarksOneByOne(PathSequence(std::span(&one, 1)), paints);
+            },
+            reportsProgress_);
         recorder_ = recorder;
         return drawn;
     }

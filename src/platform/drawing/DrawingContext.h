@@ -101,6 +101,7 @@ public:
     // and stop once it answers that the job is cancelled: printing a long series through
     // Qt takes seconds. Off by default, so painting on screen never runs the event loop.
     void setReportsProgress(bool on) { reportsProgress_ = on; }
+    bool reportsProgress() const { return reportsProgress_; }
 
     // Strokes `path` with `pen` on `painter` in runs of at most `piece` line segments, each
     // run starting where the one before ended, and leaves out points that fall on the

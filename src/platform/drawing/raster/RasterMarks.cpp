@@ -1,6 +1,8 @@
 // RasterMarks: shapes recognised by their device outline, sprites per quarter pixel, blits.
 #include "platform/drawing/raster/RasterMarks.h"
 
+#include "platform/runtime/Progress.h"
+
 #include "platform/drawing/PlaceSet.h"
 
 #include <QImage>
@@ -170,7 +172,7 @@ private:
 } // namespace
 
 bool RasterMarks::draw(QPainter& painter, const PathSequence& paths, std::span<const MarkPaint> paints,
-    const std::function<void(const BezierPath&)>& drawOne)
+    const std::function<void(const BezierPath&)>& drawOne, bool polls)
 {
     const QTransform t = painter.combinedTransform();
     if (paints.empty() || t.type() == QTransform::TxProject || painter.opacity() < 1.0
@@ -210,6 +212,8 @@ bool RasterMarks::draw(QPainter& painter, const PathSequence& paths, std::span<c
     const Point movedFirst
         = moved && !moved->shape().isEmpty() ? moved->shape().elements().front().points[0] : Point();
     for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (polls && (i & 0xfff) == 0xfff && !pollProgress())
+            break;
         const bool isMoved = moved && moved->kindAt(i) == MovedPaths::Kind::Moved;
         std::size_t d = 0;
         QPointF origin;

@@ -22,9 +22,10 @@ public:
     // `painter` would; `drawOne` paints a mark that has no sprite (a shape too large or
     // too rare to copy). False when the painter cannot take sprites (a projective
     // transform, an opacity below one, a composition other than source-over, a first mark
-    // too large): then nothing was drawn.
+    // too large): then nothing was drawn. With `polls` the installed progress monitor is
+    // polled every few thousand marks, and the marks end where it answers stop.
     static bool draw(QPainter& painter, const PathSequence& paths, std::span<const MarkPaint> paints,
-        const std::function<void(const BezierPath&)>& drawOne);
+        const std::function<void(const BezierPath&)>& drawOne, bool polls = false);
 };
 
 } // namespace platform
