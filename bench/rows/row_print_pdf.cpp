@@ -30,6 +30,16 @@ int main(int argc, char** argv)
         return PLRowSession::fail("row_print_pdf", QStringLiteral("no graph was built"));
     session.mark("plot");
 
+    const PLObjectArray& objects = session.document().fObjectArray();
+    const platform::Rect page
+        = PLObjectExporter::pageRect(PLObjectRects::rectForAllObjectsIncludeMargin(objects, true));
+    // The first page written in a process pays for what every later one shares (the page
+    // writer's fonts and code, the compressor, memory taken from the system), and would
+    // charge it to whichever of the two goes first: one page is written untimed before both.
+    if (PLObjectExporter::pdfData(objects, page, PLObjectExporter::Background::White).isEmpty())
+        return PLRowSession::fail("row_print_pdf", QStringLiteral("the PDF could not be made"));
+    session.mark("warm_up");
+
     const QString printed = QString::fromLocal8Bit(argv[2]);
     {
         // The window makes its printer before it shows the print dialog, which sets it
@@ -43,9 +53,6 @@ int main(int argc, char** argv)
         session.mark("print");
     }
 
-    const PLObjectArray& objects = session.document().fObjectArray();
-    const platform::Rect page
-        = PLObjectExporter::pageRect(PLObjectRects::rectForAllObjectsIncludeMargin(objects, true));
     const QByteArray pdf = PLObjectExporter::pdfData(objects, page, PLObjectExporter::Background::White);
     if (pdf.isEmpty() || !PLRowSession::writeFile(pdf, QString::fromLocal8Bit(argv[3])))
         return PLRowSession::fail("row_print_pdf", QStringLiteral("the PDF could not be exported"));
