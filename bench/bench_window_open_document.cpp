@@ -8,6 +8,7 @@
 // cannot make turn).
 // With PLORIA_BENCH_DOCUMENTS naming a folder, the documents are also saved there, for
 // opening them in the program itself.
+#include "PLBenchGraph.h"
 #include "app/widgets/worksheet/PLWorkSheetProgress.h"
 #include "document/PloriaDoc.h"
 #include "document/widgets/PLDocumentWindow.h"
@@ -29,7 +30,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -96,39 +96,6 @@ PLObjectArray longText(qint64 characters)
         platform::Color::blackColor(), true, false) };
 }
 
-PLObjectArray pointGraph(qint64 points)
-{
-    auto series = PLPBlock::initWithXyDataCapacity(points);
-    QVector<platform::Point> xy;
-    xy.reserve(points);
-    for (qint64 i = 0; i < points; ++i) {
-        const double x = 100.0 * double(i) / double(points);
-        xy.append({ x, 50.0 + 40.0 * std::sin(x * 0.7) + 5.0 * std::sin(double(i) * 1.3) });
-    }
-    series->setFXyDataArray(xy);
-    series->setFNSample(points);
-    series->setFFlg(true);
-    series->setFSymbol(2);
-    series->setFSymbolSize(1);
-    series->setFColorSymbol(3);
-    PLScaleDictionary dic;
-    dic.scaleX = PLScaleType::kLinear;
-    dic.xMin = 0;
-    dic.xMax = 100;
-    dic.xDiv = 10;
-    dic.scaleY = PLScaleType::kLinear;
-    dic.yMin = 0;
-    dic.yMax = 100;
-    dic.yDiv = 5;
-    auto graph = std::make_shared<PLGraphObject>(0, 0, -1, 0, platform::Color::whiteColor(),
-        platform::Rect(30, 30, 380, 300), platform::Font("Helvetica", 11), platform::Color::blackColor(), 1.0,
-        dic, PLSourceArray {}, false);
-    graph->setPBlocks({ series });
-    graph->applyScale(dic, true);
-    graph->setFGraphPath(graph->createGraphPathWithPlotting(true));
-    return { graph };
-}
-
 QString saved(const QString& folder, const QString& name, const PLObjectArray& objects)
 {
     PloriaDoc doc;
@@ -149,7 +116,8 @@ const QStringList& documents()
         QDir().mkpath(folder);
         return QStringList { saved(folder, QStringLiteral("figures-100k.plox"), figures(100000)),
             saved(folder, QStringLiteral("text-4m.plox"), longText(4000000)),
-            saved(folder, QStringLiteral("graph-1m.plox"), pointGraph(1000000)) };
+            saved(folder, QStringLiteral("graph-1m.plox"),
+                { benchgraph::makeGraph(1000000, platform::Rect(30, 30, 380, 300)) }) };
     }();
     return paths;
 }
