@@ -22,7 +22,9 @@ namespace {
 // Runs each thread is to have at least, so that starting it, or its wait for a processor on
 // a busy machine, costs little beside them.
 constexpr qint64 kRunsPerWorkerMin = 8192;
-constexpr int kWorkersMax = 16;
+// More threads than this start too late to take a share: at 16 the last ones began when the
+// work was nearly done, and the largest program took about 40 % longer to evaluate than at 8.
+constexpr int kWorkersMax = 8;
 // Blocks per worker: enough for a pass whose later x points cost more (sums up to x) to
 // stay balanced.
 constexpr qint64 kBlocksPerWorker = 8;
