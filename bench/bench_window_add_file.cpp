@@ -3,6 +3,7 @@
 // editor showing the text. Counters: the longest time the event loop went without turning
 // (a timer's largest gap while the job and the editor's later steps run) and the time
 // until the editor holds the whole text.
+#include "PLBenchLoopGaps.h"
 #include "app/widgets/windows/PLMainTextView.h"
 #include "app/widgets/worksheet/PLWorkSheetWindow.h"
 #include "document/PloriaDoc.h"
@@ -68,21 +69,13 @@ void BM_AddFileToPaintedWorksheet(benchmark::State& state)
         QApplication::processEvents();
         window.controller().setMainWindow(&doc);
         dialogs->answerNext({ path });
-        QElapsedTimer gapClock;
-        double gap = 0;
-        QTimer beat;
-        beat.setInterval(1);
-        QObject::connect(&beat, &QTimer::timeout, [&] {
-            gap = std::max(gap, double(gapClock.nsecsElapsed()) / 1e6);
-            gapClock.restart();
-        });
-        beat.start();
+        PLBenchLoopGaps gaps;
         QApplication::processEvents();
         state.ResumeTiming();
 
         QElapsedTimer clock;
         clock.start();
-        gapClock.start();
+        gaps.start();
         window.button(PLWorkSheetWindow::Button::AddFile)->click();
         window.grab();
 
@@ -92,7 +85,7 @@ void BM_AddFileToPaintedWorksheet(benchmark::State& state)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         QApplication::processEvents();
         filled += double(clock.nsecsElapsed()) / 1e9;
-        longestGap = std::max(longestGap, gap);
+        longestGap = std::max(longestGap, gaps.longestMs());
         if (doc.sourceArray().at(0)->fSyntaxStatus() != 1 || editor->toPlainText().size() < rows)
             state.SkipWithError("the file was not read, checked and shown whole");
         state.ResumeTiming();

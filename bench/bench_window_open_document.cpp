@@ -9,6 +9,7 @@
 // With PLORIA_BENCH_DOCUMENTS naming a folder, the documents are also saved there, for
 // opening them in the program itself.
 #include "PLBenchGraph.h"
+#include "PLBenchLoopGaps.h"
 #include "app/widgets/worksheet/PLWorkSheetProgress.h"
 #include "document/PloriaDoc.h"
 #include "document/widgets/PLDocumentWindow.h"
@@ -139,16 +140,8 @@ void BM_OpenDocumentToPaintedWindow(benchmark::State& state)
         [](platform::Document& document) { return PLDocumentWindow::makeWindowController(document); });
     double longestGap = 0;
     for (auto _ : state) {
-        QElapsedTimer gapClock;
-        double gap = 0;
-        QTimer beat;
-        beat.setInterval(1);
-        QObject::connect(&beat, &QTimer::timeout, [&] {
-            gap = std::max(gap, double(gapClock.nsecsElapsed()) / 1e6);
-            gapClock.restart();
-        });
-        beat.start();
-        gapClock.start();
+        PLBenchLoopGaps gaps;
+        gaps.start();
         platform::Document* document = controller.openDocumentWithContentsOfURL(path);
         if (!document) {
             state.SkipWithError("the document did not open");
@@ -159,8 +152,8 @@ void BM_OpenDocumentToPaintedWindow(benchmark::State& state)
             window->graphView().grab();
         QApplication::processEvents();
         state.PauseTiming();
-        longestGap = std::max(longestGap, gap);
-        beat.stop();
+        longestGap = std::max(longestGap, gaps.longestMs());
+        gaps.stop();
         controller.closeDocument(*document);
         QApplication::processEvents();
         state.ResumeTiming();

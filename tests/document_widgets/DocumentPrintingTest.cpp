@@ -4,6 +4,7 @@
 // cancelled or failed one that leaves an earlier file alone.
 #include "CanvasTestSupport.h"
 
+#include "PdfPixels.h"
 #include "TestSupport.h"
 #include "document/PLPrintLayout.h"
 #include "document/export/PLObjectExporter.h"
@@ -111,18 +112,9 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The dark pixels of a PDF's first page drawn at 72 per inch.
 int darkPixels(const QByteArray& pdf)
 {
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf);
-    if (!document || document->numPages() < 1)
-        return -1;
-    const QImage image = document->page(0)->renderToImage(72, 72);
-    int dark = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
-    return dark;
+    return testsupport::darkPixelsOfPdf(pdf, 128);
 }
 
 TEST(DocumentPrinting, APageToAPdfFileIsAsCompactAsAnExportAndLooksTheSame)

@@ -1,6 +1,7 @@
 // The thumbnailer run as the file browser runs it: thumbnails of the requested size drawn
 // at that size, no handles, no hidden objects, older documents converted, the whole page
 // as PDF and PNG, and every unreadable document refused with a failure and no output.
+#include "PdfPixels.h"
 #include "PeekDocuments.h"
 #include "TestSupport.h"
 #include "document/PloriaDoc.h"
@@ -205,18 +206,9 @@ TEST_F(PeekThumbnailerTest, PreviewIsTheWholePageAsPdfOrPng)
     EXPECT_TRUE(isGreen(png.pixel(540, 340)));
 }
 
-// The dark pixels of a PDF's first page drawn at 72 per inch.
 int darkPixels(const QByteArray& pdf)
 {
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf);
-    if (!document || document->numPages() < 1)
-        return -1;
-    const QImage image = document->page(0)->renderToImage(72, 72);
-    int dark = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            dark += qGray(image.pixel(x, y)) < 160 ? 1 : 0;
-    return dark;
+    return testsupport::darkPixelsOfPdf(pdf, 160);
 }
 
 TEST_F(PeekThumbnailerTest, APreviewPdfHoldsALongSeriesAsCompactlyAsAnExport)
