@@ -16,6 +16,14 @@ if(PLORIA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Loadable modules are linked with every reference resolved, so a missing library shows at
+# build time rather than at the first load. Clang keeps its sanitizer and fuzzer runtimes in
+# the executable alone, so under them a module's calls into those runtimes resolve at load.
+set(PLORIA_MODULE_LINK_CHECK -Wl,--no-undefined)
+if((PLORIA_SANITIZE OR PLORIA_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(PLORIA_MODULE_LINK_CHECK)
+endif()
+
 # ploria_library(<target> DIR <folder> DEPS <targets...>)
 # A library takes every source below its folder except those under a widgets/ folder,
 # which form a library of their own, a main/ folder, which holds a program, and a module/
