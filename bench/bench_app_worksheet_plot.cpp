@@ -3,18 +3,19 @@
 // plot notification with its children, and one paint of the canvas into an image. Peak
 // resident memory is reported as a counter; the sizes run smallest first, so each
 // figure is the peak up to that size.
-#include "platform/runtime/Alerts.h"
-#include "platform/runtime/NotificationCenter.h"
 #include "PLBenchCanvas.h"
+#include "PLBenchMain.h"
 #include "PLBenchView.h"
-#include "document/building/PLBuildingCanvas.h"
-#include "language/datasource/PLDataSource.h"
-#include "document/building/PLGraphBuilder.h"
-#include "graph/offscreen/PLRenderingView.h"
-#include "shared/PLScopedPrefs.h"
 #include "app/worksheet/PLWorkSheetController.h"
 #include "app/worksheet/PLWorkSheetView.h"
 #include "document/PloriaDoc.h"
+#include "document/building/PLBuildingCanvas.h"
+#include "document/building/PLGraphBuilder.h"
+#include "graph/offscreen/PLRenderingView.h"
+#include "language/datasource/PLDataSource.h"
+#include "platform/runtime/Alerts.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "shared/PLScopedPrefs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,12 +97,4 @@ BENCHMARK(BM_PlotToPaintedCanvas)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(be
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PL_BENCH_MAIN(QGuiApplication)

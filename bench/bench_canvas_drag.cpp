@@ -2,8 +2,9 @@
 // the repaint it causes, when the moving graph is drawn from the picture made at the
 // drag's start, against moving it with the arrow key, which draws it anew each time.
 #include "PLBenchGraph.h"
-#include "document/widgets/PLGraphView.h"
+#include "PLBenchMain.h"
 #include "document/PloriaDoc.h"
+#include "document/widgets/PLGraphView.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -70,12 +71,4 @@ BENCHMARK(BM_ArrowKeyGraphMove)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PL_BENCH_MAIN(QApplication)

@@ -1,6 +1,7 @@
 // Opening a document that holds a 100,000-point graph and painting its window: the read
 // and apply, the window with its first full paint, and the repaint after moving one small
 // object, which paints only the moved object's area and leaves the graph undrawn.
+#include "PLBenchMain.h"
 #include "document/PloriaDoc.h"
 #include "document/widgets/PLDocumentWindow.h"
 #include "document/widgets/PLGraphView.h"
@@ -140,12 +141,4 @@ BENCHMARK(BM_RepaintWholePageAfterOneObjectChange)->Unit(benchmark::kMillisecond
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PL_BENCH_MAIN(QApplication)

@@ -3,6 +3,7 @@
 // reading the clipboard item to the painted canvas, beside the reading of the archive
 // alone. A paste must stay linear in what it adds.
 #include "PLBenchGraph.h"
+#include "PLBenchMain.h"
 #include "document/PloriaDoc.h"
 #include "document/clipboard/PLObjectsPasteboardCodec.h"
 #include "document/clipboard/PLPasteboardTypes.h"
@@ -107,12 +108,4 @@ BENCHMARK(BM_PasteGraphs)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PL_BENCH_MAIN(QApplication)

@@ -1,8 +1,9 @@
 // Size and speed of a document holding a graph of 100,000 symbols: the bytes a point
 // takes in the saved file, the time to write it and the time to read it back.
 #include "PLBenchGraph.h"
-#include "graph/objects/PLObjectConversion.h"
+#include "PLBenchMain.h"
 #include "document/PloriaDoc.h"
+#include "graph/objects/PLObjectConversion.h"
 
 #include <QGuiApplication>
 
@@ -60,12 +61,4 @@ BENCHMARK(BM_OpenGraphDocument)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PL_BENCH_MAIN(QGuiApplication)

@@ -1,6 +1,7 @@
 // Copying a graph of 100,000 points: the time of the clipboard item, of reading every
 // flavour from it, and of each flavour alone (own archive, PDF, TIFF), with their sizes.
 #include "PLBenchGraph.h"
+#include "PLBenchMain.h"
 #include "document/clipboard/PLObjectRects.h"
 #include "document/clipboard/PLObjectsPasteboardCodec.h"
 #include "document/clipboard/PLPasteboardContents.h"
@@ -96,12 +97,4 @@ BENCHMARK(BM_CopyTiff)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PL_BENCH_MAIN(QGuiApplication)

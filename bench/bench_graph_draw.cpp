@@ -1,6 +1,7 @@
 // Cost of a whole graph: building the caches (axes, labels, series geometry) of a graph
 // of 1,000,000 points drawn as a line and of 100,000 points drawn as symbols, and drawing
 // each into a PDF and into an image, with the process's peak memory.
+#include "PLBenchMain.h"
 #include "graph/graph/PLGraphObject.h"
 
 #include "platform/drawing/DrawingContext.h"
@@ -138,12 +139,4 @@ BENCHMARK(BM_DrawGraphImage)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PL_BENCH_MAIN(QGuiApplication)

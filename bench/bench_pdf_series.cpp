@@ -2,6 +2,7 @@
 // a line, and 100,000 points drawn as filled circles, on a page that takes series (our own
 // content) and on a plain one (everything written by Qt), with the file size.
 #include "PLBenchGraph.h"
+#include "PLBenchMain.h"
 
 #include "platform/drawing/DrawingContext.h"
 #include "platform/drawing/pdf/PdfPageWriter.h"
@@ -49,12 +50,4 @@ BENCHMARK(BM_GraphToPdf)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PL_BENCH_MAIN(QGuiApplication)

@@ -2,15 +2,16 @@
 // of which the first 10,000 are labelled, and two series of 10,000) on a canvas without
 // labels, and re-making them all on a canvas that holds them already, as a renewal does.
 #include "PLBenchCanvas.h"
+#include "PLBenchMain.h"
 #include "document/building/PLBuildingCanvas.h"
 #include "document/building/PLChildArrayEditor.h"
 #include "document/building/PLGraphBuilder.h"
 #include "document/building/PLPointLabels.h"
 
-#include "language/datasource/PLDataSource.h"
-#include "graph/graph/PLGraphObject.h"
-#include "graph/axes/PLScaleDictionary.h"
 #include "document/PloriaDoc.h"
+#include "graph/axes/PLScaleDictionary.h"
+#include "graph/graph/PLGraphObject.h"
+#include "language/datasource/PLDataSource.h"
 
 #include <QGuiApplication>
 
@@ -111,12 +112,4 @@ BENCHMARK(BM_ScatterLabelsRemake)->Args({ 20000, 1 })->Args({ 10000, 2 })->Unit(
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PL_BENCH_MAIN(QGuiApplication)

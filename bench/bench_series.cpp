@@ -1,11 +1,12 @@
 // Cost of a large plotted series: building the geometry of 10,000 points with the shape
 // builders, running the series drawing pass over it, and archiving a graph's list of
 // series through the chain and reading it back.
+#include "PLBenchMain.h"
+#include "graph/series/PLPBlock.h"
 #include "platform/archive/DrawingArchive.h"
-#include "platform/drawing/DrawingContext.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
-#include "graph/series/PLPBlock.h"
+#include "platform/drawing/DrawingContext.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -104,12 +105,4 @@ BENCHMARK(BM_ArchiveChainEncode)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PL_BENCH_MAIN(QGuiApplication)

@@ -2,6 +2,7 @@
 // and 100,000 points with a line, solid circles and capped error bars. Reports the time of
 // one build, the bytes the built geometry keeps per point (counted by the allocator), and
 // the process's peak resident size.
+#include "PLBenchMain.h"
 #include "graph/series/PLPBlock.h"
 #include "graph/series/PLPlotMapping.h"
 
@@ -133,12 +134,4 @@ void operator delete[](void* p, std::size_t) noexcept
     countedFree(p);
 }
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PL_BENCH_MAIN(QGuiApplication)

@@ -4,6 +4,7 @@
 // (a timer's largest gap while the job and the editor's later steps run) and the time
 // until the editor holds the whole text.
 #include "PLBenchLoopGaps.h"
+#include "PLBenchMain.h"
 #include "app/widgets/windows/PLMainTextView.h"
 #include "app/widgets/worksheet/PLWorkSheetWindow.h"
 #include "document/PloriaDoc.h"
@@ -98,12 +99,4 @@ BENCHMARK(BM_AddFileToPaintedWorksheet)->Arg(1000000)->Iterations(3)->Unit(bench
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PL_BENCH_MAIN(QApplication)

@@ -2,6 +2,7 @@
 // file (our own page writer, as the print dialog's "Print to File" does it), and printed as
 // a grey PDF, which Qt's printer draws a mark at a time. Counter: the file's size.
 #include "PLBenchGraph.h"
+#include "PLBenchMain.h"
 
 #include "document/PLPrintLayout.h"
 #include "document/PloriaDoc.h"
@@ -63,12 +64,4 @@ BENCHMARK(BM_GraphPage)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PL_BENCH_MAIN(QApplication)
