@@ -5,6 +5,7 @@
 #include "language/datasource/PLSourceCodes.h"
 
 #include "language/datasource/PLDateFieldReader.h"
+#include "platform/runtime/ListForOverwrite.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Parallel.h"
 #include "platform/runtime/Progress.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -21,6 +23,27 @@ constexpr char16_t kEnd = u'\x04';
 // Rows or numbers a pass on the caller's thread reads between polls of its progress
 // monitor: some milliseconds even for rows of dates.
 constexpr std::int64_t kRowsBetweenPolls = 4096;
+
+// A piece read in place whose numbers would run past its place: not plain rows of the
+// first row's width, so the text is left to one pass. Never answered by readRows.
+constexpr int kPlaceFull = 1;
+
+// The LFs in [begin, end); blocks of fixed length become vector code.
+std::int64_t countLineEnds(const char16_t* begin, const char16_t* end)
+{
+    constexpr std::int64_t kBlock = 64;
+    std::int64_t count = 0;
+    const char16_t* p = begin;
+    for (; end - p >= kBlock; p += kBlock) {
+        unsigned hits = 0;
+        for (std::int64_t j = 0; j < kBlock; ++j)
+            hits += p[j] == u'\n' ? 1U : 0U;
+        count += hits;
+    }
+    for (; p < end; ++p)
+        count += *p == u'\n' ? 1 : 0;
+    return count;
+}
 
 inline bool isDigit(char16_t c)
 {
@@ -265,11 +288,34 @@ bool PLDataBlockReader::readNumbersInPieces(std::int64_t from, Result& result) c
     if (pieces < 2)
         return false;
 
+    // A row ends at an LF or at the end mark, and plain rows all have the first row's width,
+    // and no number takes less than two code units with its separator: so before anything
+    // is read, each piece knows how many numbers it can hold at most, and writes them into
+    // a place of its own in the table, filling new pages on its own thread. A piece whose
+    // lines are all rows fills its place exactly; places left short are closed up after.
+    const std::int64_t width = firstRowFields(from);
+    if (width <= 0)
+        return false;
+    std::vector<std::int64_t> lineEnds(pieces);
+    if (!platform::runPiecesPolling(pieces, [&](std::size_t k) {
+            lineEnds[k] = countLineEnds(text_ + bounds[k], text_ + std::min(bounds[k + 1], length_ - 1));
+        }))
+        return false;
+    std::vector<std::int64_t> places { 0 };
+    for (std::size_t k = 0; k < pieces; ++k) {
+        const std::int64_t rows = lineEnds[k] + (k + 1 == pieces ? 1 : 0);
+        const std::int64_t shortest = (bounds[k + 1] - bounds[k] + 2) / 2;
+        places.push_back(places.back() + std::min(rows * width, shortest));
+    }
+    QList<double> table = platform::listForOverwrite<double>(qsizetype(places.back()));
+    double* const cells = table.data();
+
     std::vector<Result> results(pieces);
     std::vector<Pass> passes(pieces);
     std::vector<int> codes(pieces, 0);
     auto read = [&](std::size_t k) {
-        results[k].values.reserve(static_cast<qsizetype>((bounds[k + 1] - bounds[k]) / 6 + 4));
+        passes[k].place = cells + places[k];
+        passes[k].placeEnd = cells + places[k + 1];
         codes[k] = scanRows(Kind::Numbers, bounds[k], bounds[k + 1], results[k], passes[k]);
     };
     // A stop asked for while the pieces ran leaves the result empty; readRows answers it.
@@ -279,23 +325,18 @@ bool PLDataBlockReader::readNumbersInPieces(std::int64_t from, Result& result) c
     // The pieces in order, as one pass would have met them. Anything but plain rows of
     // one width (a fault, rows of another width, no rows at all) is left to that pass,
     // which then finds the same code at the same place it always did.
-    std::int64_t rows = 0, fields = -1;
+    std::int64_t rows = 0;
     std::vector<std::int64_t> breaks;
     std::size_t used = 0;
-    qsizetype count = 0;
     while (used < pieces) {
         const Pass& pass = passes[used];
         if (codes[used] != 0)
             return false;
-        if (pass.rows > 0) {
-            if (fields >= 0 && pass.fields != fields)
-                return false;
-            fields = pass.fields;
-        }
+        if (pass.rows > 0 && pass.fields != width)
+            return false;
         for (const std::int64_t b : pass.breaks)
             breaks.push_back(rows + b);
         rows += pass.rows;
-        count += results[used].values.size();
         ++used;
         // An end mark inside the text ends it there, as it ends one pass.
         if (text_[pass.end] == kEnd)
@@ -303,16 +344,42 @@ bool PLDataBlockReader::readNumbersInPieces(std::int64_t from, Result& result) c
     }
     if (rows == 0)
         return false;
-    result.values.reserve(count);
+    std::int64_t count = 0;
     for (std::size_t k = 0; k < used; ++k) {
-        result.values.append(results[k].values);
-        results[k].values = QList<double>();
+        const std::int64_t written = passes[k].place - (cells + places[k]);
+        if (count != places[k])
+            std::memmove(cells + count, cells + places[k], std::size_t(written) * sizeof(double));
+        count += written;
     }
+    table.resize(qsizetype(count));
+    // Lines that were no rows leave room unused; much of it is given back.
+    if (table.capacity() - count > count / 8)
+        table.squeeze();
+    result.values = std::move(table);
     result.segments = segmentsOf(breaks, rows);
     result.rows = rows;
-    result.fields = fields;
-    result.valuesPerRow = fields;
+    result.fields = width;
+    result.valuesPerRow = width;
     return true;
+}
+
+std::int64_t PLDataBlockReader::firstRowFields(std::int64_t from) const
+{
+    const QStringView text(reinterpret_cast<const QChar*>(text_), length_ - 1);
+    for (std::int64_t line = from; line < length_;) {
+        const qsizetype lineEnd = text.indexOf(u'\n', line);
+        const std::int64_t next = lineEnd < 0 ? length_ : lineEnd + 1;
+        Result result;
+        Pass pass;
+        if (scanRows(Kind::Numbers, line, next, result, pass) != 0)
+            return 0;
+        if (pass.rows > 0)
+            return pass.fields;
+        if (text_[pass.end] == kEnd)
+            return 0;
+        line = next;
+    }
+    return 0;
 }
 
 int PLDataBlockReader::scanRows(
@@ -321,7 +388,7 @@ int PLDataBlockReader::scanRows(
     const char16_t* s = text_;
     std::int64_t i = from;
     QList<double>& values = result.values;
-    if (values.capacity() == 0)
+    if (!pass.place && values.capacity() == 0)
         values.reserve(static_cast<qsizetype>((stop - i) / 6 + 4));
 
     const std::int64_t labelColumn = scatter_[0];
@@ -414,7 +481,13 @@ int PLDataBlockReader::scanRows(
             code = scanDecimal(s, i, v, true);
             if (code)
                 return fail(result, code, fieldStart, i - fieldStart);
-            values.push_back(v);
+            if (!pass.place) {
+                values.push_back(v);
+            } else if (pass.place < pass.placeEnd) {
+                *pass.place++ = v;
+            } else {
+                return fail(result, kPlaceFull, i, 0);
+            }
             break;
         case Kind::Labels:
             if (column == 0) {

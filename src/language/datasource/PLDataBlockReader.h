@@ -79,6 +79,9 @@ private:
         std::vector<std::int64_t> breaks; // rows read before each "#break"
         std::int64_t end = 0; // where it stopped: the end mark or the end of its piece
         bool polls = false; // on the caller's thread, polling its progress monitor
+        // Where numbers are written in place of the result's values, up to `placeEnd`.
+        double* place = nullptr;
+        double* placeEnd = nullptr;
     };
 
     static int fail(Result& result, int code, std::int64_t location, std::int64_t length);
@@ -88,6 +91,9 @@ private:
     // mark or to `stop`, just after a line end.
     int scanRows(Kind kind, std::int64_t from, std::int64_t stop, Result& result, Pass& pass) const;
     bool readNumbersInPieces(std::int64_t from, Result& result) const;
+    // The fields of the first row from `from` on, read line by line; 0 when there is no
+    // row or the text up to it is not plain rows.
+    std::int64_t firstRowFields(std::int64_t from) const;
     std::int64_t at(std::int64_t i) const { return text_[i] == u'\x04' ? 0 : 1; }
     std::int64_t scanLabel(std::int64_t i, QString* label) const;
 
