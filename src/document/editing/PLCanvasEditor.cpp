@@ -78,7 +78,17 @@ void PLCanvasEditor::invalObject(const PLObjectRef& object)
 
 void PLCanvasEditor::invalObject(const PLObject& object)
 {
-    setNeedsDisplayInRect(object.drawingBounds());
+    host_.objectDrawingChanged(object);
+    setNeedsDisplayOfMarksInRect(object.drawingBounds());
+}
+
+void PLCanvasEditor::setNeedsDisplayOfMarksInRect(const platform::Rect& rect)
+{
+    if (fAnnouncementHolds_ > 0) {
+        fHeldMarks_ = fHeldMarks_ ? fHeldMarks_->united(rect) : rect;
+        return;
+    }
+    host_.setNeedsDisplayOfMarksInRect(rect);
 }
 
 void PLCanvasEditor::setNeedsDisplayInRect(const platform::Rect& rect)
@@ -113,6 +123,8 @@ PLCanvasEditor::AttributesAnnouncementBatch::~AttributesAnnouncementBatch()
         return;
     if (const std::optional<platform::Rect> area = std::exchange(editor_.fHeldRepaint_, std::nullopt))
         editor_.host_.setNeedsDisplayInRect(*area);
+    if (const std::optional<platform::Rect> area = std::exchange(editor_.fHeldMarks_, std::nullopt))
+        editor_.host_.setNeedsDisplayOfMarksInRect(*area);
     if (const std::optional<bool> held = std::exchange(editor_.fHeldAnnouncement_, std::nullopt))
         emit editor_.attributesDidChange(*held);
 }
@@ -294,7 +306,8 @@ void PLCanvasEditor::selectObject(const PLObjectRef& object)
     registerSelectionInverse([object](PLCanvasEditor& editor) { editor.deselectObject(object); });
     object->setFSelectState(PLSelectState::kSelected);
     object->refreshHandlesInView(host_);
-    invalObject(object);
+    // Only the handles change: the object draws alike selected or not.
+    setNeedsDisplayOfMarksInRect(object->drawingBounds());
     announceAttributesChange(true);
 }
 
@@ -305,7 +318,7 @@ void PLCanvasEditor::deselectObject(const PLObjectRef& object)
     registerSelectionInverse([object](PLCanvasEditor& editor) { editor.selectObject(object); });
     object->setFSelectState(PLSelectState::kNotSelected);
     object->refreshHandlesInView(host_);
-    invalObject(object);
+    setNeedsDisplayOfMarksInRect(object->drawingBounds());
     announceAttributesChange(true);
 }
 

@@ -56,10 +56,14 @@ public:
     void registerSelectionInverse(std::function<void(PLCanvasEditor&)> call);
 
     // --- Redisplay -----------------------------------------------------------------------
-    // Marks the object's drawing bounds for redisplay (nothing for no object).
+    // Marks the object's drawing bounds for redisplay (nothing for no object), its drawing
+    // changed; the drawing of other objects there is as it was.
     void invalObject(const PLObjectRef& object);
     void invalObject(const PLObject& object) override;
+    // Any object meeting `rect` may have changed.
     void setNeedsDisplayInRect(const platform::Rect& rect);
+    // Only what is drawn over the objects changed there (handles, a marquee, a frame).
+    void setNeedsDisplayOfMarksInRect(const platform::Rect& rect);
     void setNeedsDisplay() override;
 
     // --- Queries (a visible object is one that is not hidden; array order is back to front)
@@ -307,4 +311,5 @@ private:
     int fAnnouncementHolds_ = 0;
     std::optional<bool> fHeldAnnouncement_;
     std::optional<platform::Rect> fHeldRepaint_;
+    std::optional<platform::Rect> fHeldMarks_;
 };

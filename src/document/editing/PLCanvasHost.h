@@ -9,6 +9,9 @@ class PLCanvasHost : public PLDisplayTarget {
 public:
     // Marks the whole canvas for redisplay.
     virtual void setNeedsDisplay() = 0;
+    // The drawing of `object` changed, or may have: what the view keeps of it is stale.
+    // Its area is marked for redisplay apart.
+    virtual void objectDrawingChanged(const PLObject&) { }
     // Ends in-place text editing; answers whether a text was being edited.
     virtual bool closeTextEditing() = 0;
 };

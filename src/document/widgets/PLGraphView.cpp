@@ -72,7 +72,9 @@ void PLGraphView::paintEvent(QPaintEvent* event)
         return;
     }
     platform::DrawingContext ctx(painter, true);
+    paintingScreen_ = true;
     drawRect(ctx, platform::Rect(QRectF(event->rect())));
+    paintingScreen_ = false;
 }
 
 void PLGraphView::repaintArea(const QRect& rect)
@@ -121,8 +123,12 @@ void PLGraphView::drawRect(platform::DrawingContext& ctx, const platform::Rect& 
     ctx.saveGraphicsState();
     ctx.setFillColor(platform::Color::whiteColor());
     ctx.fillRect(platform::Rect(QRectF(rect())));
+    if (paintingScreen_)
+        prunePictures();
     std::size_t drawn = 0;
-    for (const PLObjectRef& object : ownerDocument().fObjectArray()) {
+    const PLObjectArray& objects = ownerDocument().fObjectArray();
+    for (std::size_t index = 0; index < objects.size(); ++index) {
+        const PLObjectRef& object = objects[index];
         if (!object || object->fSelectState() == PLSelectState::kHidden)
             continue;
         const platform::Rect bounds = object->drawingBounds();
@@ -135,9 +141,7 @@ void PLGraphView::drawRect(platform::DrawingContext& ctx, const platform::Rect& 
             continue;
         const bool isSelect = !e.fHandlesHidden()
             && (object->fSelectState() == PLSelectState::kSelected || e.fMarqueeObjects().contains(object));
-        ctx.saveGraphicsState();
-        object->drawObjectInRect(ctx, bounds, isSelect);
-        ctx.restoreGraphicsState();
+        drawObject(ctx, object, index, bounds, isSelect);
     }
     const platform::Color knob = platform::Color::knobColor();
     if (e.fMarqueeRect() != platform::Rect()) {
@@ -181,6 +185,12 @@ void PLGraphView::drawRect(platform::DrawingContext& ctx, const platform::Rect& 
 
 void PLGraphView::setNeedsDisplayInRect(const platform::Rect& rect)
 {
+    forgetPicturesMeeting(rect.standardized());
+    setNeedsDisplayOfMarksInRect(rect);
+}
+
+void PLGraphView::setNeedsDisplayOfMarksInRect(const platform::Rect& rect)
+{
     const platform::Rect r = rect.standardized();
     if (r.isEmpty() || !std::isfinite(r.x()) || !std::isfinite(r.y()) || !std::isfinite(r.width())
         || !std::isfinite(r.height()))
@@ -196,6 +206,8 @@ void PLGraphView::setNeedsDisplayInRect(const platform::Rect& rect)
 
 void PLGraphView::setNeedsDisplay()
 {
+    for (auto& [object, picture] : pictures_)
+        picture.stale = true;
     repaintArea();
 }
 
@@ -224,6 +236,7 @@ void PLGraphView::documentDidApplyArchive()
 {
     // What the canvas held of the old objects refers to objects no longer shown.
     editor_->forgetObjects();
+    pictures_.clear();
     // The editor lets go of a text that is no longer the document's.
     finishEditor();
     fEditingObject_.reset();

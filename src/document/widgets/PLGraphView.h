@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 class PloriaDoc;
 class PLFontPanel;
@@ -51,8 +52,11 @@ public:
     // `dirtyRect` (objects wholly outside it would paint nothing there), then the marquee
     // or the figure being made, the editor's frame and the drop frame.
     void drawRect(platform::DrawingContext& ctx, const platform::Rect& dirtyRect);
+    // The objects meeting `rect` may have changed.
     void setNeedsDisplayInRect(const platform::Rect& rect) override;
+    void setNeedsDisplayOfMarksInRect(const platform::Rect& rect) override;
     void setNeedsDisplay() override;
+    void objectDrawingChanged(const PLObject& object) override;
     // The colour of handles, the marquee, the editor's frame and the drop frame.
     QColor knobColor() const;
     // A drop is offered: the visible part of the page is framed.
@@ -139,6 +143,14 @@ public:
     // Pages drawn faster than this are left to their first paint.
     static constexpr qint64 kPreparedPageMs = 30;
 
+    // --- Pictures of objects slow to draw (PLGraphViewPictures.cpp) ----------------------
+    // An object whose drawing on the screen takes at least this long is shown from a
+    // picture of it at the screen's pixel ratio, made again only once the object changed
+    // (or may have); pictures give the pixels drawing the object there gives, and an
+    // object that has another below it, or that would land between pixels, is drawn.
+    void setPicturedDrawMs(double ms) { picturedDrawMs_ = ms; }
+    static constexpr double kPicturedDrawMs = 12;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -166,6 +178,25 @@ private:
     bool isOwnDrag(const QDropEvent& event) const;
 
     std::unique_ptr<PLCanvasEditor> editor_;
+    // Draws one object of the page (at `index` in the array), from its picture where it
+    // has a usable one.
+    void drawObject(platform::DrawingContext& ctx, const PLObjectRef& object, std::size_t index,
+        const platform::Rect& bounds, bool isSelect);
+    void forgetPicturesMeeting(const platform::Rect& rect);
+    // Lets go of the pictures of objects gone or hidden.
+    void prunePictures();
+    // An object found slow to draw, with its picture once made: `area` is the whole pixels
+    // it covers on the page; a stale picture no longer shows the object as it is.
+    struct ObjectPicture {
+        std::weak_ptr<PLObject> object;
+        QImage image;
+        platform::Rect area;
+        bool stale = true;
+    };
+    std::unordered_map<const PLObject*, ObjectPicture> pictures_;
+    double picturedDrawMs_ = kPicturedDrawMs;
+    // Set while a paint event draws the screen, the one drawing pictures serve.
+    bool paintingScreen_ = false;
     // The drawing area as given, in points; the widget takes it rounded to whole pixels.
     platform::Size frameSize_;
     PLTextView* fSharedEditor_ = nullptr;

@@ -47,7 +47,7 @@ void PLGraphView::startTEModeWithObject(const PLObjectRef& object)
     startTypingRecord(*text);
     textView->setFNowEditing(true);
     textView->setFocus(Qt::OtherFocusReason);
-    setNeedsDisplayInRect(r.insetBy(-2, -2));
+    setNeedsDisplayOfMarksInRect(r.insetBy(-2, -2));
 }
 
 void PLGraphView::startTEModeCreatingTextObjectInRect(const Rect& rect)
@@ -81,7 +81,7 @@ void PLGraphView::startTEModeAddingTextObject(const PLObjectRef& object, const R
     startTypingRecord(*text);
     textView->setFNowEditing(true);
     textView->setFocus(Qt::OtherFocusReason);
-    setNeedsDisplayInRect(rect.insetBy(-2, -2));
+    setNeedsDisplayOfMarksInRect(rect.insetBy(-2, -2));
 }
 
 bool PLGraphView::closeTextEditing()
@@ -118,7 +118,7 @@ void PLGraphView::closeTEModeWithObject(const PLObjectRef& object)
     editor_->invalObject(object);
     if (fEditingObject_ == object)
         fEditingObject_.reset();
-    setNeedsDisplayInRect(r.insetBy(-2, -2));
+    setNeedsDisplayOfMarksInRect(r.insetBy(-2, -2));
 }
 
 void PLGraphView::closeTEModeAndDeleteTextObjectInRect(const Rect& rect)
@@ -138,7 +138,7 @@ void PLGraphView::closeTEModeAndDeleteTextObjectInRect(const Rect& rect)
     std::erase(array, object);
     editor_->forgetObject(object);
     fEditingObject_.reset();
-    setNeedsDisplayInRect(rect.insetBy(-2, -2));
+    setNeedsDisplayOfMarksInRect(rect.insetBy(-2, -2));
 }
 
 void PLGraphView::finishEditor()

@@ -14,18 +14,18 @@
 #pragma once
 
 #include "graph/axes/PLAxisContext.h"
-#include "graph/graph/PLGraphDefaults.h"
-#include "graph/series/PLPBlock.h"
-#include "graph/objects/PLRotatableObject.h"
 #include "graph/axes/PLScaleDictionary.h"
 #include "graph/axes/PLScaleParameters.h"
+#include "graph/graph/PLGraphDefaults.h"
+#include "graph/objects/PLRotatableObject.h"
+#include "graph/series/PLPBlock.h"
 
-#include "platform/drawing/BezierPath.h"
 #include "platform/archive/Codable.h"
+#include "platform/archive/KeyedUnarchiver.h"
+#include "platform/drawing/BezierPath.h"
 #include "platform/drawing/Color.h"
 #include "platform/drawing/Font.h"
 #include "platform/drawing/Geometry.h"
-#include "platform/archive/KeyedUnarchiver.h"
 
 #include <QList>
 #include <QString>
@@ -317,6 +317,7 @@ public:
     platform::Rect rectIncludingScatterLabels();
     // Paints the graph from its caches; handles only when drawing to the screen.
     void drawObjectInRect(platform::DrawingContext& ctx, const platform::Rect& rect, bool isSelect) override;
+    void drawSelectionHandles(platform::DrawingContext& ctx, bool isSelect) const override;
     // Sets where the axis lines stand and the three zero lines from the present plot
     // rectangle and scales.
     void calcXYOrigin();

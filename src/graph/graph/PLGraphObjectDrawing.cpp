@@ -75,5 +75,10 @@ void PLGraphObject::drawObjectInRect(platform::DrawingContext& ctx, const platfo
     ctx.restoreGraphicsState();
 
     if (ctx.isDrawingToScreen())
-        drawHandles(ctx, isSelect, true, turned);
+        drawSelectionHandles(ctx, isSelect);
+}
+
+void PLGraphObject::drawSelectionHandles(platform::DrawingContext& ctx, bool isSelect) const
+{
+    drawHandles(ctx, isSelect, true, isRotated());
 }

@@ -2,11 +2,11 @@
 // changes, placing beside an axis and the keyed archive.
 #include "graph/objects/PLExpPartObject.h"
 
-#include "platform/drawing/DrawingContext.h"
-#include "platform/archive/KeyedArchiver.h"
-#include "platform/archive/KeyedUnarchiver.h"
 #include "graph/objects/PLObjectBounds.h"
 #include "graph/objects/PLTextObject.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
+#include "platform/drawing/DrawingContext.h"
 
 #include <algorithm>
 
@@ -155,7 +155,12 @@ void PLExpPartObject::drawObjectInRect(platform::DrawingContext& ctx, const Rect
         fTextBuff_.drawGlyphsForGlyphRangeAtPoint(ctx, Point(f.x() + uB.width() - (gB + gE), f.y()));
     ctx.restoreGraphicsState();
     if (ctx.isDrawingToScreen())
-        drawHandles(ctx, isSelect, false, isRotated());
+        drawSelectionHandles(ctx, isSelect);
+}
+
+void PLExpPartObject::drawSelectionHandles(platform::DrawingContext& ctx, bool isSelect) const
+{
+    drawHandles(ctx, isSelect, false, isRotated());
 }
 
 bool PLExpPartObject::foreColorAvailable() const

@@ -2,9 +2,9 @@
 // raised and at three quarters of the size, measured and drawn with its own text buffer.
 #pragma once
 
-#include "platform/drawing/AttributedString.h"
-#include "graph/render/PLDrawingTextBuffer.h"
 #include "graph/objects/PLRotatableObject.h"
+#include "graph/render/PLDrawingTextBuffer.h"
+#include "platform/drawing/AttributedString.h"
 
 #include <QVariantMap>
 
@@ -40,6 +40,7 @@ public:
     // Flips the frame, then fits it; a part archived with the text kind becomes kind 2.
     void convertObjectsToV1_3ones(const PLDrawAreaProvider& doc) override;
     void drawObjectInRect(platform::DrawingContext& ctx, const platform::Rect& rect, bool isSelect) override;
+    void drawSelectionHandles(platform::DrawingContext& ctx, bool isSelect) const override;
 
     bool foreColorAvailable() const override;
     bool fontChageAvailable() const override;

@@ -1,11 +1,11 @@
 // Figures: their outline paths, drawing, capabilities and keyed archive.
 #include "graph/objects/PLFigureObject.h"
 
+#include "graph/objects/PLObjectBounds.h"
 #include "platform/archive/DrawingArchive.h"
-#include "platform/drawing/DrawingContext.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
-#include "graph/objects/PLObjectBounds.h"
+#include "platform/drawing/DrawingContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,7 +151,12 @@ void PLFigureObject::drawObjectInRect(platform::DrawingContext& ctx, const Rect&
     }
     ctx.restoreGraphicsState();
     if (ctx.isDrawingToScreen())
-        drawHandles(ctx, isSelect, true, isRotated());
+        drawSelectionHandles(ctx, isSelect);
+}
+
+void PLFigureObject::drawSelectionHandles(platform::DrawingContext& ctx, bool isSelect) const
+{
+    drawHandles(ctx, isSelect, true, isRotated());
 }
 
 bool PLFigureObject::foreColorAvailable() const

@@ -60,6 +60,7 @@ public:
     // The outline of the unturned frame.
     platform::BezierPath createPathOfNormPosition() const override;
     void drawObjectInRect(platform::DrawingContext& ctx, const platform::Rect& rect, bool isSelect) override;
+    void drawSelectionHandles(platform::DrawingContext& ctx, bool isSelect) const override;
 
     bool foreColorAvailable() const override;
     bool lineWidthAvailable() const override;

@@ -2,11 +2,11 @@
 // the keyed archive of its bytes.
 #include "graph/objects/PLImageObject.h"
 
+#include "graph/objects/PLObjectBounds.h"
 #include "platform/archive/DrawingArchive.h"
-#include "platform/drawing/DrawingContext.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
-#include "graph/objects/PLObjectBounds.h"
+#include "platform/drawing/DrawingContext.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -104,7 +104,12 @@ void PLImageObject::drawObjectInRect(platform::DrawingContext& ctx, const Rect&,
         fImageData_->drawInRect(ctx, fObjectRect());
     ctx.restoreGraphicsState();
     if (ctx.isDrawingToScreen())
-        drawHandles(ctx, isSelect, false, false);
+        drawSelectionHandles(ctx, isSelect);
+}
+
+void PLImageObject::drawSelectionHandles(platform::DrawingContext& ctx, bool isSelect) const
+{
+    drawHandles(ctx, isSelect, false, false);
 }
 
 bool PLImageObject::resizeAvailableInCaseOfHitHandle(int) const

@@ -2,8 +2,8 @@
 // it came with (PDF, TIFF, PNG...), movable but neither resized nor recoloured.
 #pragma once
 
-#include "platform/drawing/Image.h"
 #include "graph/objects/PLObject.h"
+#include "platform/drawing/Image.h"
 
 class QMimeData;
 
@@ -29,6 +29,7 @@ public:
     // Moves the frame so that its centre lands on its former origin; answers the new origin.
     platform::Point offsetHalfAndHalf();
     void drawObjectInRect(platform::DrawingContext& ctx, const platform::Rect& rect, bool isSelect) override;
+    void drawSelectionHandles(platform::DrawingContext& ctx, bool isSelect) const override;
 
     bool resizeAvailableInCaseOfHitHandle(int handle) const override;
 

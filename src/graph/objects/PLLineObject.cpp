@@ -2,12 +2,12 @@
 // and keyed archive.
 #include "graph/objects/PLLineObject.h"
 
-#include "platform/archive/DrawingArchive.h"
-#include "platform/drawing/DrawingContext.h"
-#include "platform/archive/KeyedArchiver.h"
-#include "platform/archive/KeyedUnarchiver.h"
 #include "graph/objects/PLFigureObject.h"
 #include "graph/objects/PLObjectBounds.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
+#include "platform/drawing/DrawingContext.h"
 
 #include <cmath>
 
@@ -271,7 +271,12 @@ void PLLineObject::drawObjectInRect(platform::DrawingContext& ctx, const Rect&, 
     }
     ctx.restoreGraphicsState();
     if (ctx.isDrawingToScreen())
-        drawHandles(ctx, isSelect, true, false);
+        drawSelectionHandles(ctx, isSelect);
+}
+
+void PLLineObject::drawSelectionHandles(platform::DrawingContext& ctx, bool isSelect) const
+{
+    drawHandles(ctx, isSelect, true, false);
 }
 
 Rect PLLineObject::drawingBounds() const

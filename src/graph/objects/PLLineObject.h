@@ -59,6 +59,7 @@ public:
     platform::Point currentEndPosition() const;
 
     void drawObjectInRect(platform::DrawingContext& ctx, const platform::Rect& rect, bool isSelect) override;
+    void drawSelectionHandles(platform::DrawingContext& ctx, bool isSelect) const override;
     // The base bounds grown by 2 more points on every side.
     platform::Rect drawingBounds() const override;
     // Only the start and end corners have handles.

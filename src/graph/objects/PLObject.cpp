@@ -2,13 +2,13 @@
 // following a mother graph, version conversions and the base archive keys.
 #include "graph/objects/PLObject.h"
 
-#include "platform/archive/DrawingArchive.h"
-#include "platform/drawing/DrawingContext.h"
-#include "platform/archive/KeyedArchiver.h"
-#include "platform/archive/KeyedUnarchiver.h"
 #include "graph/objects/PLDrawAreaProvider.h"
 #include "graph/objects/PLObjectBounds.h"
 #include "graph/objects/PLRotatableObject.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
+#include "platform/drawing/DrawingContext.h"
 
 using platform::Point;
 using platform::Rect;
@@ -122,6 +122,8 @@ void PLObject::drawHandles(platform::DrawingContext& ctx, bool isSelect, bool ca
     ctx.restoreGraphicsState();
 }
 
+void PLObject::drawSelectionHandles(platform::DrawingContext&, bool) const { }
+
 Rect PLObject::drawingBounds() const
 {
     return dispObjectRect().insetBy(-kDrawingMargin, -kDrawingMargin);
@@ -131,7 +133,7 @@ void PLObject::refreshHandlesInView(PLDisplayTarget& view) const
 {
     for (const Rect& r : handleRects()) {
         if (!isEmptyHandle(r))
-            view.setNeedsDisplayInRect(r);
+            view.setNeedsDisplayOfMarksInRect(r);
     }
 }
 

@@ -2,9 +2,9 @@
 // graph, background colour, selection handles, hit tests, moving, resizing and archiving.
 #pragma once
 
+#include "platform/archive/Codable.h"
 #include "platform/drawing/AffineTransform.h"
 #include "platform/drawing/BezierPath.h"
-#include "platform/archive/Codable.h"
 #include "platform/drawing/Color.h"
 #include "platform/drawing/Font.h"
 #include "platform/drawing/Geometry.h"
@@ -87,6 +87,9 @@ class PLDisplayTarget {
 public:
     virtual ~PLDisplayTarget() = default;
     virtual void setNeedsDisplayInRect(const platform::Rect& rect) = 0;
+    // Marks `rect` for redisplay where only what is drawn over the objects changed (their
+    // handles, a marquee, a frame): the objects' own drawing there is as it was.
+    virtual void setNeedsDisplayOfMarksInRect(const platform::Rect& rect) { setNeedsDisplayInRect(rect); }
 };
 
 // Handles 0 to 3 sit on the corners bottom-left, top-left, top-right and bottom-right;
@@ -147,6 +150,9 @@ public:
     // Fills the handle squares (small ones when the object cannot be resized; a rotated
     // object keeps only handle 2 at full size), clipped to the drawing bounds.
     void drawHandles(platform::DrawingContext& ctx, bool isSelect, bool canResize, bool rotating) const;
+    // The handles as drawObjectInRect draws them after the object on the screen, for a
+    // canvas that shows the object from a picture of it made without them (base: none).
+    virtual void drawSelectionHandles(platform::DrawingContext& ctx, bool isSelect) const;
     // The rectangle the object may paint into.
     virtual platform::Rect drawingBounds() const;
     void refreshHandlesInView(PLDisplayTarget& view) const;

@@ -2,15 +2,15 @@
 // moving with the paths, and the keyed archive.
 #include "graph/objects/PLRegendObject.h"
 
-#include "platform/drawing/AffineTransform.h"
-#include "platform/archive/DrawingArchive.h"
-#include "platform/drawing/DrawingContext.h"
-#include "platform/archive/KeyedArchiver.h"
-#include "platform/archive/KeyedUnarchiver.h"
-#include "graph/render/PLColorTable.h"
 #include "graph/objects/PLObjectBounds.h"
+#include "graph/render/PLColorTable.h"
 #include "graph/series/PLPBlock.h"
 #include "graph/series/PLPBlockCodes.h"
+#include "platform/archive/DrawingArchive.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
+#include "platform/drawing/AffineTransform.h"
+#include "platform/drawing/DrawingContext.h"
 
 #include <array>
 
@@ -189,7 +189,12 @@ void PLRegendObject::drawObjectInRect(platform::DrawingContext& ctx, const Rect&
     drawPointSymbol(ctx);
     ctx.restoreGraphicsState();
     if (ctx.isDrawingToScreen())
-        drawHandles(ctx, isSelect, false, false);
+        drawSelectionHandles(ctx, isSelect);
+}
+
+void PLRegendObject::drawSelectionHandles(platform::DrawingContext& ctx, bool isSelect) const
+{
+    drawHandles(ctx, isSelect, false, false);
 }
 
 bool PLRegendObject::resizeAvailableInCaseOfHitHandle(int) const

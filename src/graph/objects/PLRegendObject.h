@@ -23,6 +23,7 @@ public:
     // Version-1 frames are flipped into the drawing area and the paths made anew there.
     void convertObjectsToV1_3ones(const PLDrawAreaProvider& doc) override;
     void drawObjectInRect(platform::DrawingContext& ctx, const platform::Rect& rect, bool isSelect) override;
+    void drawSelectionHandles(platform::DrawingContext& ctx, bool isSelect) const override;
     // Frame and paths move together, also when the legend follows its graph (the base
     // moves it through this operation).
     void moveBy(const platform::Point& offset) override;

@@ -2,12 +2,12 @@
 // keyed archive with its older form.
 #include "graph/objects/PLTextObject.h"
 
+#include "graph/objects/PLObjectBounds.h"
+#include "graph/render/PLDrawingTextBuffer.h"
 #include "platform/archive/DrawingArchive.h"
-#include "platform/drawing/DrawingContext.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
-#include "graph/render/PLDrawingTextBuffer.h"
-#include "graph/objects/PLObjectBounds.h"
+#include "platform/drawing/DrawingContext.h"
 
 #include <algorithm>
 
@@ -224,7 +224,13 @@ void PLTextObject::drawObjectInRect(platform::DrawingContext& ctx, const Rect&, 
             buffer.drawGlyphsForGlyphRangeAtPoint(ctx, f.origin);
     }
     ctx.restoreGraphicsState();
-    if (ctx.isDrawingToScreen() && !fIsInvisible_)
+    if (ctx.isDrawingToScreen())
+        drawSelectionHandles(ctx, isSelect);
+}
+
+void PLTextObject::drawSelectionHandles(platform::DrawingContext& ctx, bool isSelect) const
+{
+    if (!fIsInvisible_)
         drawHandles(ctx, isSelect, false, isRotated());
 }
 

@@ -4,8 +4,8 @@
 // anchor its graph computes.
 #pragma once
 
-#include "platform/drawing/AttributedString.h"
 #include "graph/objects/PLRotatableObject.h"
+#include "platform/drawing/AttributedString.h"
 
 #include <QVariantMap>
 
@@ -63,6 +63,7 @@ public:
     // Flips the frame, then fits it to the text at the new origin.
     void convertObjectsToV1_3ones(const PLDrawAreaProvider& doc) override;
     void drawObjectInRect(platform::DrawingContext& ctx, const platform::Rect& rect, bool isSelect) override;
+    void drawSelectionHandles(platform::DrawingContext& ctx, bool isSelect) const override;
 
     bool foreColorAvailable() const override;
     bool fontChageAvailable() const override;

@@ -19,18 +19,18 @@ struct CreationGesture final : PLPointerGesture {
     {
         PLCanvasEditor& editor = view.editor();
         const double outset = isLine() ? 1.0 : 2.0;
-        editor.setNeedsDisplayInRect(editor.fMarqueeRect().insetBy(-outset, -outset));
+        editor.setNeedsDisplayOfMarksInRect(editor.fMarqueeRect().insetBy(-outset, -outset));
         if (isLine())
             editor.setFCurrentPt(q);
         editor.setFMarqueeRect(q == start ? Rect() : rectFromPoints(start.x, start.y, q.x, q.y));
-        editor.setNeedsDisplayInRect(editor.fMarqueeRect().insetBy(-outset, -outset));
+        editor.setNeedsDisplayOfMarksInRect(editor.fMarqueeRect().insetBy(-outset, -outset));
     }
     void releaseAt(PLGraphView& view, const Point& q) override
     {
         dragTo(view, q);
         PLCanvasEditor& editor = view.editor();
         const Rect frame = editor.fMarqueeRect();
-        editor.setNeedsDisplayInRect(frame.insetBy(-2, -2));
+        editor.setNeedsDisplayOfMarksInRect(frame.insetBy(-2, -2));
         editor.setFMarqueeRect(Rect());
         if (isLine()) {
             editor.setFDownPt(Point());

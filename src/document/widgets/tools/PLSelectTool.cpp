@@ -45,7 +45,7 @@ struct MoveGesture final : PLPointerGesture {
     {
         const Point d = offset();
         for (const PLObjectRef& object : moving)
-            editor.setNeedsDisplayInRect(object->drawingBounds().offsetBy(d.x, d.y));
+            editor.setNeedsDisplayOfMarksInRect(object->drawingBounds().offsetBy(d.x, d.y));
     }
 
     void makePictures(double ratio)
@@ -198,7 +198,7 @@ struct MarqueeGesture final : PLPointerGesture {
 
     static void invalidateBand(PLCanvasEditor& editor)
     {
-        editor.setNeedsDisplayInRect(editor.fMarqueeRect());
+        editor.setNeedsDisplayOfMarksInRect(editor.fMarqueeRect());
         for (const PLObjectRef& object : editor.fMarqueeObjects())
             editor.invalObject(object);
     }
@@ -225,7 +225,7 @@ struct MarqueeGesture final : PLPointerGesture {
         dragTo(view, q);
         PLCanvasEditor& editor = view.editor();
         if (editor.fMarqueeRect() != Rect()) {
-            editor.setNeedsDisplayInRect(editor.fMarqueeRect());
+            editor.setNeedsDisplayOfMarksInRect(editor.fMarqueeRect());
             // In array order, so undo and redo walk the objects in a fixed order. Objects
             // already selected (a Shift marquee) stay as they are, so undo leaves them
             // selected.

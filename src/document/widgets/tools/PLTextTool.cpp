@@ -17,16 +17,16 @@ struct TextBoxGesture final : PLPointerGesture {
     void dragTo(PLGraphView& view, const Point& q) override
     {
         PLCanvasEditor& editor = view.editor();
-        editor.setNeedsDisplayInRect(editor.fMarqueeRect().insetBy(-1, -1));
+        editor.setNeedsDisplayOfMarksInRect(editor.fMarqueeRect().insetBy(-1, -1));
         editor.setFMarqueeRect(PLGestureGeometry::textBoxBand(start, q, lineHeight));
-        editor.setNeedsDisplayInRect(editor.fMarqueeRect().insetBy(-1, -1));
+        editor.setNeedsDisplayOfMarksInRect(editor.fMarqueeRect().insetBy(-1, -1));
     }
     void releaseAt(PLGraphView& view, const Point& q) override
     {
         dragTo(view, q);
         PLCanvasEditor& editor = view.editor();
         const Rect box = PLGestureGeometry::textBoxRect(editor.fMarqueeRect(), start, lineHeight);
-        editor.setNeedsDisplayInRect(editor.fMarqueeRect().insetBy(-1, -1));
+        editor.setNeedsDisplayOfMarksInRect(editor.fMarqueeRect().insetBy(-1, -1));
         editor.setFMarqueeRect(Rect());
         view.startTEModeCreatingTextObjectInRect(box);
     }
