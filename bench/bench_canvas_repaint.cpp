@@ -7,6 +7,7 @@
 // and that whole time.
 #include "PLBenchGraph.h"
 #include "PLBenchLoopGaps.h"
+#include "PLBenchMain.h"
 #include "document/PloriaDoc.h"
 #include "document/widgets/PLDocumentWindow.h"
 #include "document/widgets/PLGraphView.h"
@@ -138,12 +139,4 @@ BENCHMARK(BM_RepaintAfterEdit)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PL_BENCH_MAIN(QApplication)
