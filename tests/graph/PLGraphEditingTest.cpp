@@ -229,6 +229,17 @@ TEST(PLGraphEditing, LargestVisiblePointOfASeries)
         EXPECT_EQ(PLGraphObject::xOrYmaxIndexOfPBlock(p, c.xMax, c.xMin, c.yMax, c.yMin, c.isX), c.expected)
             << c.xMin << ".." << c.xMax << " x " << c.yMin << ".." << c.yMax << " isX " << c.isX;
     EXPECT_EQ(PLGraphObject::xOrYmaxIndexOfPBlock(PLPBlock(), 10, 0, 10, 0, true), -1);
+
+    // A long series is searched in pieces: ties between pieces still go to the first.
+    QVector<Point> points(300000, Point(1, 1));
+    points[0] = Point(std::nan(""), 1);
+    points[150000].y = 7;
+    points[290000].y = 7;
+    PLPBlock longSeries;
+    longSeries.setFXyDataArray(points);
+    EXPECT_EQ(PLGraphObject::xOrYmaxIndexOfPBlock(longSeries, 2, 0, 10, 0, false), 150000);
+    EXPECT_EQ(PLGraphObject::xOrYmaxIndexOfPBlock(longSeries, 2, 0, 5, 0, false), 1);
+    EXPECT_EQ(PLGraphObject::xOrYmaxIndexOfPBlock(longSeries, 2, 0, 0.5, 0, false), -1);
 }
 
 namespace {

@@ -298,3 +298,95 @@ TEST(PLPBlockPlot, ARebuildGivesWhatAFreshBuildGives)
         EXPECT_TRUE(rebuilt->fSymbolArray().paths().shape().isEmpty());
     }
 }
+
+namespace {
+
+// Splits every series' geometry into pieces of one point on `threads` threads while alive.
+struct PlotPieces {
+    explicit PlotPieces(int threads) { PLPBlock::setPlotPieces(1, threads); }
+    ~PlotPieces() { PLPBlock::setPlotPieces(qint64(1) << 15, 0); }
+};
+
+struct Geometry {
+    platform::BezierPath line;
+    PLSymbolArray symbols;
+    std::vector<platform::BezierPath> errorBars;
+    std::vector<platform::MovedPaths::Kind> kinds;
+};
+
+Geometry geometryOf(PLPBlock& p, const PLPlotMapping& m)
+{
+    p.createPlotInPBlockScaleX(m);
+    Geometry g { p.fLinePath(), p.fSymbolArray(), p.fEBarsPathArray(), {} };
+    for (std::size_t i = 0; i < g.symbols.paths().size(); ++i)
+        g.kinds.push_back(g.symbols.paths().kindAt(i));
+    return g;
+}
+
+} // namespace
+
+TEST(PLPBlockPlot, PiecesBuildTheGeometryOfOnePass)
+{
+    const double nan = std::nan("");
+    // Gaps at the start and the end of pieces (of 2, 3 and 4 pieces of twelve points), a
+    // point above the plot that clips its symbol, and x out of order for the sorted walks.
+    const QVector<platform::Point> points { { 1, 10 }, { 2, 20 }, { 3, 15 }, { 4, nan }, { 5, 30 },
+        { 6, 150 }, { 7, 40 }, { 8, nan }, { 9, nan }, { 10, 35 }, { 11, 50 }, { 12, nan } };
+    QVector<platform::Point> shuffled = points;
+    std::swap(shuffled[1], shuffled[9]);
+    std::swap(shuffled[4], shuffled[7]);
+    QVector<platform::Point> bounds;
+    for (const platform::Point& q : points)
+        bounds.append({ q.y + 5, q.y - 5 });
+    struct Case {
+        const char* name;
+        qint64 symbol, line;
+        bool area, ascending, piled, errorBars;
+        QVector<platform::Point> data;
+    };
+    const Case cases[] = {
+        { "line without symbols", 0, 1, false, false, false, false, points },
+        { "steps and circles", PLSymbolCode::kSolidCircle, -2, false, false, false, false, points },
+        { "area", PLSymbolCode::kOpenSquare, 1, true, false, false, false, shuffled },
+        { "sorted line, error bars", PLSymbolCode::kCross, -1, false, true, false, true, shuffled },
+        { "stacked bars and their line", PLSymbolCode::kSolidBar, 1, false, false, true, false, points },
+        { "hatched bars, error bars", PLSymbolCode::kHatchedBar, 0, false, false, false, true, points },
+        { "one point", PLSymbolCode::kSolidCircle, 1, true, false, false, false, { { 3, 30 } } },
+        { "no drawn point", PLSymbolCode::kSolidBar, 1, true, false, false, false,
+            { { nan, 1 }, { 2, nan } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = seriesOf(c.data, c.symbol, c.line);
+        p->setFPlaneAppearance(c.area);
+        p->setFIsAscendingOrderX(c.ascending);
+        if (c.errorBars) {
+            p->setFErrorBarsType(PLErrorBarsType::kCapped);
+            p->setFEBarsDataArray(bounds.mid(0, c.data.size()));
+        }
+        PLPlotMapping m = unitMapping();
+        m.barWidth = 4;
+        if (c.piled) {
+            QVector<platform::Point> bases;
+            for (qsizetype i = 0; i < c.data.size(); ++i)
+                bases.append({ double(i), -double(i) });
+            m.arrayForPiled = bases;
+        }
+        const Geometry once = geometryOf(*p, m);
+        EXPECT_EQ(once.symbols.size(), std::size_t(c.data.size()));
+        // Bars of unequal heights are held whole, not as moves of the first.
+        if (PLSymbolCode::isBar(c.symbol) && c.data.size() > 2) {
+            EXPECT_GT(once.symbols.paths().ownCount(), 0u);
+        }
+        for (const int threads : { 2, 3, 4, 8 }) {
+            SCOPED_TRACE(threads);
+            const PlotPieces split(threads);
+            const Geometry pieces = geometryOf(*p, m);
+            EXPECT_EQ(pieces.line, once.line);
+            EXPECT_EQ(pieces.symbols, once.symbols);
+            EXPECT_EQ(pieces.kinds, once.kinds);
+            EXPECT_EQ(pieces.symbols.paths().ownCount(), once.symbols.paths().ownCount());
+            EXPECT_EQ(pieces.errorBars, once.errorBars);
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include "platform/drawing/AffineTransform.h"
 #include "platform/drawing/BezierPath.h"
 #include "platform/drawing/Color.h"
+#include "platform/drawing/PointList.h"
 
 #include <gtest/gtest.h>
 
@@ -171,4 +172,22 @@ TEST(Color, ComponentsSpacesAndClamping)
     EXPECT_EQ(wild.blueComponent(), 0.0);
     EXPECT_EQ(wild.alphaComponent(), 1.0);
     EXPECT_EQ(Color(), Color::blackColor());
+}
+
+TEST(PointList, PiecesWriteEveryPointOnce)
+{
+    EXPECT_TRUE(pointsInPieces(0, 4, [](qsizetype, qsizetype, Point*) { ADD_FAILURE(); }).isEmpty());
+    for (const qsizetype count : { 1, 7, 1000 }) {
+        for (const std::size_t pieces : { 1, 2, 3, 8, 2000 }) {
+            const QVector<Point> points
+                = pointsInPieces(count, pieces, [](qsizetype from, qsizetype to, Point* out) {
+                      for (qsizetype i = from; i < to; ++i)
+                          *out++ = Point(double(i), -double(i));
+                  });
+            ASSERT_EQ(points.size(), count) << pieces;
+            EXPECT_EQ(points.capacity(), count);
+            for (qsizetype i = 0; i < count; ++i)
+                EXPECT_EQ(points[i], Point(double(i), -double(i))) << count << " " << pieces;
+        }
+    }
 }

@@ -11,8 +11,11 @@
 #include "graph/series/PLRegressionCurve.h"
 
 #include "platform/drawing/AffineTransform.h"
+#include "platform/runtime/Parallel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using platform::Point;
 using platform::Rect;
@@ -147,20 +150,42 @@ qint64 PLGraphObject::calcXAxisPosition() const
 qint64 PLGraphObject::xOrYmaxIndexOfPBlock(
     const PLPBlock& pBlock, double xAxisMax, double xAxisMin, double yAxisMax, double yAxisMin, bool isX)
 {
-    qint64 found = -1;
-    double best = 0.0;
+    struct Best {
+        qint64 index = -1;
+        double value = 0.0;
+    };
     const QVector<Point>& points = pBlock.fXyDataArray();
-    for (qsizetype i = 0; i < points.size(); ++i) {
-        const Point& p = points[i];
-        if (!(p.x >= xAxisMin && p.x <= xAxisMax && p.y >= yAxisMin && p.y <= yAxisMax))
-            continue;
-        const double v = isX ? p.x : p.y;
-        if (found < 0 || v > best) {
-            found = qint64(i);
-            best = v;
+    const auto search = [&](qsizetype from, qsizetype to) {
+        Best best;
+        for (qsizetype i = from; i < to; ++i) {
+            const Point& p = points[i];
+            if (!(p.x >= xAxisMin && p.x <= xAxisMax && p.y >= yAxisMin && p.y <= yAxisMax))
+                continue;
+            const double v = isX ? p.x : p.y;
+            if (best.index < 0 || v > best.value)
+                best = { qint64(i), v };
         }
-    }
-    return found;
+        return best;
+    };
+    // A long series is searched in pieces side by side; taking the pieces' bests in order,
+    // a later one only when larger, keeps the first of equal values as one pass does.
+    constexpr qsizetype kPiecePoints = qsizetype(1) << 16;
+    const qsizetype size = points.size();
+    const std::size_t pieces = size < 4 * kPiecePoints
+        ? 1
+        : std::size_t(std::min<qsizetype>(platform::pieceThreads(), size / kPiecePoints));
+    if (pieces == 1)
+        return search(0, size).index;
+    std::vector<Best> bests(pieces);
+    platform::runPieces(pieces, [&](std::size_t k) {
+        bests[k] = search(
+            qsizetype(std::size_t(size) * k / pieces), qsizetype(std::size_t(size) * (k + 1) / pieces));
+    });
+    Best best;
+    for (const Best& b : bests)
+        if (b.index >= 0 && (best.index < 0 || b.value > best.value))
+            best = b;
+    return best.index;
 }
 
 // --- Moving ------------------------------------------------------------------------------

@@ -120,6 +120,10 @@ public:
     // Plot geometry (PLPBlockPlot.cpp): replaces the symbol array, the error-bar paths and
     // the line path with those of the points mapped through `mapping`.
     void createPlotInPBlockScaleX(const PLPlotMapping& mapping);
+    // A long series' geometry is built in pieces side by side: pieces of at least
+    // `minimumPoints` points on up to `threads` threads (0: platform::pieceThreads()). The
+    // geometry is the same however it is split; tests split short series with it.
+    static void setPlotPieces(qint64 minimumPoints, int threads);
     // The text entry of point `index` at canvas point `atPt`, or none outside `enableRect`.
     void createFStringsOnDictionary(std::optional<PLPointTextEntry>& dictionary, platform::Point atPt,
         qint64 index, const platform::Font& font, const platform::Rect& enableRect) const;

@@ -3,16 +3,18 @@
 // until the next change; plus the per-point text entries and labels the canvas asks for.
 #include "graph/series/PLPBlock.h"
 
+#include "graph/render/PLColorTable.h"
+#include "graph/render/PLDrawingTextBuffer.h"
+#include "graph/series/PLPlotMapping.h"
+#include "graph/series/PLRegressionCurve.h"
 #include "platform/drawing/AffineTransform.h"
 #include "platform/drawing/AttributedString.h"
 #include "platform/runtime/NumberText.h"
-#include "graph/render/PLColorTable.h"
-#include "graph/render/PLDrawingTextBuffer.h"
+#include "platform/runtime/Parallel.h"
 #include "shared/PLNumberFormat.h"
-#include "graph/series/PLPlotMapping.h"
-#include "graph/series/PLRegressionCurve.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 #include <utility>
@@ -54,7 +56,83 @@ double boundY(const PLPlotMapping& m, double scaled, double pointY)
     return std::isfinite(y) ? y : pointY;
 }
 
+// The joined line's steps, written to a path or, for a long series built in pieces, first
+// counted and then written into the path's storage: one implementation for both, so the
+// pieces give exactly the elements a single pass gives.
+template <typename Sink>
+void lineSegment(Sink& sink, platform::Point fromPrevPt, platform::Point toPt, bool likeSteps)
+{
+    if (likeSteps)
+        sink.lineTo(platform::Point(toPt.x, fromPrevPt.y));
+    sink.lineTo(toPt);
+}
+
+// Joins the right end of the previous bar's top to the left end of this one's and skips
+// across the bar itself.
+template <typename Sink> void barTopSegment(Sink& sink, platform::Point toPt, double barWidth)
+{
+    sink.lineTo(platform::Point(toPt.x - barWidth / 2.0, toPt.y));
+    sink.moveTo(platform::Point(toPt.x + barWidth / 2.0, toPt.y));
+}
+
+// Counts the elements a piece of the line will hold.
+struct CountingSink {
+    std::size_t elements = 0;
+    void moveTo(platform::Point) { ++elements; }
+    void lineTo(platform::Point) { ++elements; }
+};
+
+// Writes a piece of the line into the room counted for it. A piece that continues a
+// subpath begun in an earlier piece starts with a line, which the path would otherwise
+// begin with a move to (0, 0).
+struct SlotSink {
+    platform::BezierPath::ElementType* types;
+    platform::Point* points;
+    void moveTo(platform::Point p)
+    {
+        *types++ = platform::BezierPath::ElementType::MoveTo;
+        *points++ = p;
+    }
+    void lineTo(platform::Point p)
+    {
+        *types++ = platform::BezierPath::ElementType::LineTo;
+        *points++ = p;
+    }
+};
+
+// Long series are built in pieces side by side; see PLPBlock::setPlotPieces.
+std::atomic<qint64> gPiecePoints { qint64(1) << 15 };
+std::atomic<int> gPieceThreads { 0 };
+
+std::size_t piecesFor(qint64 count)
+{
+    const qint64 minimum = std::max<qint64>(gPiecePoints.load(std::memory_order_relaxed), 1);
+    const int asked = gPieceThreads.load(std::memory_order_relaxed);
+    const qint64 threads = asked > 0 ? asked : platform::pieceThreads();
+    return std::size_t(std::clamp<qint64>(std::min(threads, count / minimum), 1, std::max<qint64>(count, 1)));
+}
+
 } // namespace
+
+void PLPBlock::setPlotPieces(qint64 minimumPoints, int threads)
+{
+    gPiecePoints.store(minimumPoints, std::memory_order_relaxed);
+    gPieceThreads.store(threads, std::memory_order_relaxed);
+}
+
+void PLPBlock::createFLineOnPath(platform::BezierPath& path, platform::Point fromPrevPt, platform::Point toPt,
+    qint64 lineType, const platform::Rect&, bool likeSteps) const
+{
+    if (PLLineCode::isLine(lineType))
+        lineSegment(path, fromPrevPt, toPt, likeSteps);
+}
+
+void PLPBlock::createFLineOfBarOnPath(platform::BezierPath& path, platform::Point, platform::Point toPt,
+    qint64 lineType, const platform::Rect&, double barWidth) const
+{
+    if (PLLineCode::isLine(lineType))
+        barTopSegment(path, toPt, barWidth);
+}
 
 void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
 {
@@ -81,6 +159,9 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
     platform::Font symbolFont = m.sFont;
     platform::Rect symbolRect;
     const bool pointSymbol = fSymbol_ >= 0 && fSymbol_ <= PLSymbolCode::kDigitLast;
+    const bool barSymbol = !pointSymbol && PLSymbolCode::isBar(fSymbol_);
+    const bool textSymbol = !pointSymbol && !barSymbol;
+    const bool drawsErrorBars = PLErrorBarsType::isDrawn(fErrorBarsType_);
     // Every point symbol is one shape moved to its point: the shape is built once, at the
     // origin, and each point keeps only its place.
     platform::MovedPaths symbolPaths;
@@ -117,14 +198,16 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
     } else if (fIsAscendingOrderX_ || fPlaneAppearance_) {
         sortByX();
     }
+    const auto at = [&order](qint64 k) { return order.empty() ? k : order[std::size_t(k)]; };
 
-    if (pointSymbol || PLSymbolCode::isBar(fSymbol_))
+    // Each point's symbol has its place in the list from the start, so pieces write them
+    // side by side.
+    const platform::MovedPaths::Room symbolRoom
+        = pointSymbol ? symbolPaths.appendRoom(std::size_t(count)) : platform::MovedPaths::Room();
+    if (barSymbol)
         symbolPaths.reserve(std::size_t(count));
-    if (PLErrorBarsType::isDrawn(fErrorBarsType_))
+    if (drawsErrorBars)
         errorBars.reserve(std::size_t(count));
-    // A segment a point (two for steps and bar tops), with room for an area's ends.
-    if (joined)
-        line.reserve(std::size_t(count) * (steps || piled ? 2 : 1) + 3);
 
     // The same quotients as d.y / yexp + b / yexp, without dividing where the divisor is
     // one or the base is the constant zero of an unstacked series.
@@ -138,7 +221,7 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
         mp.view = platform::Point(m.viewX(d.x), m.viewYOfScaled(yv));
         mp.baseY = piled ? m.viewYOfScaled(b / m.yexp) : m.baseLine;
         mp.ok = finitePoint(mp.view) && std::isfinite(mp.baseY);
-        if (mp.ok && PLErrorBarsType::isDrawn(fErrorBarsType_)) {
+        if (mp.ok && drawsErrorBars) {
             const platform::Point e = eBarsDataAtIndex(index);
             mp.high = platform::Point(mp.view.x, boundY(m, e.x / m.yexp + b / m.yexp, mp.view.y));
             mp.low = platform::Point(mp.view.x, boundY(m, e.y / m.yexp + b / m.yexp, mp.view.y));
@@ -146,25 +229,59 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
         return mp;
     };
 
-    const auto pointGeometry = [&](const MappedPoint& mp) {
-        if (PLErrorBarsType::isDrawn(fErrorBarsType_)) {
+    // A bar path is held as the first drawn bar moved; a series built in pieces finds that
+    // bar first, so that every piece holds the others as moves of the same shape.
+    qint64 firstBar = -1;
+    if (barSymbol) {
+        for (qint64 k = 0; k < count && firstBar < 0; ++k) {
+            const MappedPoint mp = mapPoint(at(k));
+            if (!mp.ok)
+                continue;
+            platform::BezierPath path;
+            createBarOnPath(
+                path, mp.view, fSymbol_, platform::Point(mp.view.x, mp.baseY), m.barWidth, m.enableRect);
+            if (!path.isEmpty()) {
+                firstBar = k;
+                symbolPaths.setShape(std::move(path));
+            }
+        }
+    }
+
+    // The geometry of the point at walk position k; a piece keeps its own lists.
+    struct PieceGeometry {
+        platform::MovedPaths symbols;
+        std::vector<platform::BezierPath> errorBars;
+    };
+    const auto pointGeometry = [&](const MappedPoint& mp, qint64 k, platform::MovedPaths& symbols,
+                                   std::vector<platform::BezierPath>& bars) {
+        if (drawsErrorBars) {
             platform::BezierPath path;
             if (mp.ok)
                 createErrorBarsOnPath(path, mp.view, mp.high, mp.low, fErrorBarsType_, m.enableRect);
-            errorBars.push_back(std::move(path));
+            bars.push_back(std::move(path));
         }
         if (pointSymbol) {
-            // A point outside the plot gets an empty path.
-            if (mp.ok && m.enableRect.containsPoint(mp.view))
-                symbolPaths.appendMoved(mp.view);
-            else
-                symbolPaths.appendEmpty();
-        } else if (PLSymbolCode::isBar(fSymbol_)) {
+            // A point outside the plot gets an empty path; so does every point when the
+            // symbol has no shape.
+            const std::size_t at = std::size_t(k);
+            if (mp.ok && symbolRoom.offsets && m.enableRect.containsPoint(mp.view)) {
+                symbolRoom.kinds[at] = platform::MovedPaths::Kind::Moved;
+                symbolRoom.offsets[at] = mp.view;
+            } else {
+                symbolRoom.kinds[at] = platform::MovedPaths::Kind::Empty;
+                if (symbolRoom.offsets)
+                    symbolRoom.offsets[at] = platform::Point();
+            }
+        } else if (barSymbol) {
+            if (k == firstBar) {
+                symbols.appendMoved(platform::Point());
+                return;
+            }
             platform::BezierPath path;
             if (mp.ok)
                 createBarOnPath(
                     path, mp.view, fSymbol_, platform::Point(mp.view.x, mp.baseY), m.barWidth, m.enableRect);
-            symbolPaths.append(path);
+            symbols.append(path);
         } else if (mp.ok) {
             std::optional<PLPointTextEntry> entry;
             createFStringsOnDictionary(entry, mp.view, mp.index, m.sFont, m.enableRect);
@@ -175,42 +292,126 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
 
     // The joined line breaks at a point without a finite position and starts again at the
     // next one, so no path ever holds an infinite or undefined coordinate.
-    const auto startLine = [&](const MappedPoint& mp) {
+    const auto startLine = [&](auto& sink, const MappedPoint& mp) {
         const double x = mp.view.x + halfBar;
         if (piled) {
-            line.moveTo(platform::Point(x, mp.view.y));
+            sink.moveTo(platform::Point(x, mp.view.y));
         } else if (fPlaneAppearance_) {
-            line.moveTo(platform::Point(x, mp.baseY));
-            line.lineTo(platform::Point(x, mp.view.y));
+            sink.moveTo(platform::Point(x, mp.baseY));
+            sink.lineTo(platform::Point(x, mp.view.y));
         } else {
-            line.moveTo(mp.view);
+            sink.moveTo(mp.view);
         }
     };
 
-    MappedPoint previous;
-    bool lineOpen = false;
+    // Walks positions from .. to - 1 after the point `previous` with the line open or not,
+    // writing the line to `sink` and each point's geometry with `geometry`; answers the
+    // last point drawn, if any.
+    const auto walk
+        = [&](qint64 from, qint64 to, MappedPoint previous, bool lineOpen, auto& sink, const auto& geometry) {
+              MappedPoint lastDrawn;
+              for (qint64 k = from; k < to; ++k) {
+                  const MappedPoint mp = mapPoint(at(k));
+                  if (joined && mp.ok) {
+                      if (!lineOpen) {
+                          startLine(sink, mp);
+                          lineOpen = true;
+                      } else if (piled) {
+                          barTopSegment(sink, mp.view, m.barWidth);
+                      } else {
+                          lineSegment(sink, previous.view, mp.view, steps);
+                      }
+                  } else if (joined && !fPlaneAppearance_) {
+                      lineOpen = false;
+                  }
+                  geometry(mp, k);
+                  previous = mp;
+                  if (mp.ok)
+                      lastDrawn = mp;
+              }
+              return lastDrawn;
+          };
+
+    const std::size_t pieces = textSymbol ? 1 : piecesFor(count);
     MappedPoint lastDrawn;
-    for (qint64 k = 0; k < count; ++k) {
-        const MappedPoint mp = mapPoint(order.empty() ? k : order[std::size_t(k)]);
-        if (joined && mp.ok) {
-            if (!lineOpen) {
-                startLine(mp);
-                lineOpen = true;
-            } else if (piled) {
-                createFLineOfBarOnPath(line, previous.view, mp.view, n, m.enableRect, m.barWidth);
-            } else {
-                createFLineOnPath(line, previous.view, mp.view, n, m.enableRect, steps);
+    if (pieces == 1) {
+        // A segment a point (two for steps and bar tops), with room for an area's ends.
+        if (joined)
+            line.reserve(std::size_t(count) * (steps || piled ? 2 : 1) + 3);
+        lastDrawn = walk(0, count, MappedPoint(), false, line,
+            [&](const MappedPoint& mp, qint64 k) { pointGeometry(mp, k, symbolPaths, errorBars); });
+    } else {
+        // Each piece starts from the point before it, as the single pass would reach it:
+        // the line is open there after a drawn point, or for an area after any drawn point
+        // before. A first pass counts each piece's elements, so that the second writes
+        // them straight into their place in the path.
+        const auto bound = [&](std::size_t k) { return qint64(std::size_t(count) * k / pieces); };
+        std::vector<std::size_t> elements(pieces, 0);
+        std::vector<MappedPoint> lastOfPiece(pieces);
+        std::vector<MappedPoint> before(pieces);
+        const auto none = [](const MappedPoint&, qint64) {};
+        platform::runPieces(pieces, [&](std::size_t k) {
+            const qint64 from = bound(k);
+            if (k > 0)
+                before[k] = mapPoint(at(from - 1));
+            if (!joined)
+                return;
+            CountingSink counter;
+            lastOfPiece[k] = walk(from, bound(k + 1), before[k], before[k].ok, counter, none);
+            elements[k] = counter.elements;
+        });
+        std::vector<bool> openAtStart(pieces, false);
+        bool anyDrawn = false;
+        for (std::size_t k = 0; k < pieces; ++k) {
+            openAtStart[k] = k > 0 && (fPlaneAppearance_ ? anyDrawn : before[k].ok);
+            if (lastOfPiece[k].ok) {
+                anyDrawn = true;
+                lastDrawn = lastOfPiece[k];
             }
-        } else if (joined && !fPlaneAppearance_) {
-            lineOpen = false;
         }
-        if (k > 0)
-            pointGeometry(previous);
-        previous = mp;
-        if (mp.ok)
-            lastDrawn = mp;
+        // An area's piece that starts after a drawn point continues the line; its count
+        // above assumed the line open only after a drawn point just before it.
+        if (joined && fPlaneAppearance_) {
+            platform::runPieces(pieces, [&](std::size_t k) {
+                if (openAtStart[k] == before[k].ok)
+                    return;
+                CountingSink counter;
+                walk(bound(k), bound(k + 1), before[k], openAtStart[k], counter, none);
+                elements[k] = counter.elements;
+            });
+        }
+        std::vector<std::size_t> firstElement(pieces, 0);
+        std::size_t total = 0;
+        for (std::size_t k = 0; k < pieces; ++k) {
+            firstElement[k] = total;
+            total += elements[k];
+        }
+        if (joined)
+            line.reserve(total + (fPlaneAppearance_ ? 2 : 0)); // an area's ends follow
+        const platform::BezierPath::LineSlots room
+            = joined ? line.appendLineSlots(total) : platform::BezierPath::LineSlots();
+        std::vector<PieceGeometry> geometryOf(pieces);
+        const platform::BezierPath shape = symbolPaths.shape();
+        platform::runPieces(pieces, [&](std::size_t k) {
+            // The first piece writes into the series' own lists, the others into theirs.
+            platform::MovedPaths& symbols = k == 0 ? symbolPaths : geometryOf[k].symbols;
+            std::vector<platform::BezierPath>& bars = k == 0 ? errorBars : geometryOf[k].errorBars;
+            if (k > 0) {
+                symbols.setShape(shape);
+                bars.reserve(drawsErrorBars ? std::size_t(bound(k + 1) - bound(k)) : 0);
+            }
+            SlotSink sink { room.types + (joined ? firstElement[k] : 0),
+                room.points + (joined ? firstElement[k] : 0) };
+            walk(bound(k), bound(k + 1), before[k], openAtStart[k], sink,
+                [&](const MappedPoint& mp, qint64 position) { pointGeometry(mp, position, symbols, bars); });
+        });
+        for (std::size_t k = 1; k < pieces; ++k) {
+            symbolPaths.appendList(geometryOf[k].symbols);
+            geometryOf[k].symbols = platform::MovedPaths();
+            errorBars.insert(errorBars.end(), std::make_move_iterator(geometryOf[k].errorBars.begin()),
+                std::make_move_iterator(geometryOf[k].errorBars.end()));
+        }
     }
-    pointGeometry(previous);
     if (joined && fPlaneAppearance_ && lastDrawn.ok) {
         line.lineTo(platform::Point(lastDrawn.view.x + halfBar, lastDrawn.baseY));
         line.closePath();

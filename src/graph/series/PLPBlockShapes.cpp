@@ -201,27 +201,6 @@ void PLPBlock::createErrorBarsOnPath(platform::BezierPath& path, platform::Point
     }
 }
 
-void PLPBlock::createFLineOnPath(platform::BezierPath& path, platform::Point fromPrevPt, platform::Point toPt,
-    qint64 lineType, const platform::Rect&, bool likeSteps) const
-{
-    if (!PLLineCode::isLine(lineType))
-        return;
-    if (likeSteps)
-        path.lineTo(platform::Point(toPt.x, fromPrevPt.y));
-    path.lineTo(toPt);
-}
-
-void PLPBlock::createFLineOfBarOnPath(platform::BezierPath& path, platform::Point, platform::Point toPt,
-    qint64 lineType, const platform::Rect&, double barWidth) const
-{
-    // Joins the right end of the previous bar's top to the left end of this one's and
-    // skips across the bar itself.
-    if (!PLLineCode::isLine(lineType))
-        return;
-    path.lineTo(platform::Point(toPt.x - barWidth / 2.0, toPt.y));
-    path.moveTo(platform::Point(toPt.x + barWidth / 2.0, toPt.y));
-}
-
 namespace {
 
 // The outline of a whole text in the user font, in glyph orientation (upside down on the

@@ -2,10 +2,11 @@
 // least-used selection rules for symbols, lines and colours.
 #include "graph/series/PLSeriesBuilder.h"
 
-#include "language/datasource/PLDataSource.h"
 #include "graph/series/PLPBlock.h"
-#include "language/datasource/PLSourceKeys.h"
 #include "graph/series/PLSourceView.h"
+#include "language/datasource/PLDataSource.h"
+#include "language/datasource/PLSourceKeys.h"
+#include "platform/drawing/PointList.h"
 
 #include <algorithm>
 
@@ -99,29 +100,33 @@ SourceRows readRows(const SourcePlan& plan)
     for (qsizetype s = 0; s < plan.segments.size(); ++s) {
         const platform::Range segment = plan.segments.at(s);
         const std::size_t base = std::size_t(s) * perSegment;
-        for (std::size_t k = 0; k < perSegment; ++k) {
-            rows.points[base + k].reserve(segment.length);
-            if (headerInt(source, plan.selected[k], sErrorBarIndex, -1) >= 0)
-                rows.errorBars[base + k].emplace().reserve(segment.length);
-        }
         qint64 index = qint64(segment.location) * width;
         qint64 barIndex = qint64(segment.location) * 2 * n;
         const std::span<const double> table
             = plan.anyErrorBars ? std::span<const double>() : source.plainRows();
         if (!table.empty()) {
             // The rows straight from the table, as many as fdata would give: those that
-            // lie wholly inside it.
+            // lie wholly inside it. Each point depends on its row alone, so a long series
+            // is written in pieces side by side.
             const qint64 size = qint64(table.size());
             const qint64 available
                 = index >= 0 && index <= size - width ? (size - width - index) / width + 1 : 0;
-            const qint64 count = std::min<qint64>(segment.length, available);
+            const qint64 count = std::max<qint64>(std::min<qint64>(segment.length, available), 0);
             for (std::size_t k = 0; k < perSegment; ++k) {
-                QVector<platform::Point>& points = rows.points[base + k];
                 const qint64 y = plan.selected[k] + 1;
-                for (qint64 r = 0, at = index; r < count; ++r, at += width)
-                    points.append(platform::Point(table[std::size_t(at)], table[std::size_t(at + y)]));
+                rows.points[base + k] = platform::pointsInPieces(
+                    count, [&table, index, width, y](qsizetype from, qsizetype to, platform::Point* out) {
+                        const double* row = table.data() + index + qint64(from) * width;
+                        for (qsizetype r = from; r < to; ++r, row += width)
+                            *out++ = platform::Point(row[0], row[y]);
+                    });
             }
             continue;
+        }
+        for (std::size_t k = 0; k < perSegment; ++k) {
+            rows.points[base + k].reserve(segment.length);
+            if (headerInt(source, plan.selected[k], sErrorBarIndex, -1) >= 0)
+                rows.errorBars[base + k].emplace().reserve(segment.length);
         }
         for (qsizetype r = 0; r < segment.length; ++r) {
             if (source.fdata(row.data(), index) <= 0)

@@ -80,6 +80,16 @@ void BezierPath::reserve(std::size_t count)
     s.points.reserve(count);
 }
 
+BezierPath::LineSlots BezierPath::appendLineSlots(std::size_t count)
+{
+    Storage& s = edit();
+    const std::size_t types = s.types.size();
+    const std::size_t points = s.points.size();
+    s.types.resize(types + count);
+    s.points.resize(points + count);
+    return { s.types.data() + types, s.points.data() + points };
+}
+
 void BezierPath::append(ElementType type, Point a, Point b, Point c)
 {
     Storage& s = edit();

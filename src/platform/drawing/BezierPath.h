@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class QPaintEngine;
@@ -61,9 +63,25 @@ private:
     // What the path holds: a type an element and the points one after the other (one for
     // a move or a line, three for a curve, and the subpath's start for a close), so a line
     // element costs 17 bytes rather than the 56 of an element with room for a curve.
+    // Leaves what a resize adds unwritten, for appendLineSlots: the pieces that fill a
+    // long path then touch its fresh pages themselves, side by side, instead of one thread
+    // clearing them first. Only for types one write makes whole.
+    template <typename T> struct UnsetAllocator : std::allocator<T> {
+        static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+        template <typename U> struct rebind {
+            using other = UnsetAllocator<U>;
+        };
+        UnsetAllocator() = default;
+        template <typename U> UnsetAllocator(const UnsetAllocator<U>&) noexcept { }
+        template <typename U> void construct(U*) noexcept { }
+        template <typename U, typename... Args> void construct(U* at, Args&&... args)
+        {
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    };
     struct Storage {
-        std::vector<ElementType> types;
-        std::vector<Point> points;
+        std::vector<ElementType, UnsetAllocator<ElementType>> types;
+        std::vector<Point, UnsetAllocator<Point>> points;
         std::size_t curves = 0;
         friend bool operator==(const Storage& a, const Storage& b)
         {
@@ -170,6 +188,14 @@ public:
     void removeAllPoints();
     // Room for `count` elements, so a path built point by point grows without copying.
     void reserve(std::size_t count);
+    // For a long path built in pieces side by side: grows the path by `count` elements,
+    // each a move or a line, whose types and points the caller writes through the answer
+    // (one point an element), all of them before the path is used again.
+    struct LineSlots {
+        ElementType* types = nullptr;
+        Point* points = nullptr;
+    };
+    LineSlots appendLineSlots(std::size_t count);
 
     // Queries.
     bool isEmpty() const { return elements_.get().types.empty(); }

@@ -43,6 +43,21 @@ public:
     // the first path of a list without one), as an empty path when it is one, else whole.
     void append(const BezierPath& path);
 
+    // For a long list filled in pieces side by side: grows the list by `count` paths, each
+    // to be written through the answer, before the list is used again, as a moved path
+    // (kind Moved and its move) or an empty one (kind Empty and a move of (0, 0)). With an
+    // empty shape there is no room for moves (`offsets` is null) and every path is empty.
+    struct Room {
+        Kind* kinds = nullptr;
+        Point* offsets = nullptr;
+    };
+    Room appendRoom(std::size_t count);
+
+    // The paths of `other`, a list made from the same shape (as when one long list is
+    // built in pieces side by side), after those of this list: the same list as appending
+    // them one by one.
+    void appendList(const MovedPaths& other);
+
     Kind kindAt(std::size_t index) const { return kinds_[index]; }
     // The move of a moved path; (0, 0) for the other kinds.
     Point offsetAt(std::size_t index) const;
