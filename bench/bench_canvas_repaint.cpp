@@ -3,8 +3,9 @@
 // the graph, moving that figure by the arrow key, scrolling, resizing the window, and
 // moving the graph itself by the arrow key. Timed: the edit and the paint it causes (one
 // turn of the event loop), after one edit there and back. Counters: the longest the event
-// loop went without a turn from the edit until the canvas has drawn everything it owes,
-// and that whole time.
+// loop went without a turn from the edit until the canvas has drawn everything it owes
+// (pictures made on a worker included), and that whole time. With PLORIA_BENCH_SHOTS
+// naming a folder, the window is saved there before and after the timed edits.
 #include "PLBenchGraph.h"
 #include "PLBenchLoopGaps.h"
 #include "PLBenchMain.h"
@@ -14,11 +15,13 @@
 #include "graph/objects/PLFigureObject.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -68,8 +71,22 @@ struct Page {
         QKeyEvent event(QEvent::KeyPress, key, Qt::KeypadModifier);
         QApplication::sendEvent(&canvas(), &event);
     }
-    // Turns the loop until the canvas owes nothing.
-    void settle() const { QApplication::processEvents(); }
+    // Turns the loop until the canvas owes nothing, pictures being made included.
+    void settle() const
+    {
+        QApplication::processEvents();
+        while (canvas().picturesPending()) {
+            QThread::msleep(1);
+            QApplication::processEvents();
+        }
+    }
+    // With PLORIA_BENCH_SHOTS naming a folder, the window is saved there as `name`.
+    void shoot(const QString& name) const
+    {
+        const QString folder = qEnvironmentVariable("PLORIA_BENCH_SHOTS");
+        if (!folder.isEmpty())
+            window->grab().save(QDir(folder).filePath(name));
+    }
 
     void edit(Edit kind, int step)
     {
@@ -111,6 +128,7 @@ void BM_RepaintAfterEdit(benchmark::State& state)
         page.edit(kind, step++);
         page.settle();
     }
+    page.shoot(QStringLiteral("repaint-edit%1-before.png").arg(int(kind)));
     double longestGap = 0;
     double settled = 0;
     for (auto _ : state) {
@@ -127,6 +145,7 @@ void BM_RepaintAfterEdit(benchmark::State& state)
         gaps.stop();
         state.ResumeTiming();
     }
+    page.shoot(QStringLiteral("repaint-edit%1-after.png").arg(int(kind)));
     state.counters["longest_gap_ms"] = longestGap;
     state.counters["settled_ms"] = settled;
 }

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +96,25 @@ std::string differences(const QImage& a, const QImage& b)
         + std::to_string(first.y()) + ", by up to " + std::to_string(largest);
 }
 
+// Turns the event loop until no picture is being made on the worker.
+void settle(const PLGraphView& view)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (view.picturesPending() && clock.elapsed() < 30000) {
+        QThread::msleep(1);
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+}
+
+std::shared_ptr<PLGraphObject> noisyGraph()
+{
+    auto graph = canvastest::graph(0, Rect(30, 30, 300, 220), canvastest::parsedSource(noisySeries()));
+    graph->setFSelectState(PLSelectState::kSelected);
+    return graph;
+}
+
 class CanvasPicturesTest : public ::testing::Test {
 protected:
     PLScopedPrefs prefs_;
@@ -104,8 +126,7 @@ TEST_F(CanvasPicturesTest, PicturesGiveThePixelsThatDrawingGives)
     for (const qreal ratio : { 1.0, 2.0 }) {
         SCOPED_TRACE(ratio);
         // A selected graph with a figure over it, and a figure alone beside it.
-        auto graph = canvastest::graph(0, Rect(30, 30, 300, 220), canvastest::parsedSource(noisySeries()));
-        graph->setFSelectState(PLSelectState::kSelected);
+        auto graph = noisyGraph();
         auto alone = std::make_shared<CountingFigure>(1, Rect(350, 40, 50, 70));
         auto over = canvastest::figure(2, Rect(120, 100, 60, 40), platform::Color::calibratedRGB(1, 0, 0));
         Page page({ graph, alone, over });
@@ -114,8 +135,10 @@ TEST_F(CanvasPicturesTest, PicturesGiveThePixelsThatDrawingGives)
         page.view.setPicturedDrawMs(0);
         const QImage found = page.render(ratio);
         EXPECT_EQ(found, drawn) << "drawn, each object found slow: " << differences(found, drawn);
+        settle(page.view);
         const QImage made = page.render(ratio);
-        EXPECT_EQ(made, drawn) << "drawn into pictures: " << differences(made, drawn);
+        EXPECT_EQ(made, drawn) << "drawn into pictures (the graph's on the worker): "
+                               << differences(made, drawn);
         const int draws = alone->draws;
         const QImage shown = page.render(ratio);
         EXPECT_EQ(shown, drawn) << "shown from the pictures: " << differences(shown, drawn);
@@ -199,6 +222,33 @@ TEST_F(CanvasPicturesTest, APictureIsMadeAgainOnlyWhenItsObjectOrTheRatioChanged
         page.render(c.ratio);
         EXPECT_EQ(pictured->draws, c.drawnAgain ? 3 : 2);
     }
+}
+
+TEST_F(CanvasPicturesTest, APictureMadeOnTheWorkerReplacesTheOldOneOnceDone)
+{
+    const auto green = platform::Color::calibratedRGB(0, 0.6, 0);
+    auto graph = noisyGraph();
+    Page page({ graph });
+    page.view.setPicturedDrawMs(0);
+    const QImage before = page.render();
+    EXPECT_TRUE(page.view.picturesPending()) << "found slow, its picture begun";
+    settle(page.view);
+    EXPECT_EQ(page.render(), before) << "shown from the worker's picture";
+
+    page.view.editor().foreColorObject(graph, green);
+    const QImage during = page.render();
+    EXPECT_TRUE(page.view.picturesPending()) << "the new picture is being made";
+    EXPECT_EQ(during, before) << "the old picture shows meanwhile";
+    settle(page.view);
+    const QImage after = page.render();
+
+    auto reference = noisyGraph();
+    Page direct({ reference });
+    direct.view.setPicturedDrawMs(std::numeric_limits<double>::infinity());
+    direct.view.editor().foreColorObject(reference, green);
+    const QImage drawn = direct.render();
+    EXPECT_NE(drawn, before);
+    EXPECT_EQ(after, drawn) << "then the new one: " << differences(after, drawn);
 }
 
 } // namespace

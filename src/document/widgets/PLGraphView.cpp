@@ -21,6 +21,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QThreadPool>
 
 #include <cmath>
 #include <utility>
@@ -28,7 +29,9 @@
 PLGraphView::PLGraphView(PloriaDoc& ownerDocument, QWidget* parent)
     : QWidget(parent)
     , editor_(std::make_unique<PLCanvasEditor>(ownerDocument, *this))
+    , picturePool_(std::make_unique<QThreadPool>())
 {
+    picturePool_->setMaxThreadCount(1);
     setObjectName(QStringLiteral("graphView"));
     // The page is painted whole by paintEvent; nothing behind it needs drawing.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -42,6 +45,9 @@ PLGraphView::PLGraphView(PloriaDoc& ownerDocument, QWidget* parent)
 
 PLGraphView::~PLGraphView()
 {
+    // A picture being made calls back into the view.
+    picturePool_->clear();
+    picturePool_->waitForDone();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (ownerDocument().graphView() == this)
         ownerDocument().setGraphView(nullptr, nullptr);
@@ -207,7 +213,7 @@ void PLGraphView::setNeedsDisplayOfMarksInRect(const platform::Rect& rect)
 void PLGraphView::setNeedsDisplay()
 {
     for (auto& [object, picture] : pictures_)
-        picture.stale = true;
+        markStale(picture);
     repaintArea();
 }
 

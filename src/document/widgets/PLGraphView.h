@@ -25,6 +25,7 @@ class PLTextObject;
 class PLTextView;
 class QMimeData;
 class QPixmap;
+class QThreadPool;
 struct PLPointerDown;
 struct PLPointerGesture;
 
@@ -148,8 +149,13 @@ public:
     // picture of it at the screen's pixel ratio, made again only once the object changed
     // (or may have); pictures give the pixels drawing the object there gives, and an
     // object that has another below it, or that would land between pixels, is drawn.
+    // A picture to be made again is made on a worker thread from a copy of its object,
+    // where the object's kind makes copies, and the canvas shows the picture it had, at the
+    // object's place, until the new one is done.
     void setPicturedDrawMs(double ms) { picturedDrawMs_ = ms; }
     static constexpr double kPicturedDrawMs = 12;
+    // Whether a picture is being made on a worker thread.
+    bool picturesPending() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -192,7 +198,23 @@ private:
         QImage image;
         platform::Rect area;
         bool stale = true;
+        // Counts the times the picture went stale; a picture made on a worker is current
+        // only when none passed while it was made.
+        quint64 changes = 0;
+        bool making = false;
+        // Tells this object's entry from an earlier one at the same address.
+        quint64 serial = 0;
     };
+    quint64 pictureSerial_ = 0;
+    // Starts making the picture of `object` on the worker, from a copy; false when the
+    // object's kind makes no copies.
+    bool startPicture(
+        const PLObjectRef& object, ObjectPicture& picture, const platform::Rect& area, qreal ratio);
+    void pictureMade(
+        const PLObject* key, quint64 serial, quint64 changes, QImage image, const platform::Rect& area);
+    void markStale(ObjectPicture& picture);
+    // Where pictures are made off the GUI thread; the view waits for it as it goes.
+    std::unique_ptr<QThreadPool> picturePool_;
     std::unordered_map<const PLObject*, ObjectPicture> pictures_;
     double picturedDrawMs_ = kPicturedDrawMs;
     // Set while a paint event draws the screen, the one drawing pictures serve.

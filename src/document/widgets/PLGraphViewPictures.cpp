@@ -1,6 +1,8 @@
 // Pictures of the objects that are slow to draw: a page holding a graph of a million
 // points is repainted after every edit, scroll and change of the window's size, and most
-// of those leave the graph as it was.
+// of those leave the graph as it was. A picture to be made again is made on a worker from
+// a copy of its object, so the GUI thread only copies the object and goes on showing the
+// picture it had.
 #include "document/widgets/PLGraphView.h"
 
 #include "document/PloriaDoc.h"
@@ -8,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -28,7 +31,7 @@ platform::Rect pictureArea(const PLObject& object)
 }
 
 // The object drawn as the page draws it, on the page's white, into an image of `area` at
-// `ratio` pixels a point.
+// `ratio` pixels a point. Safe on any thread for an object no other thread changes.
 QImage drawPicture(PLObject& object, const platform::Rect& area, qreal ratio)
 {
     QImage image(QSize(int(std::lround(area.width() * ratio)), int(std::lround(area.height() * ratio))),
@@ -58,18 +61,15 @@ void PLGraphView::drawObject(platform::DrawingContext& ctx, const PLObjectRef& o
         object->drawObjectInRect(ctx, bounds, isSelect);
         ctx.restoreGraphicsState();
     };
-    const auto found = pictures_.find(object.get());
-    if (!paintingScreen_ || found == pictures_.end() || found->second.object.lock() != object) {
-        if (found != pictures_.end())
-            pictures_.erase(found);
-        QElapsedTimer clock;
-        clock.start();
+    if (!paintingScreen_) {
         drawDirectly();
-        if (paintingScreen_ && double(clock.nsecsElapsed()) / 1e6 >= picturedDrawMs_)
-            pictures_.emplace(object.get(), ObjectPicture { object, {}, {}, true });
         return;
     }
-    ObjectPicture& picture = found->second;
+    auto found = pictures_.find(object.get());
+    if (found != pictures_.end() && found->second.object.lock() != object) {
+        pictures_.erase(found);
+        found = pictures_.end();
+    }
     QPainter& painter = ctx.painter();
     const platform::Rect area = pictureArea(*object);
     // The picture's pixels are the page's only where they land on whole pixels, at the
@@ -77,25 +77,54 @@ void PLGraphView::drawObject(platform::DrawingContext& ctx, const PLObjectRef& o
     // ratios), with nothing below the object but the white page.
     const QTransform device = painter.deviceTransform();
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QPointF corner = device.map(area.toQRectF().topLeft());
-    bool usable = device.type() <= QTransform::TxScale && device.m11() == ratio && device.m22() == ratio
-        && isWhole(corner.x()) && isWhole(corner.y()) && isWhole(area.width() * ratio)
-        && isWhole(area.height() * ratio) && !area.isEmpty() && area.width() * ratio <= kLargestPictureSide
-        && area.height() * ratio <= kLargestPictureSide;
-    const PLObjectArray& objects = ownerDocument().fObjectArray();
-    for (std::size_t below = 0; usable && below < index; ++below) {
-        const PLObjectRef& other = objects[below];
-        usable = !other || other->fSelectState() == PLSelectState::kHidden
-            || !other->drawingBounds().intersects(area);
+    auto usable = [&] {
+        const QPointF corner = device.map(area.toQRectF().topLeft());
+        if (device.type() > QTransform::TxScale || device.m11() != ratio || device.m22() != ratio
+            || !isWhole(corner.x()) || !isWhole(corner.y()) || !isWhole(area.width() * ratio)
+            || !isWhole(area.height() * ratio) || area.isEmpty() || area.width() * ratio > kLargestPictureSide
+            || area.height() * ratio > kLargestPictureSide)
+            return false;
+        const PLObjectArray& objects = ownerDocument().fObjectArray();
+        for (std::size_t below = 0; below < index; ++below) {
+            const PLObjectRef& other = objects[below];
+            if (other && other->fSelectState() != PLSelectState::kHidden
+                && other->drawingBounds().intersects(area))
+                return false;
+        }
+        return true;
+    };
+    if (found == pictures_.end()) {
+        QElapsedTimer clock;
+        clock.start();
+        drawDirectly();
+        if (double(clock.nsecsElapsed()) / 1e6 < picturedDrawMs_)
+            return;
+        // Found slow: the picture is begun now, for the next paint.
+        ObjectPicture& picture
+            = pictures_
+                  .emplace(object.get(), ObjectPicture { object, {}, {}, true, 0, false, ++pictureSerial_ })
+                  .first->second;
+        if (usable())
+            startPicture(object, picture, area, ratio);
+        return;
     }
-    if (!usable) {
+    ObjectPicture& picture = found->second;
+    if (!usable()) {
         drawDirectly();
         return;
     }
-    if (picture.stale || picture.area != area || picture.image.devicePixelRatio() != ratio) {
+    const bool current = !picture.stale && picture.area == area && !picture.image.isNull()
+        && picture.image.devicePixelRatio() == ratio;
+    if (!current && !picture.making && !startPicture(object, picture, area, ratio)) {
+        // A kind that makes no copies is drawn into its picture here.
         picture.image = drawPicture(*object, area, ratio);
         picture.area = area;
         picture.stale = false;
+    }
+    // While the new picture is made, the one before shows at the object's place.
+    if (picture.image.isNull()) {
+        drawDirectly();
+        return;
     }
     painter.drawImage(area.toQRectF().topLeft(), picture.image);
     if (isSelect) {
@@ -105,11 +134,70 @@ void PLGraphView::drawObject(platform::DrawingContext& ctx, const PLObjectRef& o
     }
 }
 
+bool PLGraphView::startPicture(
+    const PLObjectRef& object, ObjectPicture& picture, const platform::Rect& area, qreal ratio)
+{
+    std::shared_ptr<PLObject> copy = object->drawingCopy();
+    if (!copy)
+        return false;
+    picture.making = true;
+    const PLObject* key = object.get();
+    const quint64 serial = picture.serial;
+    const quint64 changes = picture.changes;
+    // The view waits for its workers as it goes, so the worker's call comes to a living
+    // view; the copy is the worker's alone.
+    picturePool_->start([this, copy = std::move(copy), key, serial, changes, area, ratio]() mutable {
+        copy->prepareDrawingOnThisThread();
+        QImage image = drawPicture(*copy, area, ratio);
+        copy.reset();
+        QMetaObject::invokeMethod(
+            this,
+            [this, key, serial, changes, image = std::move(image), area]() mutable {
+                pictureMade(key, serial, changes, std::move(image), area);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void PLGraphView::pictureMade(
+    const PLObject* key, quint64 serial, quint64 changes, QImage image, const platform::Rect& area)
+{
+    const auto found = pictures_.find(key);
+    if (found == pictures_.end() || found->second.serial != serial)
+        return;
+    ObjectPicture& picture = found->second;
+    picture.making = false;
+    const PLObjectRef object = picture.object.lock();
+    if (!object)
+        return;
+    picture.image = std::move(image);
+    picture.area = area;
+    // A change while it was made leaves it the latest picture, shown until the next.
+    picture.stale = picture.changes != changes;
+    setNeedsDisplayOfMarksInRect(object->drawingBounds().united(area));
+}
+
+bool PLGraphView::picturesPending() const
+{
+    for (const auto& [key, picture] : pictures_) {
+        if (picture.making)
+            return true;
+    }
+    return false;
+}
+
+void PLGraphView::markStale(ObjectPicture& picture)
+{
+    picture.stale = true;
+    ++picture.changes;
+}
+
 void PLGraphView::objectDrawingChanged(const PLObject& object)
 {
     const auto found = pictures_.find(&object);
     if (found != pictures_.end())
-        found->second.stale = true;
+        markStale(found->second);
 }
 
 void PLGraphView::forgetPicturesMeeting(const platform::Rect& rect)
@@ -117,7 +205,7 @@ void PLGraphView::forgetPicturesMeeting(const platform::Rect& rect)
     for (auto& [key, picture] : pictures_) {
         const PLObjectRef object = picture.object.lock();
         if (picture.area.intersects(rect) || (object && object->drawingBounds().intersects(rect)))
-            picture.stale = true;
+            markStale(picture);
     }
 }
 

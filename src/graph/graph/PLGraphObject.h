@@ -20,6 +20,7 @@
 #include "graph/objects/PLRotatableObject.h"
 #include "graph/series/PLPBlock.h"
 
+#include "graph/render/PLDrawingTextBuffer.h"
 #include "platform/archive/Codable.h"
 #include "platform/archive/KeyedUnarchiver.h"
 #include "platform/drawing/BezierPath.h"
@@ -100,7 +101,6 @@ public:
     // from `defaults`.
     PLGraphObject(platform::KeyedUnarchiver& coder, const PLGraphDefaults& defaults);
     ~PLGraphObject() override;
-    PLGraphObject(const PLGraphObject&) = delete;
     PLGraphObject& operator=(const PLGraphObject&) = delete;
 
     QString className() const override { return kClassName; }
@@ -318,6 +318,10 @@ public:
     // Paints the graph from its caches; handles only when drawing to the screen.
     void drawObjectInRect(platform::DrawingContext& ctx, const platform::Rect& rect, bool isSelect) override;
     void drawSelectionHandles(platform::DrawingContext& ctx, bool isSelect) const override;
+    // The copy holds copies of the series; its sources are the graph's, which drawing
+    // does not read.
+    std::shared_ptr<PLObject> drawingCopy() const override;
+    void prepareDrawingOnThisThread() override;
     // Sets where the axis lines stand and the three zero lines from the present plot
     // rectangle and scales.
     void calcXYOrigin();
@@ -399,6 +403,9 @@ private:
     bool settleSubGraphRole(
         const PLMultiGraph& multiGraph, qint64 serviceCode, qint64& child, qint64 yRole, qint64 y2Role) const;
 
+    // Copies are made only for drawing elsewhere (drawingCopy).
+    PLGraphObject(const PLGraphObject&) = default;
+
     PLPBlockList fPBlocks_;
     qint64 fAxis_ = 0;
     bool fDrawZeroLine_ = false;
@@ -435,5 +442,5 @@ private:
     std::optional<platform::BezierPath> fGraphPath_;
     std::optional<platform::BezierPath> fGridPath_;
     QList<QVariantMap> fAxisLabelDicContainer_;
-    std::unique_ptr<PLDrawingTextBuffer> fTextBuff_;
+    PLOwnedTextBuffer fTextBuff_;
 };

@@ -82,3 +82,22 @@ void PLGraphObject::drawSelectionHandles(platform::DrawingContext& ctx, bool isS
 {
     drawHandles(ctx, isSelect, true, isRotated());
 }
+
+std::shared_ptr<PLObject> PLGraphObject::drawingCopy() const
+{
+    std::shared_ptr<PLGraphObject> copy(new PLGraphObject(*this));
+    for (std::shared_ptr<PLPBlock>& block : copy->fPBlocks_) {
+        if (block)
+            block = block->drawingCopy();
+    }
+    return copy;
+}
+
+void PLGraphObject::prepareDrawingOnThisThread()
+{
+    fTextBuff_.remake();
+    for (const std::shared_ptr<PLPBlock>& block : fPBlocks_) {
+        if (block)
+            block->prepareDrawingOnThisThread();
+    }
+}

@@ -124,6 +124,13 @@ void PLObject::drawHandles(platform::DrawingContext& ctx, bool isSelect, bool ca
 
 void PLObject::drawSelectionHandles(platform::DrawingContext&, bool) const { }
 
+std::shared_ptr<PLObject> PLObject::drawingCopy() const
+{
+    return nullptr;
+}
+
+void PLObject::prepareDrawingOnThisThread() { }
+
 Rect PLObject::drawingBounds() const
 {
     return dispObjectRect().insetBy(-kDrawingMargin, -kDrawingMargin);

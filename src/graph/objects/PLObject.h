@@ -153,6 +153,12 @@ public:
     // The handles as drawObjectInRect draws them after the object on the screen, for a
     // canvas that shows the object from a picture of it made without them (base: none).
     virtual void drawSelectionHandles(platform::DrawingContext& ctx, bool isSelect) const;
+    // A copy that draws as the object does and shares nothing its owner may change, for
+    // drawing on another thread once prepareDrawingOnThisThread ran there; none for a kind
+    // that makes none (the base).
+    virtual std::shared_ptr<PLObject> drawingCopy() const;
+    // Makes what drawing needs that belongs to one thread (text buffers) on the calling one.
+    virtual void prepareDrawingOnThisThread();
     // The rectangle the object may paint into.
     virtual platform::Rect drawingBounds() const;
     void refreshHandlesInView(PLDisplayTarget& view) const;

@@ -68,3 +68,43 @@ private:
     std::size_t linesInContainer_ = 0;
     QThread* ownerThread_ = nullptr;
 };
+
+// The text buffer an object owns. A copy of the object owes one and has none yet, since a
+// buffer belongs to the thread that made it: the copy makes its own, with remake(), on the
+// thread that draws it.
+class PLOwnedTextBuffer {
+public:
+    PLOwnedTextBuffer() = default;
+    PLOwnedTextBuffer(const PLOwnedTextBuffer& other)
+        : owed_(other.buffer_ || other.owed_)
+    {
+    }
+    PLOwnedTextBuffer& operator=(const PLOwnedTextBuffer& other)
+    {
+        if (this != &other) {
+            owed_ = other.buffer_ || other.owed_;
+            buffer_.reset();
+        }
+        return *this;
+    }
+    PLOwnedTextBuffer& operator=(std::unique_ptr<PLDrawingTextBuffer> buffer)
+    {
+        buffer_ = std::move(buffer);
+        owed_ = false;
+        return *this;
+    }
+    // Makes the buffer a copy owes, on the calling thread.
+    void remake()
+    {
+        if (owed_)
+            *this = std::make_unique<PLDrawingTextBuffer>();
+    }
+    PLDrawingTextBuffer* get() const { return buffer_.get(); }
+    PLDrawingTextBuffer& operator*() const { return *buffer_; }
+    PLDrawingTextBuffer* operator->() const { return buffer_.get(); }
+    explicit operator bool() const { return buffer_ != nullptr; }
+
+private:
+    std::unique_ptr<PLDrawingTextBuffer> buffer_;
+    bool owed_ = false;
+};

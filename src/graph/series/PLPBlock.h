@@ -3,6 +3,7 @@
 // series draws without being rebuilt.
 #pragma once
 
+#include "graph/render/PLDrawingTextBuffer.h"
 #include "graph/series/PLPBlockCodes.h"
 #include "graph/series/PLPointTextEntry.h"
 #include "graph/series/PLSymbolArray.h"
@@ -48,8 +49,10 @@ public:
     static std::shared_ptr<PLPBlock> initForClassMethod();
     ~PLPBlock() override;
 
-    PLPBlock(const PLPBlock&) = delete;
     PLPBlock& operator=(const PLPBlock&) = delete;
+    // A copy for drawing on another thread, once prepareDrawingOnThisThread ran there.
+    std::shared_ptr<PLPBlock> drawingCopy() const;
+    void prepareDrawingOnThisThread() { fTextBuff_.remake(); }
 
     // Keyed archive of this series' own keys. The "sNextPBlock" chain is written and read
     // by encodeChain()/decodeChain(), never by one series recursively.
@@ -218,6 +221,7 @@ public:
     PLDrawingTextBuffer* fTextBuff() const { return fTextBuff_.get(); }
 
 private:
+    PLPBlock(const PLPBlock&) = default;
     class ChainLink;
     void encodeWithNext(
         platform::KeyedArchiver& coder, const std::shared_ptr<const platform::Codable>& next) const;
@@ -252,7 +256,7 @@ private:
     PLSymbolArray fSymbolArray_;
     platform::BezierPath fLinePath_;
     std::vector<platform::BezierPath> fEBarsPathArray_;
-    std::unique_ptr<PLDrawingTextBuffer> fTextBuff_;
+    PLOwnedTextBuffer fTextBuff_;
     // The successor named by the archive, held only between decoding and decodeChain.
     std::shared_ptr<PLPBlock> archivedNext_;
 };

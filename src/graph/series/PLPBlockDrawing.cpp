@@ -206,3 +206,10 @@ void PLPBlock::drawPBlockDataInRect(platform::DrawingContext& context, const pla
             platform::Point(x - entry->labelXOffset.value_or(0.0), y - entry->labelYOffset.value_or(0.0)));
     }
 }
+
+std::shared_ptr<PLPBlock> PLPBlock::drawingCopy() const
+{
+    std::shared_ptr<PLPBlock> copy(new PLPBlock(*this));
+    copy->archivedNext_.reset();
+    return copy;
+}
