@@ -362,6 +362,32 @@ TEST(Scanners, LongTextNormalisationAgreesWithTheRules)
     }
 }
 
+// A long text is first looked through for anything to change, in pieces side by side
+// beyond its first half megabyte; a single change anywhere, on either side of where the
+// pieces meet, is found, and a text with none comes back as it was, shared.
+TEST(Scanners, LongTextWithOneChangeFoundWhereverItIs)
+{
+    const qsizetype size = qsizetype(9) << 18;
+    QString plain(size, u'7');
+    for (qsizetype k = 40; k < size; k += 41)
+        plain[k] = k % 3 == 0 ? u'\n' : u' ';
+    const QString untouched = PLDataSource::returnProcessForStr(plain, true, true, true);
+    EXPECT_TRUE(untouched.isSharedWith(plain));
+    const qsizetype head = qsizetype(1) << 19;
+    const qsizetype places[]
+        = { 0, head - 1, head, head + 1, head + (size - head) / 3, head + (size - head) / 2 + 1, size - 1 };
+    const char16_t changes[] = { u'\r', u'\t', u',', u'\u00A0' };
+    for (const qsizetype at : places) {
+        for (const char16_t change : changes) {
+            SCOPED_TRACE(testing::Message() << "at " << at << " U+" << std::hex << int(change));
+            QString input = plain;
+            input[at] = QChar(change);
+            const QString expected = normalisedByHand(input, true, true, true);
+            EXPECT_TRUE(PLDataSource::returnProcessForStr(input, true, true, true) == expected);
+        }
+    }
+}
+
 TEST(Scanners, TextNormalisationReadsThePreferences)
 {
     PLScopedPrefs prefs;

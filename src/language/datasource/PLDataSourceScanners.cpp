@@ -5,8 +5,8 @@
 #include "language/datasource/PLSourceCodes.h"
 
 #include "platform/runtime/NumberText.h"
-#include "shared/PLPrefModel.h"
 #include "platform/runtime/Parallel.h"
+#include "shared/PLPrefModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,6 +169,17 @@ qsizetype convertInPlace(char16_t* text, qsizetype from, qsizetype to, const Tex
     if (pendingCR)
         text[out++] = kLF;
     return out;
+}
+
+// The first position in [from, to) the rules change, or `to`.
+qsizetype firstNeedingWork(const char16_t* text, qsizetype from, qsizetype to, const TextRules& rules)
+{
+    qsizetype i = from;
+    while (i + kTextBlock <= to && !rules.blockNeedsWork(text + i))
+        i += kTextBlock;
+    while (i < to && !rules.needsWork(text[i]))
+        ++i;
+    return i;
 }
 
 } // namespace
@@ -366,11 +377,28 @@ QString PLDataSource::returnProcessForStr(QString str, bool tabToSpace, bool nbs
     // Most texts need no change at all; they go back shared, without a copy.
     const char16_t* const read = reinterpret_cast<const char16_t*>(str.constData());
     const qsizetype size = str.size();
-    qsizetype first = 0;
-    while (first + kTextBlock <= size && !rules.blockNeedsWork(read + first))
-        first += kTextBlock;
-    while (first < size && !rules.needsWork(read[first]))
-        ++first;
+    // A long text that needs no change is looked through in pieces side by side, after its
+    // first piece on its own: a change there, as in a text of TABs, ends the search.
+    const qsizetype head = std::min(size, kTextPiece);
+    qsizetype first = firstNeedingWork(read, 0, head, rules);
+    if (first == head && head < size) {
+        const qsizetype rest = size - head;
+        const qsizetype searched = std::min<qsizetype>(platform::pieceThreads(), rest / kTextPiece);
+        const auto pieceEnd
+            = [&](qsizetype k) { return head + rest * (k + 1) / std::max<qsizetype>(searched, 1); };
+        std::vector<qsizetype> found(std::size_t(std::max<qsizetype>(searched, 1)));
+        platform::runPieces(found.size(), [&](std::size_t k) {
+            found[k] = firstNeedingWork(read, pieceEnd(qsizetype(k) - 1), pieceEnd(qsizetype(k)), rules);
+        });
+        // A piece that finds nothing answers its end; the first that finds something decides.
+        first = size;
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            if (found[k] < pieceEnd(qsizetype(k))) {
+                first = found[k];
+                break;
+            }
+        }
+    }
     if (first == size)
         return str;
     // The result is never longer than the text (CRLF and CR give one LF, commas may go),
