@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -169,6 +170,52 @@ qsizetype convertInPlace(char16_t* text, qsizetype from, qsizetype to, const Tex
     if (pendingCR)
         text[out++] = kLF;
     return out;
+}
+
+// Moves the converted pieces text[bounds[k], ends[k]) together, in order from bounds[0] on;
+// answers where they end. A piece's text moves towards the start, into room other pieces'
+// texts may still hold, so the end of a piece that a later one will write over is first
+// set aside; then each piece moves the rest of its text and puts back its end, side by
+// side with the others. Where more than a quarter of what moves would be set aside (many
+// line ends or commas taken out), the pieces move in turn instead.
+qsizetype closeUpPieces(
+    char16_t* text, const std::vector<qsizetype>& bounds, const std::vector<qsizetype>& ends)
+{
+    const std::size_t pieces = ends.size();
+    std::vector<qsizetype> places { bounds[0] };
+    for (std::size_t k = 0; k < pieces; ++k)
+        places.push_back(places.back() + ends[k] - bounds[k]);
+    // Later pieces write from places[k + 1] on; what piece k holds there is set aside.
+    std::vector<qsizetype> kept(pieces), asideAt { 0 };
+    for (std::size_t k = 0; k < pieces; ++k) {
+        kept[k] = std::clamp(places[k + 1], bounds[k], ends[k]);
+        asideAt.push_back(asideAt.back() + ends[k] - kept[k]);
+    }
+    const qsizetype aside = asideAt.back();
+    const qsizetype moved = places[pieces] - places[1];
+    const auto move = [&](std::size_t k) {
+        if (places[k] != bounds[k])
+            std::memmove(
+                text + places[k], text + bounds[k], std::size_t(kept[k] - bounds[k]) * sizeof(char16_t));
+    };
+    if (pieces < 2 || places[pieces] == ends[pieces - 1] || aside > moved / 4) {
+        for (std::size_t k = 1; k < pieces; ++k) {
+            kept[k] = ends[k];
+            move(k);
+        }
+        return places[pieces];
+    }
+    const std::unique_ptr<char16_t[]> asideStore(new char16_t[std::size_t(std::max<qsizetype>(aside, 1))]);
+    char16_t* const store = asideStore.get();
+    platform::runPieces(pieces, [&](std::size_t k) {
+        std::memcpy(store + asideAt[k], text + kept[k], std::size_t(ends[k] - kept[k]) * sizeof(char16_t));
+    });
+    platform::runPieces(pieces, [&](std::size_t k) {
+        move(k);
+        std::memcpy(text + places[k] + (kept[k] - bounds[k]), store + asideAt[k],
+            std::size_t(ends[k] - kept[k]) * sizeof(char16_t));
+    });
+    return places[pieces];
 }
 
 // The first position in [from, to) the rules change, or `to`.
@@ -421,14 +468,7 @@ QString PLDataSource::returnProcessForStr(QString str, bool tabToSpace, bool nbs
     std::vector<qsizetype> ends(bounds.size() - 1);
     platform::runPieces(
         ends.size(), [&](std::size_t k) { ends[k] = convertInPlace(text, bounds[k], bounds[k + 1], rules); });
-    qsizetype out = ends[0];
-    for (std::size_t k = 1; k < ends.size(); ++k) {
-        const qsizetype length = ends[k] - bounds[k];
-        if (out != bounds[k])
-            std::memmove(text + out, text + bounds[k], std::size_t(length) * sizeof(char16_t));
-        out += length;
-    }
-    str.truncate(out);
+    str.truncate(closeUpPieces(text, bounds, ends));
     return str;
 }
 
