@@ -304,7 +304,7 @@ namespace {
 // Splits every series' geometry into pieces of one point on `threads` threads while alive.
 struct PlotPieces {
     explicit PlotPieces(int threads) { PLPBlock::setPlotPieces(1, threads); }
-    ~PlotPieces() { PLPBlock::setPlotPieces(qint64(1) << 15, 0); }
+    ~PlotPieces() { PLPBlock::setPlotPieces(qint64(1) << 16, 0); }
 };
 
 struct Geometry {
@@ -347,6 +347,7 @@ TEST(PLPBlockPlot, PiecesBuildTheGeometryOfOnePass)
     const Case cases[] = {
         { "line without symbols", 0, 1, false, false, false, false, points },
         { "steps and circles", PLSymbolCode::kSolidCircle, -2, false, false, false, false, points },
+        { "circles alone", PLSymbolCode::kSolidCircle, 0, false, false, false, false, points },
         { "area", PLSymbolCode::kOpenSquare, 1, true, false, false, false, shuffled },
         { "sorted line, error bars", PLSymbolCode::kCross, -1, false, true, false, true, shuffled },
         { "stacked bars and their line", PLSymbolCode::kSolidBar, 1, false, false, true, false, points },

@@ -101,7 +101,7 @@ struct SlotSink {
 };
 
 // Long series are built in pieces side by side; see PLPBlock::setPlotPieces.
-std::atomic<qint64> gPiecePoints { qint64(1) << 15 };
+std::atomic<qint64> gPiecePoints { qint64(1) << 16 };
 std::atomic<int> gPieceThreads { 0 };
 
 std::size_t piecesFor(qint64 count)
@@ -160,7 +160,6 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
     platform::Rect symbolRect;
     const bool pointSymbol = fSymbol_ >= 0 && fSymbol_ <= PLSymbolCode::kDigitLast;
     const bool barSymbol = !pointSymbol && PLSymbolCode::isBar(fSymbol_);
-    const bool textSymbol = !pointSymbol && !barSymbol;
     const bool drawsErrorBars = PLErrorBarsType::isDrawn(fErrorBarsType_);
     // Every point symbol is one shape moved to its point: the shape is built once, at the
     // origin, and each point keeps only its place.
@@ -229,36 +228,13 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
         return mp;
     };
 
-    // A bar path is held as the first drawn bar moved; a series built in pieces finds that
-    // bar first, so that every piece holds the others as moves of the same shape.
-    qint64 firstBar = -1;
-    if (barSymbol) {
-        for (qint64 k = 0; k < count && firstBar < 0; ++k) {
-            const MappedPoint mp = mapPoint(at(k));
-            if (!mp.ok)
-                continue;
-            platform::BezierPath path;
-            createBarOnPath(
-                path, mp.view, fSymbol_, platform::Point(mp.view.x, mp.baseY), m.barWidth, m.enableRect);
-            if (!path.isEmpty()) {
-                firstBar = k;
-                symbolPaths.setShape(std::move(path));
-            }
-        }
-    }
-
-    // The geometry of the point at walk position k; a piece keeps its own lists.
-    struct PieceGeometry {
-        platform::MovedPaths symbols;
-        std::vector<platform::BezierPath> errorBars;
-    };
-    const auto pointGeometry = [&](const MappedPoint& mp, qint64 k, platform::MovedPaths& symbols,
-                                   std::vector<platform::BezierPath>& bars) {
+    // The geometry of the point at walk position k.
+    const auto pointGeometry = [&](const MappedPoint& mp, qint64 k) {
         if (drawsErrorBars) {
             platform::BezierPath path;
             if (mp.ok)
                 createErrorBarsOnPath(path, mp.view, mp.high, mp.low, fErrorBarsType_, m.enableRect);
-            bars.push_back(std::move(path));
+            errorBars.push_back(std::move(path));
         }
         if (pointSymbol) {
             // A point outside the plot gets an empty path; so does every point when the
@@ -273,15 +249,11 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
                     symbolRoom.offsets[at] = platform::Point();
             }
         } else if (barSymbol) {
-            if (k == firstBar) {
-                symbols.appendMoved(platform::Point());
-                return;
-            }
             platform::BezierPath path;
             if (mp.ok)
                 createBarOnPath(
                     path, mp.view, fSymbol_, platform::Point(mp.view.x, mp.baseY), m.barWidth, m.enableRect);
-            symbols.append(path);
+            symbolPaths.append(path);
         } else if (mp.ok) {
             std::optional<PLPointTextEntry> entry;
             createFStringsOnDictionary(entry, mp.view, mp.index, m.sFont, m.enableRect);
@@ -332,14 +304,16 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
               return lastDrawn;
           };
 
-    const std::size_t pieces = textSymbol ? 1 : piecesFor(count);
+    // Pieces side by side where a point's geometry is its place alone: error bars, bars and
+    // texts make a path or a text a point, which costs the allocator more than a single
+    // pass costs, and are built in one.
+    const std::size_t pieces = pointSymbol && !drawsErrorBars ? piecesFor(count) : 1;
     MappedPoint lastDrawn;
     if (pieces == 1) {
         // A segment a point (two for steps and bar tops), with room for an area's ends.
         if (joined)
             line.reserve(std::size_t(count) * (steps || piled ? 2 : 1) + 3);
-        lastDrawn = walk(0, count, MappedPoint(), false, line,
-            [&](const MappedPoint& mp, qint64 k) { pointGeometry(mp, k, symbolPaths, errorBars); });
+        lastDrawn = walk(0, count, MappedPoint(), false, line, pointGeometry);
     } else {
         // Each piece starts from the point before it, as the single pass would reach it:
         // the line is open there after a drawn point, or for an area after any drawn point
@@ -390,27 +364,11 @@ void PLPBlock::createPlotInPBlockScaleX(const PLPlotMapping& m)
             line.reserve(total + (fPlaneAppearance_ ? 2 : 0)); // an area's ends follow
         const platform::BezierPath::LineSlots room
             = joined ? line.appendLineSlots(total) : platform::BezierPath::LineSlots();
-        std::vector<PieceGeometry> geometryOf(pieces);
-        const platform::BezierPath shape = symbolPaths.shape();
         platform::runPieces(pieces, [&](std::size_t k) {
-            // The first piece writes into the series' own lists, the others into theirs.
-            platform::MovedPaths& symbols = k == 0 ? symbolPaths : geometryOf[k].symbols;
-            std::vector<platform::BezierPath>& bars = k == 0 ? errorBars : geometryOf[k].errorBars;
-            if (k > 0) {
-                symbols.setShape(shape);
-                bars.reserve(drawsErrorBars ? std::size_t(bound(k + 1) - bound(k)) : 0);
-            }
             SlotSink sink { room.types + (joined ? firstElement[k] : 0),
                 room.points + (joined ? firstElement[k] : 0) };
-            walk(bound(k), bound(k + 1), before[k], openAtStart[k], sink,
-                [&](const MappedPoint& mp, qint64 position) { pointGeometry(mp, position, symbols, bars); });
+            walk(bound(k), bound(k + 1), before[k], openAtStart[k], sink, pointGeometry);
         });
-        for (std::size_t k = 1; k < pieces; ++k) {
-            symbolPaths.appendList(geometryOf[k].symbols);
-            geometryOf[k].symbols = platform::MovedPaths();
-            errorBars.insert(errorBars.end(), std::make_move_iterator(geometryOf[k].errorBars.begin()),
-                std::make_move_iterator(geometryOf[k].errorBars.end()));
-        }
     }
     if (joined && fPlaneAppearance_ && lastDrawn.ok) {
         line.lineTo(platform::Point(lastDrawn.view.x + halfBar, lastDrawn.baseY));

@@ -151,31 +151,6 @@ MovedPaths::Room MovedPaths::appendRoom(std::size_t count)
     return { kinds_.data() + before, offsets_.data() + before };
 }
 
-void MovedPaths::appendList(const MovedPaths& other)
-{
-    if (other.empty())
-        return;
-    const std::size_t before = kinds_.size();
-    const std::size_t ownBefore = own_.size();
-    kinds_.insert(kinds_.end(), other.kinds_.begin(), other.kinds_.end());
-    // Either list holds its moves only once it holds a path that is not empty; the joined
-    // list then holds one for every path, as appending one by one would leave it.
-    if (other.offsets_.empty()) {
-        if (!offsets_.empty())
-            offsets_.resize(kinds_.size());
-    } else {
-        offsets_.resize(before);
-        offsets_.insert(offsets_.end(), other.offsets_.begin(), other.offsets_.end());
-        if (!other.own_.empty()) {
-            // A whole path's entry names its place among this list's whole paths.
-            for (std::size_t i = before; i < kinds_.size(); ++i)
-                if (kinds_[i] == Kind::Own)
-                    offsets_[i] = Point(double(ownBefore + std::size_t(offsets_[i].x)), 0.0);
-        }
-    }
-    own_.insert(own_.end(), other.own_.begin(), other.own_.end());
-}
-
 Point MovedPaths::offsetAt(std::size_t index) const
 {
     return kinds_[index] == Kind::Moved ? offsets_[index] : Point();

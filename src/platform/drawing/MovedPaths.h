@@ -53,11 +53,6 @@ public:
     };
     Room appendRoom(std::size_t count);
 
-    // The paths of `other`, a list made from the same shape (as when one long list is
-    // built in pieces side by side), after those of this list: the same list as appending
-    // them one by one.
-    void appendList(const MovedPaths& other);
-
     Kind kindAt(std::size_t index) const { return kinds_[index]; }
     // The move of a moved path; (0, 0) for the other kinds.
     Point offsetAt(std::size_t index) const;
