@@ -346,6 +346,99 @@ TEST(PdfSeries, MovedPathsWriteAsTheSamePathsListed)
     }
 }
 
+// A long path written in pieces side by side must come out as the bytes one writer makes,
+// wherever the pieces start: at a move, at a gap, inside a closed subpath (whose start the
+// piece cannot know), at a curve, at the last element, or one element apart.
+TEST(PdfSeries, PathsWrittenInPiecesAreTheBytesOfOneWriter)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    BezierPath path;
+    path.setLineWidth(1.5);
+    path.moveTo({ 10, 100 });
+    for (int i = 1; i <= 2000; ++i) {
+        const double x = 10.0 + 280.0 * i / 2000.0;
+        const double spike = i % 211 == 0 ? 30.0 : 0.0;
+        path.lineTo({ x, 100.0 + 60.0 * std::exp(-i / 900.0) * std::sin(i * 0.05) - spike });
+        if (i % 300 == 0) // the same vertex again
+            path.lineTo({ x, 100.0 + 60.0 * std::exp(-i / 900.0) * std::sin(i * 0.05) - spike });
+    }
+    const std::size_t gap = std::size_t(path.elementCount());
+    path.lineTo({ nan, 50 });
+    path.lineTo({ 290, 20 });
+    const std::size_t move = std::size_t(path.elementCount());
+    path.moveTo({ 150, 150 });
+    for (int i = 1; i < 400; ++i) { // a star: every vertex a corner
+        const double r = i % 2 == 0 ? 40.0 : 30.0;
+        path.lineTo({ 150.0 + r * std::sin(i * 0.0157), 180.0 - r * std::cos(i * 0.0157) });
+    }
+    const std::size_t insideClosed = move + 200;
+    const std::size_t close = std::size_t(path.elementCount());
+    path.closePath();
+    for (int i = 1; i <= 40; ++i) // from the closed subpath's start
+        path.lineTo({ 150.0 - 3.0 * i, 150.0 - 0.002 * i * i });
+    const std::size_t curve = std::size_t(path.elementCount());
+    path.curveTo({ 60, 40 }, { 30, 10 }, { 50, 60 });
+    for (int i = 1; i <= 500; ++i)
+        path.lineTo({ 60.0 + 0.3 * i, 40.0 + 10.0 * std::sin(i * 0.2) });
+    const std::size_t last = std::size_t(path.elementCount()) - 1;
+
+    std::vector<std::size_t> everyFew;
+    for (std::size_t k = 0; k < last; k += 37)
+        everyFew.push_back(k);
+    std::vector<std::size_t> oneApart;
+    for (std::size_t k = 1000; k < 1012; ++k)
+        oneApart.push_back(k);
+    const struct {
+        const char* what;
+        std::vector<std::size_t> starts;
+    } cuts[] = {
+        { "at a move", { 0, move, move + 1 } },
+        { "at a gap", { 0, gap, gap + 1 } },
+        { "inside a closed subpath", { 0, 700, insideClosed } },
+        { "twice inside a closed subpath", { 0, move + 50, insideClosed } },
+        { "inside, then just before the close", { 0, move + 50, close - 1 } },
+        { "at a close", { 0, close, close + 1 } },
+        { "at a curve", { 0, curve - 1, curve, curve + 1 } },
+        { "at the last element", { 0, 1500, last } },
+        { "one element apart", oneApart },
+        { "many pieces", everyFew },
+    };
+    const QTransform toGrid = QTransform::fromScale(16, 16);
+    struct Painting {
+        const char* what;
+        MarkPaint::Kind kind;
+        BezierPath::LineJoin join;
+    };
+    const Painting paintings[] = {
+        { "stroke, vertices joined", MarkPaint::Kind::Stroke, BezierPath::LineJoin::Round },
+        { "stroke, every vertex", MarkPaint::Kind::Stroke, BezierPath::LineJoin::Miter },
+        { "fill", MarkPaint::Kind::Fill, BezierPath::LineJoin::Round },
+    };
+    for (const Painting& painting : paintings) {
+        path.setLineJoinStyle(painting.join);
+        const MarkPaint paint { painting.kind, kBlue, -1.0 };
+        const std::size_t whole[] = { 0 };
+        const auto reference = PdfSeriesContent::pathFormInPieces(path, paint, toGrid, whole);
+        ASSERT_TRUE(reference);
+        ASSERT_TRUE(reference->content.contains(" h\n") || reference->content.contains("\nh\n"));
+        const auto chosen = PdfSeriesContent::pathForm(path, paint, toGrid);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(chosen->content, reference->content) << painting.what;
+        for (const auto& cut : cuts) {
+            const auto pieces = PdfSeriesContent::pathFormInPieces(path, paint, toGrid, cut.starts);
+            ASSERT_TRUE(pieces) << painting.what << ", " << cut.what;
+            EXPECT_EQ(pieces->content, reference->content) << painting.what << ", " << cut.what;
+            EXPECT_EQ(pieces->extGStates, reference->extGStates);
+        }
+    }
+    // A point too far out in any piece leaves the path to Qt, however it is cut.
+    path.lineTo({ 1e12, 50 });
+    for (const auto& cut : cuts)
+        EXPECT_FALSE(PdfSeriesContent::pathFormInPieces(
+            path, MarkPaint { MarkPaint::Kind::Stroke, kBlue, -1.0 }, toGrid, cut.starts))
+            << cut.what;
+}
+
 TEST(PdfImageReplacer, FilesNotLaidOutAsQtWritesThemAreRefused)
 {
     QByteArray pdf;

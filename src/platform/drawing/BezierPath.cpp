@@ -43,8 +43,15 @@ BezierPath::Element BezierPath::Elements::operator[](std::size_t index) const
 {
     if (index >= s_->types.size())
         throw std::out_of_range("BezierPath element index");
+    return *iteratorAt(index);
+}
+
+BezierPath::Elements::const_iterator BezierPath::Elements::iteratorAt(std::size_t index) const
+{
+    if (index >= s_->types.size())
+        return end();
     if (s_->curves == 0)
-        return make(*s_, index, index);
+        return { s_, index, index };
     // Where curves make the points uneven, the place is walked to from the last one read
     // (or from the start), so reading in order stays linear.
     if (index < cursorElement_ || cursorElement_ > s_->types.size()) {
@@ -55,7 +62,7 @@ BezierPath::Element BezierPath::Elements::operator[](std::size_t index) const
         cursorPoint_ += storedPoints(s_->types[cursorElement_]);
         ++cursorElement_;
     }
-    return make(*s_, index, cursorPoint_);
+    return { s_, index, cursorPoint_ };
 }
 
 BezierPath::Element BezierPath::Elements::back() const

@@ -145,6 +145,9 @@ public:
         Element operator[](std::size_t index) const;
         Element front() const { return (*this)[0]; }
         Element back() const;
+        // An iterator at element `index` (at most size()); reached as operator[] reaches
+        // an element, so asking in increasing order stays linear.
+        const_iterator iteratorAt(std::size_t index) const;
         const_iterator begin() const { return { s_, 0, 0 }; }
         const_iterator end() const { return { s_, s_->types.size(), s_->points.size() }; }
         friend bool operator==(const Elements& a, const Elements& b) { return *a.s_ == *b.s_; }

@@ -3,11 +3,17 @@
 
 #include "platform/drawing/PlaceSet.h"
 #include "platform/drawing/pdf/PdfContent.h"
+#include "platform/runtime/Parallel.h"
 
 #include <QColor>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -261,41 +267,101 @@ double cross(const GridPoint& a, const GridPoint& b)
     return a.x * b.y - a.y * b.x;
 }
 
+// What a writer holds between elements: with its vertices written so far, all that decides
+// what it writes next. Trivial, so that many can be kept without being set up.
+struct WriterState {
+    GridPoint start, at, pending;
+    // The cone's bounding directions (low turned towards high by less than a half turn)
+    // and the farthest distance the run has reached from its start.
+    GridPoint low, high;
+    double reach;
+    std::size_t writes;
+    bool open, drawn, hasPending, cone;
+    // A writer that took up a path in the middle does not know its subpath's start until
+    // it meets a move, and notes whether it closed a subpath without knowing it.
+    bool startKnown, closedBlind;
+};
+
 class PolylineWriter {
 public:
     PolylineWriter(PdfContent& out, bool simplify)
-        : out_(out)
+        : out_(&out)
         , simplify_(simplify)
+        , s_ {}
     {
+        s_.startKnown = true;
+    }
+
+    // Writes to `out` from now on.
+    void setOutput(PdfContent& out) { out_ = &out; }
+    const WriterState& state() const { return s_; }
+    // Takes up a path in the middle without knowing what was drawn before: as though a run
+    // had just ended at `at`, in a subpath whose start is not known.
+    void resumeAt(GridPoint at)
+    {
+        s_.open = s_.drawn = true;
+        s_.at = at;
+        s_.hasPending = s_.cone = false;
+        s_.startKnown = false;
+    }
+    // Goes on from where a writer in `state` is, knowing what it knows.
+    void resumeFrom(const WriterState& state) { s_ = state; }
+    // Takes the state of a writer that took up the path in the middle and has been found
+    // to write what this one would; the subpath's start stays this one's where `guess`
+    // has not met it.
+    void adopt(const WriterState& guess)
+    {
+        const WriterState mine = s_;
+        s_ = guess;
+        if (!s_.startKnown) {
+            s_.start = mine.start;
+            s_.startKnown = mine.startKnown;
+        }
+    }
+    // Whether a writer in state `guess`, fed the same elements from here on, writes what
+    // this one writes: the states are the same in every part that decides it. A guess that
+    // does not know its subpath's start is taken as long as it never needs it, which only
+    // the rest of its feeding tells.
+    bool sameFuture(const WriterState& guess) const
+    {
+        if (guess.startKnown && (!s_.startKnown || !same(s_.start, guess.start)))
+            return false;
+        if (s_.open != guess.open || s_.drawn != guess.drawn || !same(s_.at, guess.at)
+            || s_.hasPending != guess.hasPending || s_.cone != guess.cone)
+            return false;
+        if (s_.hasPending && !same(s_.pending, guess.pending))
+            return false;
+        return !s_.cone || (same(s_.low, guess.low) && same(s_.high, guess.high) && s_.reach == guess.reach);
     }
 
     void moveTo(GridPoint p)
     {
         flush();
         write(p, "m");
-        start_ = at_ = p;
-        open_ = true;
-        drawn_ = false;
+        s_.start = s_.at = p;
+        s_.startKnown = true;
+        s_.open = true;
+        s_.drawn = false;
     }
 
     void lineTo(GridPoint p)
     {
-        if (!open_) {
+        if (!s_.open) {
             moveTo(p);
             return;
         }
         if (!simplify_) {
             // Only a vertex that repeats the one before is left out.
-            if (drawn_ && std::abs(p.x - at_.x) < 0.005 && std::abs(p.y - at_.y) < 0.005)
+            if (s_.drawn && std::abs(p.x - s_.at.x) < 0.005 && std::abs(p.y - s_.at.y) < 0.005)
                 return;
             write(p, "l");
-            at_ = p;
-            drawn_ = true;
+            s_.at = p;
+            s_.drawn = true;
             return;
         }
-        const GridPoint v { p.x - at_.x, p.y - at_.y };
+        const GridPoint v { p.x - s_.at.x, p.y - s_.at.y };
         const double d2 = v.x * v.x + v.y * v.y;
-        if (cone_ && reach_ > kTolerance && d2 < (reach_ - kTolerance) * (reach_ - kTolerance)) {
+        if (s_.cone && s_.reach > kTolerance && d2 < (s_.reach - kTolerance) * (s_.reach - kTolerance)) {
             // The run comes back: what it reached is kept.
             flush();
             lineTo(p);
@@ -303,8 +369,8 @@ public:
         }
         if (d2 <= kTolerance * kTolerance) {
             // Any line from the run's start passes this close to it.
-            pending_ = p;
-            hasPending_ = true;
+            s_.pending = p;
+            s_.hasPending = true;
             return;
         }
         // The rays from the run's start that pass within the tolerance of p lie between
@@ -313,115 +379,101 @@ public:
         const double s = std::sqrt(d2 - kTolerance * kTolerance);
         const GridPoint left { v.x * s - v.y * kTolerance, v.y * s + v.x * kTolerance };
         const GridPoint right { v.x * s + v.y * kTolerance, v.y * s - v.x * kTolerance };
-        if (!cone_) {
-            cone_ = true;
-            low_ = right;
-            high_ = left;
-            reach_ = std::sqrt(d2);
-            pending_ = p;
-            hasPending_ = true;
+        if (!s_.cone) {
+            s_.cone = true;
+            s_.low = right;
+            s_.high = left;
+            s_.reach = std::sqrt(d2);
+            s_.pending = p;
+            s_.hasPending = true;
             return;
         }
         // The cone is narrower than a half turn, so two signs tell whether v is inside.
-        if (cross(low_, v) < 0.0 || cross(v, high_) < 0.0) {
+        if (cross(s_.low, v) < 0.0 || cross(v, s_.high) < 0.0) {
             flush();
             lineTo(p);
             return;
         }
-        if (cross(low_, right) > 0.0)
-            low_ = right;
-        if (cross(left, high_) > 0.0)
-            high_ = left;
-        reach_ = std::max(reach_, std::sqrt(d2));
-        pending_ = p;
-        hasPending_ = true;
+        if (cross(s_.low, right) > 0.0)
+            s_.low = right;
+        if (cross(left, s_.high) > 0.0)
+            s_.high = left;
+        s_.reach = std::max(s_.reach, std::sqrt(d2));
+        s_.pending = p;
+        s_.hasPending = true;
     }
 
     void curveTo(GridPoint c1, GridPoint c2, GridPoint end)
     {
-        if (!open_)
+        if (!s_.open)
             moveTo(c1);
         flush();
         write(c1, nullptr);
         write(c2, nullptr);
         write(end, "c");
-        at_ = end;
-        drawn_ = true;
+        s_.at = end;
+        s_.drawn = true;
     }
 
     void closePath()
     {
-        if (!open_)
+        if (!s_.open)
             return;
         flush();
-        out_.op("h");
-        at_ = start_;
+        out_->op("h");
+        if (!s_.startKnown)
+            s_.closedBlind = true;
+        s_.at = s_.start;
     }
 
     void finish() { flush(); }
 
 private:
+    static bool same(const GridPoint& a, const GridPoint& b) { return a.x == b.x && a.y == b.y; }
+
     // Ends the run at its last vertex.
     void flush()
     {
-        if (hasPending_) {
-            write(pending_, "l");
-            at_ = pending_;
-            drawn_ = true;
+        if (s_.hasPending) {
+            write(s_.pending, "l");
+            s_.at = s_.pending;
+            s_.drawn = true;
         }
-        hasPending_ = false;
-        cone_ = false;
+        s_.hasPending = false;
+        s_.cone = false;
     }
 
     void write(GridPoint p, const char* op)
     {
-        out_.number(p.x, 1).number(p.y, 1);
+        out_->number(p.x, 1).number(p.y, 1);
         if (op)
-            out_.op(op);
+            out_->op(op);
+        ++s_.writes;
     }
 
     // Half a grid unit: a thirty-second of a point at 72 per inch.
     static constexpr double kTolerance = 0.5;
 
-    PdfContent& out_;
+    PdfContent* out_;
     bool simplify_;
-    GridPoint start_, at_, pending_;
-    bool open_ = false;
-    bool drawn_ = false;
-    bool hasPending_ = false;
-    bool cone_ = false;
-    // The cone's bounding directions (low_ turned towards high_ by less than a half
-    // turn) and the farthest distance the run has reached from its start.
-    GridPoint low_, high_;
-    double reach_ = 0.0;
+    WriterState s_;
 };
 
-} // namespace
+// How feeding a stretch of elements to a writer ended.
+enum class Fed { Done, Stopped, OutOfGuard };
 
-std::optional<PdfForm> PdfSeriesContent::pathForm(
-    const BezierPath& path, const MarkPaint& paint, const QTransform& toGrid)
+using ElementIterator = BezierPath::Elements::const_iterator;
+
+// Feeds the elements `first` to `last` - 1 (`it` at `first`) to `lines`; after each,
+// `stop(index)` may end the feeding there (`stoppedAt` the element last fed).
+template <typename Stop>
+Fed feedElements(PolylineWriter& lines, const GridMap& map, ElementIterator it, std::size_t first,
+    std::size_t last, Stop&& stop, std::size_t& stoppedAt)
 {
-    const auto scale = uniformScale(toGrid);
-    if (!scale)
-        return std::nullopt;
-    const GridMap map(toGrid);
-    PdfForm form;
-    form.extGStates = graphicsState("/r", rgba(paint.color).a);
-    PdfContent out;
-    out.reserve(qsizetype(path.elementCount()) * 4 + 256);
-    out.text("/r ").op("gs");
-    writePaintState(out, path, paint, *scale);
-
-    // A mitred stroke shows the turn at every vertex, however close its neighbours lie,
-    // and dashes are laid along the length, which joining vertices shortens a little;
-    // such strokes keep every vertex.
-    const bool stroke = paint.kind == MarkPaint::Kind::Stroke;
-    const bool keepVertices
-        = stroke && (path.lineJoinStyle() == BezierPath::LineJoin::Miter || !path.lineDash().empty());
-    PolylineWriter lines(out, !keepVertices);
     using Type = BezierPath::ElementType;
     GridPoint q[3];
-    for (const auto& e : path.elements()) {
+    for (std::size_t index = first; index < last; ++index, ++it) {
+        const BezierPath::Element e = *it;
         const int n = BezierPath::pointCount(e.type);
         bool skip = false;
         for (int i = 0; i < n; ++i) {
@@ -429,29 +481,293 @@ std::optional<PdfForm> PdfSeriesContent::pathForm(
             if (!finite(q[i]))
                 skip = true;
             else if (!inGuard(q[i]))
-                return std::nullopt;
+                return Fed::OutOfGuard;
         }
         // Qt leaves out an element with a point that is not a number; so does this.
-        if (skip)
-            continue;
-        switch (e.type) {
-        case Type::MoveTo:
-            lines.moveTo(q[0]);
-            break;
-        case Type::LineTo:
-            lines.lineTo(q[0]);
-            break;
-        case Type::CurveTo:
-            lines.curveTo(q[0], q[1], q[2]);
-            break;
-        case Type::ClosePath:
-            lines.closePath();
-            break;
+        if (!skip) {
+            switch (e.type) {
+            case Type::MoveTo:
+                lines.moveTo(q[0]);
+                break;
+            case Type::LineTo:
+                lines.lineTo(q[0]);
+                break;
+            case Type::CurveTo:
+                lines.curveTo(q[0], q[1], q[2]);
+                break;
+            case Type::ClosePath:
+                lines.closePath();
+                break;
+            }
+        }
+        if (stop(index)) {
+            stoppedAt = index;
+            return Fed::Stopped;
         }
     }
-    lines.finish();
-    writePaintOp(out, path, paint);
-    form.content = out.takeBytes();
+    stoppedAt = last - 1;
+    return Fed::Done;
+}
+
+// A path shorter than this is written on one thread: starting threads would cost more.
+constexpr std::size_t kMinPieceElements = 50000;
+// The states a piece keeps of where the writer of the pieces before may meet its own.
+constexpr std::size_t kMaxMeetings = 4096;
+
+// One piece of a path written on a thread of its own. Its writer takes up the path at the
+// piece's first element guessing what was drawn before, and publishes its state after each
+// element at which it wrote, up to kMaxMeetings of them: where the exact writer, coming
+// from the piece before, finds the same state, the two write the same from then on.
+// Having written its piece, the writer goes on into the next piece until it meets that
+// piece's writer so (the extension), sparing the exact writer that stretch.
+struct PathPiece {
+    struct Meeting {
+        std::size_t element;
+        qsizetype offset;
+        WriterState state;
+    };
+
+    PdfContent out;
+    std::optional<PolylineWriter> lines;
+    std::unique_ptr<Meeting[]> meetings;
+    std::atomic<std::size_t> published { 0 };
+    std::atomic<bool> done { false };
+    Fed fed = Fed::Done;
+
+    PdfContent extensionOut;
+    std::optional<PolylineWriter> extension;
+    // The last element the extension fed, and the meeting of the next piece it found.
+    std::size_t extensionLast = 0;
+    std::optional<std::size_t> extensionMet;
+};
+
+// The extension of `piece` from its end into `next` (elements `first` to `last` - 1): it
+// stops at a meeting with `next`'s writer, or where it catches up with what that writer
+// has published, or at the end of `next`.
+void extendInto(PathPiece& piece, const PathPiece& next, const GridMap& map, bool simplify,
+    ElementIterator it, std::size_t first, std::size_t last)
+{
+    piece.extension.emplace(piece.extensionOut, simplify);
+    piece.extension->resumeFrom(piece.lines->state());
+    PolylineWriter& lines = *piece.extension;
+    std::size_t m = 0;
+    bool noMore = false;
+    const Fed fed = feedElements(
+        lines, map, it, first, last,
+        [&](std::size_t index) {
+            if (noMore)
+                return false;
+            const bool finished = next.done.load(std::memory_order_acquire);
+            const std::size_t count = next.published.load(std::memory_order_acquire);
+            while (m < count && next.meetings[m].element < index)
+                ++m;
+            if (m == count) {
+                // Past the last meeting there is: going on still brings the exact state
+                // to the end of the next piece. Past what is published yet: the exact
+                // writer goes on from here.
+                noMore = finished;
+                return !finished;
+            }
+            if (next.meetings[m].element == index && lines.sameFuture(next.meetings[m].state)) {
+                piece.extensionMet = m;
+                return true;
+            }
+            return false;
+        },
+        piece.extensionLast);
+    if (fed == Fed::OutOfGuard)
+        piece.fed = Fed::OutOfGuard;
+}
+
+// The path written between `head` and `tail` in pieces starting at `starts` (0 first,
+// increasing), each on a thread of its own; the bytes are those that writing the whole
+// path in one go makes.
+std::optional<QByteArray> pathInPieces(const BezierPath& path, const GridMap& map, bool simplify,
+    const PdfContent& head, const PdfContent& tail, std::span<const std::size_t> starts)
+{
+    const BezierPath::Elements elements = path.elements();
+    std::vector<std::size_t> cuts(starts.begin(), starts.end());
+    cuts.push_back(elements.size());
+    const std::size_t pieceCount = cuts.size() - 1;
+    std::vector<ElementIterator> at;
+    at.reserve(cuts.size());
+    std::vector<GridPoint> guess(cuts.size());
+    for (std::size_t k = 0; k < cuts.size(); ++k) {
+        if (k > 0 && k < pieceCount) {
+            // The previous element's end, where a run most likely just ended.
+            const BezierPath::Element e = elements[cuts[k] - 1];
+            const int n = BezierPath::pointCount(e.type);
+            const GridPoint end = n > 0 ? map(e.points[std::size_t(n - 1)]) : GridPoint {};
+            guess[k] = finite(end) ? end : GridPoint {};
+        }
+        at.push_back(elements.iteratorAt(cuts[k]));
+    }
+
+    std::vector<PathPiece> pieces(pieceCount);
+    runPieces(pieceCount, [&](std::size_t k) {
+        PathPiece& piece = pieces[k];
+        const std::size_t first = cuts[k], last = cuts[k + 1];
+        piece.out.reserve(qsizetype(last - first) * 4 + (k == 0 ? head.size() : 0) + 64);
+        piece.lines.emplace(piece.out, simplify);
+        PolylineWriter& lines = *piece.lines;
+        std::size_t stoppedAt = 0;
+        if (k == 0) {
+            piece.out.text(std::string_view(head.bytes().constData(), std::size_t(head.size())));
+            piece.fed = feedElements(
+                lines, map, at[k], first, last, [](std::size_t) { return false; }, stoppedAt);
+        } else {
+            lines.resumeAt(guess[k]);
+            const std::size_t capacity = std::min(kMaxMeetings, last - first);
+            piece.meetings = std::make_unique_for_overwrite<PathPiece::Meeting[]>(capacity);
+            std::size_t count = 0;
+            std::size_t written = 0;
+            piece.fed = feedElements(
+                lines, map, at[k], first, last,
+                [&](std::size_t index) {
+                    if (lines.state().writes != written && count < capacity) {
+                        written = lines.state().writes;
+                        piece.meetings[count++] = { index, piece.out.size(), lines.state() };
+                        piece.published.store(count, std::memory_order_release);
+                    }
+                    return false;
+                },
+                stoppedAt);
+            piece.done.store(true, std::memory_order_release);
+        }
+        if (k == 0)
+            piece.done.store(true, std::memory_order_release);
+        if (piece.fed != Fed::OutOfGuard && k + 1 < pieceCount)
+            extendInto(piece, pieces[k + 1], map, simplify, at[k + 1], cuts[k + 1], cuts[k + 2]);
+    });
+    for (const PathPiece& piece : pieces) {
+        if (piece.fed == Fed::OutOfGuard)
+            return std::nullopt;
+    }
+
+    // The exact writer follows the pieces: through each piece's extension where it is the
+    // state that writer ended in, on its own where no extension serves, and into the next
+    // piece's bytes from where it meets that piece's writer.
+    struct Span {
+        const PdfContent* content;
+        qsizetype from;
+    };
+    std::vector<Span> spans { { &pieces[0].out, 0 } };
+    std::vector<PdfContent> between(pieceCount + 1);
+    PolylineWriter exact = *pieces[0].lines;
+    bool followsPrevious = true; // the exact state is that the piece before ended in
+    for (std::size_t k = 1; k < pieceCount; ++k) {
+        PathPiece& previous = pieces[k - 1];
+        PathPiece& piece = pieces[k];
+        const bool closedBlind = piece.lines->state().closedBlind;
+        const auto meets = [&](std::size_t m) { return piece.meetings[m].state.startKnown || !closedBlind; };
+        std::optional<std::size_t> met;
+        std::size_t next = cuts[k];
+        ElementIterator it = at[k];
+        if (followsPrevious && previous.extension && !previous.extension->state().closedBlind) {
+            spans.push_back({ &previous.extensionOut, 0 });
+            exact.adopt(previous.extension->state());
+            next = previous.extensionLast + 1;
+            if (previous.extensionMet && meets(*previous.extensionMet))
+                met = previous.extensionMet;
+            else
+                std::advance(it, next - cuts[k]);
+        }
+        if (!met && next < cuts[k + 1]) {
+            exact.setOutput(between[k]);
+            const std::size_t count = piece.published.load(std::memory_order_acquire);
+            std::size_t m = 0;
+            std::size_t metAt = 0;
+            const Fed fed = feedElements(
+                exact, map, it, next, cuts[k + 1],
+                [&](std::size_t index) {
+                    while (m < count && piece.meetings[m].element < index)
+                        ++m;
+                    return m < count && piece.meetings[m].element == index && meets(m)
+                        && exact.sameFuture(piece.meetings[m].state);
+                },
+                metAt);
+            if (fed == Fed::OutOfGuard)
+                return std::nullopt;
+            spans.push_back({ &between[k], 0 });
+            if (fed == Fed::Stopped)
+                met = m;
+        }
+        followsPrevious = met.has_value();
+        if (met) {
+            spans.push_back({ &piece.out, piece.meetings[*met].offset });
+            exact.adopt(piece.lines->state());
+        }
+    }
+    exact.setOutput(between[pieceCount]);
+    exact.finish();
+    spans.push_back({ &between[pieceCount], 0 });
+    spans.push_back({ &tail, 0 });
+
+    qsizetype total = 0;
+    for (const Span& span : spans)
+        total += span.content->size() - span.from;
+    QByteArray bytes;
+    bytes.resize(total);
+    char* to = bytes.data();
+    for (const Span& span : spans) {
+        const qsizetype size = span.content->size() - span.from;
+        copyInPieces(to, span.content->bytes().constData() + span.from, std::size_t(size));
+        to += size;
+    }
+    return bytes;
+}
+
+// The pieces a path of `count` elements is written in, by its length and the processors.
+std::vector<std::size_t> pieceStarts(std::size_t count)
+{
+    const std::size_t pieces
+        = std::clamp<std::size_t>(count / kMinPieceElements, 1, std::size_t(computeThreads()));
+    std::vector<std::size_t> starts(pieces);
+    for (std::size_t k = 0; k < pieces; ++k)
+        starts[k] = count * k / pieces;
+    return starts;
+}
+
+} // namespace
+
+std::optional<PdfForm> PdfSeriesContent::pathForm(
+    const BezierPath& path, const MarkPaint& paint, const QTransform& toGrid)
+{
+    return pathFormInPieces(path, paint, toGrid, pieceStarts(path.elements().size()));
+}
+
+std::optional<PdfForm> PdfSeriesContent::pathFormInPieces(const BezierPath& path, const MarkPaint& paint,
+    const QTransform& toGrid, std::span<const std::size_t> starts)
+{
+    const auto scale = uniformScale(toGrid);
+    if (!scale)
+        return std::nullopt;
+    const GridMap map(toGrid);
+    PdfForm form;
+    form.extGStates = graphicsState("/r", rgba(paint.color).a);
+    PdfContent head;
+    head.text("/r ").op("gs");
+    writePaintState(head, path, paint, *scale);
+
+    // A mitred stroke shows the turn at every vertex, however close its neighbours lie,
+    // and dashes are laid along the length, which joining vertices shortens a little;
+    // such strokes keep every vertex.
+    const bool stroke = paint.kind == MarkPaint::Kind::Stroke;
+    const bool keepVertices
+        = stroke && (path.lineJoinStyle() == BezierPath::LineJoin::Miter || !path.lineDash().empty());
+    // Pieces start at 0 and at increasing elements inside the path.
+    const std::size_t count = path.elements().size();
+    std::vector<std::size_t> cuts { 0 };
+    for (std::size_t start : starts) {
+        if (start > cuts.back() && start < count)
+            cuts.push_back(start);
+    }
+    PdfContent tail;
+    writePaintOp(tail, path, paint);
+    std::optional<QByteArray> content = pathInPieces(path, map, !keepVertices, head, tail, cuts);
+    if (!content)
+        return std::nullopt;
+    form.content = std::move(*content);
     return form;
 }
 

@@ -23,6 +23,11 @@ public:
     // a coordinate lies too far out for the grid; Qt then draws the path itself.
     static std::optional<PdfForm> pathForm(
         const BezierPath& path, const MarkPaint& paint, const QTransform& toGrid);
+    // The same form written in pieces that start at the elements `starts` (those that are
+    // not increasing or lie outside the path are left out), side by side; pathForm
+    // chooses the pieces by the path's length and the processors.
+    static std::optional<PdfForm> pathFormInPieces(const BezierPath& path, const MarkPaint& paint,
+        const QTransform& toGrid, std::span<const std::size_t> starts);
     // Every path painted with `paints` in order, as drawing them one after the other would.
     static std::optional<PdfForm> marksForm(
         const PathSequence& paths, std::span<const MarkPaint> paints, const QTransform& toGrid);
