@@ -6,6 +6,7 @@
 
 #include "platform/archive/ArchiveFormat.h"
 #include "platform/runtime/Parallel.h"
+#include "platform/runtime/ZlibStream.h"
 
 #include <QCborArray>
 #include <QStringDecoder>
@@ -22,38 +23,20 @@ namespace platform {
 namespace {
 // A piece is at least this long: compressing less costs more in threads than it saves.
 constexpr qsizetype kMinPiece = 1024 * 1024;
-// The fastest level: text of numbers loses most of its size at any level.
-constexpr int kLevel = 1;
 
-struct FreeCompressor {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
 struct FreeDecompressor {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
 // The form qCompress makes: the length, big-endian in four bytes, then the zlib stream;
-// an empty text is the four bytes alone. Where libdeflate cannot start (no memory for
-// its compressor), zlib makes the piece.
+// an empty text is the four bytes alone.
 QByteArray compressedPiece(QByteArrayView utf8)
 {
     QByteArray piece(4, '\0');
     qToBigEndian<quint32>(quint32(utf8.size()), piece.data());
-    if (utf8.isEmpty())
-        return piece;
-    const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
-        libdeflate_alloc_compressor(kLevel));
-    if (compressor) {
-        const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), std::size_t(utf8.size()));
-        piece.resize(4 + qsizetype(bound));
-        const std::size_t written = libdeflate_zlib_compress(
-            compressor.get(), utf8.data(), std::size_t(utf8.size()), piece.data() + 4, bound);
-        if (written > 0) {
-            piece.resize(4 + qsizetype(written));
-            return piece;
-        }
-    }
-    return qCompress(reinterpret_cast<const uchar*>(utf8.data()), utf8.size(), kLevel);
+    if (!utf8.isEmpty())
+        appendZlibStream(piece, utf8);
+    return piece;
 }
 
 // The pieces of the text's UTF-8, each converted and compressed on a thread of its own.

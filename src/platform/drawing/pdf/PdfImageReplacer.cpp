@@ -3,6 +3,7 @@
 #include "platform/drawing/pdf/PdfImageReplacer.h"
 
 #include "platform/drawing/pdf/PdfContent.h"
+#include "platform/runtime/ZlibStream.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,10 +14,6 @@
 namespace platform {
 
 namespace {
-
-// Deflate level of our own streams: level 1 keeps compression a few milliseconds for
-// a series of a million points and costs only a few percent of size over the default.
-constexpr int kCompressionLevel = 1;
 
 struct XrefEntry {
     qint64 offset = 0;
@@ -115,8 +112,9 @@ QByteArray trailerWithSize(const QByteArray& trailer, qsizetype size)
 
 QByteArray deflated(const QByteArray& content)
 {
-    // qCompress puts the uncompressed size in four bytes before the zlib stream.
-    return qCompress(content, kCompressionLevel).mid(4);
+    QByteArray stream;
+    appendZlibStream(stream, content);
+    return stream;
 }
 
 class FormWriter {
