@@ -512,7 +512,7 @@ Fed feedElements(PolylineWriter& lines, const GridMap& map, ElementIterator it, 
 // A path shorter than this is written on one thread: starting threads would cost more.
 constexpr std::size_t kMinPieceElements = 50000;
 // The states a piece keeps of where the writer of the pieces before may meet its own.
-constexpr std::size_t kMaxMeetings = 4096;
+constexpr std::size_t kMaxMeetings = 1024;
 
 // One piece of a path written on a thread of its own. Its writer takes up the path at the
 // piece's first element guessing what was drawn before, and publishes its state after each
@@ -527,9 +527,14 @@ struct PathPiece {
         WriterState state;
     };
 
+    // Storage for the meetings, left untouched until a meeting is kept in it.
+    struct FreeMeetings {
+        void operator()(Meeting* m) const { ::operator delete(m); }
+    };
+
     PdfContent out;
     std::optional<PolylineWriter> lines;
-    std::unique_ptr<Meeting[]> meetings;
+    std::unique_ptr<Meeting, FreeMeetings> meetings;
     std::atomic<std::size_t> published { 0 };
     std::atomic<bool> done { false };
     Fed fed = Fed::Done;
@@ -559,7 +564,7 @@ void extendInto(PathPiece& piece, const PathPiece& next, const GridMap& map, boo
                 return false;
             const bool finished = next.done.load(std::memory_order_acquire);
             const std::size_t count = next.published.load(std::memory_order_acquire);
-            while (m < count && next.meetings[m].element < index)
+            while (m < count && next.meetings.get()[m].element < index)
                 ++m;
             if (m == count) {
                 // Past the last meeting there is: going on still brings the exact state
@@ -568,7 +573,7 @@ void extendInto(PathPiece& piece, const PathPiece& next, const GridMap& map, boo
                 noMore = finished;
                 return !finished;
             }
-            if (next.meetings[m].element == index && lines.sameFuture(next.meetings[m].state)) {
+            if (next.meetings.get()[m].element == index && lines.sameFuture(next.meetings.get()[m].state)) {
                 piece.extensionMet = m;
                 return true;
             }
@@ -618,7 +623,8 @@ std::optional<QByteArray> pathInPieces(const BezierPath& path, const GridMap& ma
         } else {
             lines.resumeAt(guess[k]);
             const std::size_t capacity = std::min(kMaxMeetings, last - first);
-            piece.meetings = std::make_unique_for_overwrite<PathPiece::Meeting[]>(capacity);
+            piece.meetings.reset(
+                static_cast<PathPiece::Meeting*>(::operator new(capacity * sizeof(PathPiece::Meeting))));
             std::size_t count = 0;
             std::size_t written = 0;
             piece.fed = feedElements(
@@ -626,7 +632,9 @@ std::optional<QByteArray> pathInPieces(const BezierPath& path, const GridMap& ma
                 [&](std::size_t index) {
                     if (lines.state().writes != written && count < capacity) {
                         written = lines.state().writes;
-                        piece.meetings[count++] = { index, piece.out.size(), lines.state() };
+                        std::construct_at(
+                            piece.meetings.get() + count, index, piece.out.size(), lines.state());
+                        ++count;
                         piece.published.store(count, std::memory_order_release);
                     }
                     return false;
@@ -650,8 +658,10 @@ std::optional<QByteArray> pathInPieces(const BezierPath& path, const GridMap& ma
     struct Span {
         const PdfContent* content;
         qsizetype from;
+        // Freed once copied, when it is ours.
+        PdfContent* owned;
     };
-    std::vector<Span> spans { { &pieces[0].out, 0 } };
+    std::vector<Span> spans { { &pieces[0].out, 0, &pieces[0].out } };
     std::vector<PdfContent> between(pieceCount + 1);
     PolylineWriter exact = *pieces[0].lines;
     bool followsPrevious = true; // the exact state is that the piece before ended in
@@ -659,12 +669,13 @@ std::optional<QByteArray> pathInPieces(const BezierPath& path, const GridMap& ma
         PathPiece& previous = pieces[k - 1];
         PathPiece& piece = pieces[k];
         const bool closedBlind = piece.lines->state().closedBlind;
-        const auto meets = [&](std::size_t m) { return piece.meetings[m].state.startKnown || !closedBlind; };
+        const auto meets
+            = [&](std::size_t m) { return piece.meetings.get()[m].state.startKnown || !closedBlind; };
         std::optional<std::size_t> met;
         std::size_t next = cuts[k];
         ElementIterator it = at[k];
         if (followsPrevious && previous.extension && !previous.extension->state().closedBlind) {
-            spans.push_back({ &previous.extensionOut, 0 });
+            spans.push_back({ &previous.extensionOut, 0, &previous.extensionOut });
             exact.adopt(previous.extension->state());
             next = previous.extensionLast + 1;
             if (previous.extensionMet && meets(*previous.extensionMet))
@@ -680,28 +691,40 @@ std::optional<QByteArray> pathInPieces(const BezierPath& path, const GridMap& ma
             const Fed fed = feedElements(
                 exact, map, it, next, cuts[k + 1],
                 [&](std::size_t index) {
-                    while (m < count && piece.meetings[m].element < index)
+                    while (m < count && piece.meetings.get()[m].element < index)
                         ++m;
-                    return m < count && piece.meetings[m].element == index && meets(m)
-                        && exact.sameFuture(piece.meetings[m].state);
+                    return m < count && piece.meetings.get()[m].element == index && meets(m)
+                        && exact.sameFuture(piece.meetings.get()[m].state);
                 },
                 metAt);
             if (fed == Fed::OutOfGuard)
                 return std::nullopt;
-            spans.push_back({ &between[k], 0 });
+            spans.push_back({ &between[k], 0, &between[k] });
             if (fed == Fed::Stopped)
                 met = m;
         }
         followsPrevious = met.has_value();
         if (met) {
-            spans.push_back({ &piece.out, piece.meetings[*met].offset });
+            spans.push_back({ &piece.out, piece.meetings.get()[*met].offset, &piece.out });
             exact.adopt(piece.lines->state());
         }
     }
     exact.setOutput(between[pieceCount]);
     exact.finish();
-    spans.push_back({ &between[pieceCount], 0 });
-    spans.push_back({ &tail, 0 });
+    spans.push_back({ &between[pieceCount], 0, &between[pieceCount] });
+    spans.push_back({ &tail, 0, nullptr });
+
+    // What no span takes goes before the copying, and each span once copied, so the bytes
+    // are held about once, not twice.
+    const auto release = [&spans](PdfContent& content) {
+        if (std::none_of(
+                spans.begin(), spans.end(), [&](const Span& span) { return span.owned == &content; }))
+            (void)content.takeBytes();
+    };
+    for (PathPiece& piece : pieces) {
+        release(piece.out);
+        release(piece.extensionOut);
+    }
 
     qsizetype total = 0;
     for (const Span& span : spans)
@@ -713,6 +736,8 @@ std::optional<QByteArray> pathInPieces(const BezierPath& path, const GridMap& ma
         const qsizetype size = span.content->size() - span.from;
         copyInPieces(to, span.content->bytes().constData() + span.from, std::size_t(size));
         to += size;
+        if (span.owned)
+            (void)span.owned->takeBytes();
     }
     return bytes;
 }
