@@ -3,6 +3,7 @@
 #include "platform/drawing/MovedPaths.h"
 #include "platform/archive/DrawingArchive.h"
 #include "platform/drawing/AffineTransform.h"
+#include "platform/runtime/Progress.h"
 
 #include <gtest/gtest.h>
 
@@ -159,4 +160,29 @@ TEST(MovedPaths, PackedFormKeepsEveryPathAndNoPlaceForEmptyOnes)
     qToBigEndian<quint32>(0x7fffffff, announce.data());
     lying.insert(QStringLiteral("compressedKinds"), announce);
     EXPECT_FALSE(platform::movedPathsFromCbor(lying));
+}
+
+// Reading the symbols of a long series lets the opening's monitor turn the event loop; a
+// cancel answered there stops the opening at its next step and leaves this list whole.
+TEST(MovedPaths, ReadingALongPackedListPollsTheMonitor)
+{
+    struct Monitor : platform::ProgressMonitor {
+        int calls = 0;
+        bool progress(double) override { return ++calls < 2; }
+    };
+    MovedPaths list(circle());
+    for (int i = 0; i < 140000; ++i)
+        list.appendMoved({ double(i % 1000), double(i / 1000) });
+    const auto packed = platform::packedPathsToCbor(list);
+    ASSERT_TRUE(packed);
+    Monitor monitor;
+    std::optional<MovedPaths> decoded;
+    {
+        const platform::ProgressScope scope(&monitor);
+        decoded = platform::movedPathsFromCbor(*packed);
+        EXPECT_TRUE(platform::progressCancelled());
+    }
+    EXPECT_EQ(monitor.calls, 2) << "once every 65,536 paths, the second cancelling";
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(*decoded == list);
 }

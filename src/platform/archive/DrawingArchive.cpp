@@ -4,6 +4,7 @@
 #include "platform/archive/ArchiveFormat.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
+#include "platform/runtime/Progress.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -494,6 +495,11 @@ std::optional<MovedPaths> movedPathsFromCbor(const QCborValue& v)
     qsizetype ownAt = 0, ownElements = 0, offsetAt = 0;
     const char* nextNudge = nudges.constData();
     for (qsizetype i = 0; i < count; ++i) {
+        // A series of a million symbols takes a tenth of a second here: the monitor of an
+        // opening lets the event loop turn meanwhile. A cancel stops the opening at its
+        // next step, the object after this one.
+        if ((i & 0xffff) == 0xffff)
+            pollProgress();
         if (kinds[i] == kEmpty) {
             paths.appendEmpty();
             continue;
