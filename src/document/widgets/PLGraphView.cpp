@@ -32,6 +32,7 @@ PLGraphView::PLGraphView(PloriaDoc& ownerDocument, QWidget* parent)
     , picturePool_(std::make_unique<QThreadPool>())
 {
     picturePool_->setMaxThreadCount(1);
+    enlistPicturePool(true);
     setObjectName(QStringLiteral("graphView"));
     // The page is painted whole by paintEvent; nothing behind it needs drawing.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -46,6 +47,7 @@ PLGraphView::PLGraphView(PloriaDoc& ownerDocument, QWidget* parent)
 PLGraphView::~PLGraphView()
 {
     // A picture being made calls back into the view.
+    enlistPicturePool(false);
     picturePool_->clear();
     picturePool_->waitForDone();
     platform::NotificationCenter::defaultCenter().removeObserver(this);

@@ -213,8 +213,10 @@ private:
     void pictureMade(
         const PLObject* key, quint64 serial, quint64 changes, QImage image, const platform::Rect& area);
     void markStale(ObjectPicture& picture);
-    // Where pictures are made off the GUI thread; the view waits for it as it goes.
+    // Where pictures are made off the GUI thread; the view waits for it as it goes, and so
+    // does the process as it ends.
     std::unique_ptr<QThreadPool> picturePool_;
+    void enlistPicturePool(bool on);
     std::unordered_map<const PLObject*, ObjectPicture> pictures_;
     double picturedDrawMs_ = kPicturedDrawMs;
     // Set while a paint event draws the screen, the one drawing pictures serve.

@@ -13,6 +13,7 @@
 #include <QThreadPool>
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -51,7 +52,40 @@ QImage drawPicture(PLObject& object, const platform::Rect& area, qreal ratio)
     return image;
 }
 
+// The canvases' picture workers. A process ended by exit() (the display lost) destroys no
+// canvas: its workers are waited for here, before the statics they draw with go.
+class PictureWorkers {
+public:
+    static PictureWorkers& all()
+    {
+        static PictureWorkers workers;
+        return workers;
+    }
+    void enlist(QThreadPool* pool, bool on)
+    {
+        if (on)
+            pools_.insert(pool);
+        else
+            pools_.erase(pool);
+    }
+    ~PictureWorkers()
+    {
+        for (QThreadPool* pool : pools_) {
+            pool->clear();
+            pool->waitForDone();
+        }
+    }
+
+private:
+    std::set<QThreadPool*> pools_;
+};
+
 } // namespace
+
+void PLGraphView::enlistPicturePool(bool on)
+{
+    PictureWorkers::all().enlist(picturePool_.get(), on);
+}
 
 void PLGraphView::drawObject(platform::DrawingContext& ctx, const PLObjectRef& object, std::size_t index,
     const platform::Rect& bounds, bool isSelect)
