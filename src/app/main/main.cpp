@@ -61,6 +61,10 @@ int main(int argc, char** argv)
 {
     QElapsedTimer started;
     started.start();
+    // A write to a peer that has gone (the X server ended under us, a second start that
+    // gave up waiting) must fail as an error the code reports, not end the process
+    // before the display loss is handled.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ploria"));
     QApplication::setOrganizationName(QStringLiteral("Ploria"));
