@@ -3,6 +3,7 @@
 // the saved bytes a point, of the whole file (which keeps the data source's text and
 // table too) and of the graph alone; fails when the opened document lost points.
 #include "PLRowSession.h"
+#include "platform/drawing/FontSetUp.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::startFontSetUp();
     QGuiApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: row_document DATA-FILE OUT.plox\n");

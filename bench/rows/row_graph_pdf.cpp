@@ -4,6 +4,7 @@
 #include "PLRowSession.h"
 #include "document/clipboard/PLObjectRects.h"
 #include "document/export/PLObjectExporter.h"
+#include "platform/drawing/FontSetUp.h"
 
 #include <QGuiApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::startFontSetUp();
     QGuiApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: row_graph_pdf DATA-FILE OUT.pdf\n");

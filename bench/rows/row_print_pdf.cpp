@@ -6,6 +6,7 @@
 #include "document/clipboard/PLObjectRects.h"
 #include "document/export/PLObjectExporter.h"
 #include "document/widgets/PLDocumentWindow.h"
+#include "platform/drawing/FontSetUp.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::startFontSetUp();
     QApplication app(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: row_print_pdf DATA-FILE PRINTED.pdf EXPORTED.pdf\n");

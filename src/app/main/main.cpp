@@ -7,6 +7,7 @@
 #include "app/widgets/PLLoopGapProbe.h"
 #include "document/widgets/PLDocumentWindow.h"
 
+#include "platform/drawing/FontSetUp.h"
 #include "platform/drawing/ImagePlugins.h"
 #include "platform/runtime/ProcessObjects.h"
 #include "platform/runtime/ResourceFolder.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
     // gave up waiting) must fail as an error the code reports, not end the process
     // before the display loss is handled.
     std::signal(SIGPIPE, SIG_IGN);
+    platform::startFontSetUp();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ploria"));
     QApplication::setOrganizationName(QStringLiteral("Ploria"));

@@ -179,22 +179,22 @@ QString Font::requestedFamily() const
 
 QString Font::resolvedFamily() const
 {
-    return QFontInfo(qfont_).family();
+    return QFontInfo(qfont()).family();
 }
 
 QRawFont Font::rawFont() const
 {
-    return QRawFont::fromFont(qfont_);
+    return QRawFont::fromFont(qfont());
 }
 
 double Font::ascender() const
 {
-    return QFontMetricsF(qfont_).ascent() * kPointsPerLayoutUnit;
+    return QFontMetricsF(qfont()).ascent() * kPointsPerLayoutUnit;
 }
 
 double Font::descender() const
 {
-    return -QFontMetricsF(qfont_).descent() * kPointsPerLayoutUnit;
+    return -QFontMetricsF(qfont()).descent() * kPointsPerLayoutUnit;
 }
 
 double Font::lineHeight() const
@@ -204,12 +204,12 @@ double Font::lineHeight() const
 
 double Font::widthOfString(const QString& text) const
 {
-    return QFontMetricsF(qfont_).horizontalAdvance(text) * kPointsPerLayoutUnit;
+    return QFontMetricsF(qfont()).horizontalAdvance(text) * kPointsPerLayoutUnit;
 }
 
 bool Font::isFixedPitch() const
 {
-    return QFontInfo(qfont_).fixedPitch();
+    return QFontInfo(qfont()).fixedPitch();
 }
 
 QList<quint32> Font::glyphsForString(const QString& text) const

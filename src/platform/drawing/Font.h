@@ -3,6 +3,7 @@
 // The Qt font behind it is resolved through fontconfig and measured at 72 units per inch.
 #pragma once
 
+#include "platform/drawing/FontSetUp.h"
 #include "platform/drawing/Geometry.h"
 
 #include <QFont>
@@ -40,7 +41,12 @@ public:
     // to give points at 72 per inch. Drawing code scales the painter the same way.
     static constexpr int kLayoutScale = 16;
     static constexpr double kPointsPerLayoutUnit = 1.0 / kLayoutScale;
-    const QFont& qfont() const { return qfont_; }
+    // The Qt font, measured or laid out only once fontconfig is set up (see FontSetUp).
+    const QFont& qfont() const
+    {
+        awaitFontSetUp();
+        return qfont_;
+    }
     // Glyph access at the layout size (outlines and advances in layout units).
     QRawFont rawFont() const;
 

@@ -3,6 +3,7 @@
 // PNG with `--preview INPUT OUTPUT`. It draws through the PloriaPeek plug-in. Any failure
 // exits non-zero; a document that cannot be read or drawn leaves OUTPUT untouched, so the
 // browser records it.
+#include "platform/drawing/FontSetUp.h"
 #include "preview/host/PLPeekHost.h"
 #include "preview/host/PLPeekTarget.h"
 #include "preview/host/PLPeekWatchdog.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv)
     PLPeekWatchdog watchdog(args->timeLimit, kTimedOut);
     // File browsers run thumbnailers without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::startFontSetUp();
     QGuiApplication app(argc, argv);
 
     PLPeekTarget::Kind kind = PLPeekTarget::Kind::Thumbnail;
