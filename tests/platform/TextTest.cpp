@@ -5,6 +5,7 @@
 #include "platform/drawing/BezierPath.h"
 #include "platform/drawing/DrawingContext.h"
 #include "platform/drawing/Font.h"
+#include "platform/drawing/FontSetUp.h"
 
 #include "TestSupport.h"
 
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <poppler-qt6.h>
+#include <thread>
+#include <vector>
 
 using namespace platform;
 
@@ -52,6 +55,27 @@ TEST(Font, PinnedFontSetResolvesTheClassicNames)
         EXPECT_EQ(info.bold(), c.bold) << c.name;
         EXPECT_EQ(info.italic(), c.italic) << c.name;
     }
+}
+
+// Text measured on several threads while the early font set-up may still run waits for
+// it, never hangs, and measures as text measured without it.
+TEST(Font, TextWaitsForTheEarlySetUpOnEveryThread)
+{
+    startFontSetUp();
+    startFontSetUp(); // a second start changes nothing
+    std::vector<double> widths(4, 0.0);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < widths.size(); ++i)
+        threads.emplace_back(
+            [&widths, i] { widths[i] = Font("Helvetica", 12).widthOfString("Set up early"); });
+    widths[0] = Font("Helvetica", 12).widthOfString("Set up early");
+    for (std::thread& t : threads)
+        t.join();
+    awaitFontSetUp();
+    const double expected = Font("Helvetica", 12).widthOfString("Set up early");
+    for (double w : widths)
+        EXPECT_DOUBLE_EQ(w, expected);
+    EXPECT_GT(expected, 0.0);
 }
 
 TEST(Font, MetricsAreInPointsAtSeventyTwoDpi)
