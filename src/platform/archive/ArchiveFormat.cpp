@@ -2,6 +2,7 @@
 // archives, and the registry of variant value codecs.
 #include "platform/archive/ArchiveFormat.h"
 
+#include "platform/runtime/ListForOverwrite.h"
 #include "platform/runtime/Parallel.h"
 #include "platform/runtime/Progress.h"
 
@@ -438,16 +439,24 @@ bool Document::readDate(quint32 index, QDateTime& out) const
     return true;
 }
 
-bool Document::readPackedDoubles(quint32 index, QList<double>& out) const
+std::optional<QByteArrayView> Document::packedBytes(quint32 index) const
 {
     if (!isTag(index, PackedDoublesTag) || !isData(tagged(index)))
-        return false;
+        return std::nullopt;
     const Node& bytes = nodes_[tagged(index)];
     if (bytes.argument % 8 != 0)
+        return std::nullopt;
+    return QByteArrayView(
+        bytes_.constData() + (bytes.finish - qint64(bytes.argument)), qsizetype(bytes.argument));
+}
+
+bool Document::readPackedDoubles(quint32 index, QList<double>& out) const
+{
+    const std::optional<QByteArrayView> bytes = packedBytes(index);
+    if (!bytes)
         return false;
-    out.resize(qsizetype(bytes.argument / 8));
-    const uchar* at
-        = reinterpret_cast<const uchar*>(bytes_.constData()) + (bytes.finish - qint64(bytes.argument));
+    out.resize(bytes->size() / 8);
+    const uchar* at = reinterpret_cast<const uchar*>(bytes->data());
     for (double& number : out) {
         quint64 bits = 0;
         for (int k = 0; k < 8; ++k)
@@ -460,15 +469,13 @@ bool Document::readPackedDoubles(quint32 index, QList<double>& out) const
 
 bool Document::readPackedPoints(quint32 index, QList<Point>& out) const
 {
-    if (!isTag(index, PackedDoublesTag) || !isData(tagged(index)))
+    const std::optional<QByteArrayView> bytes = packedBytes(index);
+    if (!bytes)
         return false;
-    const Node& bytes = nodes_[tagged(index)];
-    if (bytes.argument % 8 != 0)
-        return false;
-    const qsizetype count = qsizetype(bytes.argument / 16);
-    QList<Point> points;
-    points.resize(count);
-    const char* at = bytes_.constData() + (bytes.finish - qint64(bytes.argument));
+    const qsizetype count = bytes->size() / 16;
+    // Every point is written below, so the list is not zeroed first.
+    QList<Point> points = listForOverwrite<Point>(count);
+    const char* at = bytes->data();
     if constexpr (std::endian::native == std::endian::little) {
         copyInPieces(points.data(), at, std::size_t(count) * 16);
     } else {

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::archive {
@@ -116,6 +117,9 @@ public:
 
 private:
     bool integerValue(quint32 index, qint64& out) const; // false beyond 64 bits
+    // The bytes of a packed array in place, a whole number of doubles long; none for any
+    // other value.
+    std::optional<QByteArrayView> packedBytes(quint32 index) const;
     QByteArray bytes_;
     std::vector<Node> nodes_;
 };
